@@ -1,0 +1,3 @@
+// The main window of the application.
+#pragma once
+#include <QMainWindow>

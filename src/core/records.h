@@ -1,0 +1,36 @@
+// Plain records: key-value maps that keep their member order, and the helpers
+// that read their values as text and write them in the system's JSON layout.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace rurez {
+
+using Json = nlohmann::ordered_json;
+
+// Trims white space (ASCII and Unicode) at both ends of UTF-8 text.
+std::string trim(std::string_view text);
+
+// A value as text: absent or null gives "", strings as they are, numbers and
+// booleans in their JSON spelling, anything else as compact JSON.
+std::string value_text(const Json &value);
+
+// The member `key` of a record as text; a non-object record or a missing key gives "".
+std::string text_of(const Json &record, std::string_view key);
+
+// The same, trimmed.
+std::string trimmed_text_of(const Json &record, std::string_view key);
+
+// The on-disk layout of every JSON file the program writes: UTF-8 without a
+// byte-order mark, non-ASCII unescaped, two-space indent, the system's line
+// end, no line break after the last bracket.
+std::string dump_json(const Json &value);
+
+// Parses UTF-8 JSON text; throws nlohmann::json::exception on bad input,
+// invalid UTF-8 included.
+Json parse_json(std::string_view text);
+
+} // namespace rurez

@@ -1,0 +1,27 @@
+// Unicode-aware helpers over UTF-8 text, built on ICU.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rurez {
+
+// True for every code point that counts as white space: Unicode White_Space
+// and the ASCII separators U+001C to U+001F.
+bool is_unicode_space(char32_t c);
+
+// The text without white space at either end.
+std::string_view unicode_trim(std::string_view text);
+
+// Upper case by Unicode's full mapping in the root locale (accents kept).
+std::string unicode_upper(std::string_view text);
+
+// Number of code points, and the first `count` code points.
+std::size_t utf8_length(std::string_view text);
+std::string utf8_prefix(std::string_view text, std::size_t count);
+
+// Decodes UTF-8 to code points; invalid bytes become U+FFFD.
+std::u32string utf8_to_u32(std::string_view text);
+std::string u32_to_utf8(std::u32string_view text);
+
+} // namespace rurez
