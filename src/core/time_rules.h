@@ -1,0 +1,19 @@
+// The one way the program reads a typed time of day.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rurez {
+
+// Rewrites a typed time into HH:MM (24-hour clock).
+//
+// Accepts digits only ("830", "0830") or two numbers split by a colon, full
+// stop, hyphen or space ("8:30", "8.30"). Blank or digit-less text gives "".
+// While the user is still typing (`final` false) one or two digits are kept as
+// they are; a final read takes them as the hour. Returns nullopt when the
+// hour or minute is out of range; the caller then leaves the text alone.
+std::optional<std::string> normalize_value(std::string_view text, bool final = false);
+
+} // namespace rurez
