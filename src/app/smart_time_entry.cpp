@@ -1,0 +1,128 @@
+#include "smart_time_entry.h"
+
+#include "time_rules.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+bool is_return(const QKeyEvent *event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+SmartTimeEntry::SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var,
+                               std::function<void()> on_commit)
+    : QLineEdit(parent), time_var(time_var), on_commit(std::move(on_commit)) {
+    setText(QString::fromStdString(time_var.get()));
+
+    // Program writes show in the field; typed text goes back to the holder.
+    _watch_id = time_var.watch([this](const std::string &value) {
+        const QString shown = QString::fromStdString(value);
+        if (shown == text())
+            return;
+        _syncing_from_var = true;
+        setText(shown);
+        _syncing_from_var = false;
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &shown) {
+        if (!_syncing_from_var)
+            this->time_var.set(shown.toStdString());
+    });
+}
+
+SmartTimeEntry::~SmartTimeEntry() { time_var.unwatch(_watch_id); }
+
+std::optional<std::string> SmartTimeEntry::normalize_value(std::string_view text, bool final) {
+    return rurez::normalize_value(text, final);
+}
+
+void SmartTimeEntry::set_width_chars(int chars) {
+    const int text_width = fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
+    const QMargins margins = textMargins() + contentsMargins();
+    // Room for the frame and the line edit's own inner padding.
+    setFixedWidth(text_width + margins.left() + margins.right() + 10);
+}
+
+bool SmartTimeEntry::commit() {
+    const auto normalized = rurez::normalize_value(text().toStdString(), true);
+    if (normalized)
+        _set_own_text(QString::fromStdString(*normalized));
+    if (on_commit)
+        on_commit();
+    return normalized.has_value();
+}
+
+void SmartTimeEntry::paste_and_commit() {
+    paste();
+    // At the next pass of the event loop, so the pasted text is surely in place.
+    QTimer::singleShot(0, this, [this] { commit(); });
+}
+
+bool SmartTimeEntry::event(QEvent *event) {
+    // Claim Return before any window shortcut can take it.
+    if (event->type() == QEvent::ShortcutOverride && is_return(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void SmartTimeEntry::keyPressEvent(QKeyEvent *event) {
+    if (is_return(event)) {
+        commit();
+        // Swallowed: no dialog default button or window handler sees this Return.
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        paste_and_commit();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SmartTimeEntry::keyReleaseEvent(QKeyEvent *event) {
+    QLineEdit::keyReleaseEvent(event);
+    _live_format();
+}
+
+void SmartTimeEntry::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu opening over the field is not the user leaving it.
+    if (event->reason() != Qt::PopupFocusReason)
+        commit();
+}
+
+void SmartTimeEntry::_live_format() {
+    if (_formatting)
+        return;
+    const std::string current = text().toStdString();
+    int digits = 0;
+    bool separator = false;
+    for (char c : current) {
+        digits += (c >= '0' && c <= '9');
+        separator = separator || c == ':' || c == '.' || c == '-' || c == ' ';
+    }
+    if (digits < 4 && !separator)
+        return;
+    const auto normalized = rurez::normalize_value(current, false);
+    if (!normalized || *normalized == current)
+        return;
+    _set_own_text(QString::fromStdString(*normalized));
+}
+
+void SmartTimeEntry::_set_own_text(const QString &new_text) {
+    _formatting = true;
+    // Through the holder, so its watchers hear every rewrite exactly once,
+    // even one that leaves the text as it was; the watcher updates the field.
+    time_var.set(new_text.toStdString());
+    setCursorPosition(static_cast<int>(text().size()));
+    _formatting = false;
+}
+
+#include "moc_smart_time_entry.cpp"

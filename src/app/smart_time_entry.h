@@ -1,0 +1,55 @@
+// A one-line field for a time of day that rewrites what is typed into HH:MM.
+#pragma once
+
+#include "text_var.h"
+
+#include <QLineEdit>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Formats while the user types as soon as the input is unambiguous, and fully
+// on commit: focus leaving the field, Return (which it then swallows), or a
+// paste. After every commit, valid or not, it calls `on_commit`; an invalid
+// text stays as typed and the owner decides what it means.
+//
+// The field and its owner share `time_var`; the owner keeps it alive for at
+// least as long as the field.
+class SmartTimeEntry : public QLineEdit {
+    Q_OBJECT
+
+public:
+    SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var, std::function<void()> on_commit = {});
+    ~SmartTimeEntry() override;
+
+    // The shared normalisation rule, reachable without a field.
+    static std::optional<std::string> normalize_value(std::string_view text, bool final = false);
+
+    // Width for `chars` average digits plus the frame, as the tables size their time columns.
+    void set_width_chars(int chars);
+
+    // Normalises the text in final mode, then calls back. Returns whether the text was valid.
+    bool commit();
+
+    // Pastes the clipboard and commits once the pasted text is in place.
+    void paste_and_commit();
+
+    rurez::TextVar &time_var;
+    std::function<void()> on_commit;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void _live_format();
+    void _set_own_text(const QString &text);
+
+    bool _formatting = false;
+    bool _syncing_from_var = false;
+    int _watch_id = 0;
+};

@@ -1,0 +1,1 @@
+rurez_add_qtest(test_smart_time_entry ${CMAKE_CURRENT_LIST_DIR}/test_smart_time_entry.cpp)
