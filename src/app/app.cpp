@@ -1,1 +1,520 @@
 #include "app.h"
+
+#include "bindings.h"
+#include "catalogue.h"
+#include "product_config.h"
+#include "qt_user_port.h"
+#include "scrollable_frame.h"
+#include "settings_dialogs.h"
+#include "style.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace rurez {
+
+namespace {
+
+constexpr const char *kHelpLines[] = {
+    "1. Πατήστε «Άνοιγμα PDF ΔΕΕ». Το αρχικό πιστοποιημένο PDF αντιγράφεται αυτόματα στον "
+    "τοπικό φάκελο της εφαρμογής. Αργότερα ανοίγει από το κουμπί «Προβολή ΔΕΕ» δίπλα στον "
+    "Κωδικό Εγγράφου.",
+    "2. Αν το ΔΕΕ περιέχει Β και ΜΟΤΟ με διαφορετικά πρωτόκολλα, δημιουργούνται δύο ανεξάρτητα "
+    "προγράμματα και εμφανίζεται κόκκινη ένδειξη.",
+    "3. Επιλέξτε το πρόγραμμα/πρωτόκολλο, το είδος εκπαίδευσης και τον διδάσκοντα. Οι "
+    "εκπαιδευτικές ενότητες δεν τροποποιούνται.",
+    "4. Πατήστε 📅 σε μία γραμμή και επιλέξτε ημερομηνία και 1-4 ώρες. Το είδος εκπαίδευσης "
+    "αλλάζει ανά ημέρα, όχι ανά ώρα.",
+    "5. Στην πρώτη ώρα της ημέρας γράψτε μόνο αριθμούς, π.χ. 0800. Οι επόμενες ώρες και το "
+    "διάλειμμα συμπληρώνονται αυτόματα.",
+    "6. Ελέγξτε το συνολικό άθροισμα και δημιουργήστε Excel ή PDF θεωρητικών. Υποστηρίζονται "
+    "Ctrl+C, Ctrl+V και δεξί κλικ.",
+};
+
+struct Column {
+    const char *header;
+    int width; // in characters
+};
+constexpr Column kColumns[] = {
+    {"ΗΜΕΡΟΜΗΝΙΑ", 16}, {"ΔΙΔΑΣΚΩΝ", 35},  {"ΕΙΔΟΣ ΕΚΠΑΙΔΕΥΣΗΣ", 22},
+    {"ΩΡΕΣ", 8},        {"ΩΡΑ ΕΝΑΡΞΗΣ", 14}, {"ΩΡΑ ΛΗΞΗΣ", 14},
+    {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", 75},
+};
+
+int char_width(const QWidget *widget, int characters) {
+    return QFontMetrics(widget->font()).averageCharWidth() * characters + 12;
+}
+
+QLabel *white_label(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    set_style(label, "White");
+    return label;
+}
+
+QGroupBox *card_box(const QString &title, QWidget *parent) {
+    auto *box = new QGroupBox(title, parent);
+    set_style(box, "Card");
+    return box;
+}
+
+QFrame *card_frame(QWidget *parent) {
+    auto *frame = new QFrame(parent);
+    set_style(frame, "Card");
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
+    QString text = combo->currentText();
+    QSignalBlocker block(combo);
+    combo->clear();
+    for (const auto &choice : choices)
+        combo->addItem(qs(choice));
+    if (combo->isEditable())
+        combo->setCurrentText(text);
+    else
+        combo->setCurrentIndex(combo->findText(text));
+}
+
+} // namespace
+
+QString main_window_title() {
+    return QString("%1 — %2").arg(PRODUCT_NAME, APP_VERSION);
+}
+
+OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(nullptr) {
+    setWindowTitle(main_window_title());
+    resize(1500, 900);
+    setMinimumSize(1100, 700);
+    if (ui == nullptr) {
+        owned_ui_ = std::make_unique<QtUserPort>(this);
+        ui = owned_ui_.get();
+    }
+    ui_ = ui;
+    state_ = std::make_unique<OrvikLessonsState>(*ui_, std::move(data.settings),
+                                                 std::move(data.categories));
+    state_->set_view(this);
+    _build_ui();
+    if (state_->first_run_prompt_due())
+        QTimer::singleShot(250, this, [this] { _prompt_initial_school_settings(); });
+    state_->install_blank_program();
+}
+
+OrvikLessonsApp::~OrvikLessonsApp() {
+    // The widgets go first: their bindings point into the state.
+    state_->set_view(nullptr);
+    delete takeCentralWidget();
+}
+
+void OrvikLessonsApp::_build_ui() {
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *banner = new QLabel(QString(PRODUCT_NAME).toUpper() +
+                                  " — ΘΕΩΡΗΤΙΚΑ ΚΑΙ ΠΡΑΚΤΙΚΑ ΜΑΘΗΜΑΤΑ",
+                              central);
+    set_style(banner, "Title");
+    banner->setAlignment(Qt::AlignCenter);
+    layout->addWidget(banner);
+    layout->addWidget(build_toolbar());
+
+    auto *help_holder = new QWidget(central);
+    auto *help_layout = new QVBoxLayout(help_holder);
+    help_layout->setContentsMargins(12, 0, 12, 8);
+    theory_help_frame = build_help_panel();
+    help_layout->addWidget(theory_help_frame);
+    help_holder->setVisible(false);
+    layout->addWidget(help_holder);
+
+    auto *paned_holder = new QWidget(central);
+    auto *paned_layout = new QVBoxLayout(paned_holder);
+    paned_layout->setContentsMargins(12, 0, 12, 8);
+    main_paned = new QSplitter(Qt::Vertical, paned_holder);
+    main_paned->setChildrenCollapsible(false);
+    paned_layout->addWidget(main_paned);
+
+    auto *upper = card_frame(main_paned);
+    auto *upper_layout = new QVBoxLayout(upper);
+    upper_layout->setContentsMargins(12, 12, 12, 12);
+    upper_layout->setSpacing(10);
+    upper_layout->addWidget(build_candidate_panel());
+    upper_layout->addWidget(build_program_panel());
+    upper_layout->addStretch(1);
+    main_paned->addWidget(upper);
+    main_paned->addWidget(build_lower_pane());
+    main_paned->setStretchFactor(0, 2);
+    main_paned->setStretchFactor(1, 5);
+    layout->addWidget(paned_holder, 1);
+
+    status_label = new QLabel(central);
+    set_style(status_label, "Status");
+    status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bind(status_label, state_->status_var);
+    layout->addWidget(status_label);
+
+    setCentralWidget(central);
+    state_->_draw_empty_table();
+}
+
+QWidget *OrvikLessonsApp::build_toolbar() {
+    auto *bar = new QFrame(this);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    auto add = [&](const char *caption, bool accent, auto action) {
+        auto *button = new QPushButton(caption, bar);
+        if (accent)
+            set_style(button, "Accent");
+        connect(button, &QPushButton::clicked, this, action);
+        layout->addWidget(button);
+        return button;
+    };
+    add("Άνοιγμα PDF ΔΕΕ", true, [this] { not_yet("Το άνοιγμα PDF ΔΕΕ"); });
+    add("Νέο", false, [this] { state_->clear_all(); });
+    add("Αποθήκευση έργου", false, [this] { not_yet("Η αποθήκευση έργου"); });
+    add("Άνοιγμα έργου", false, [this] { not_yet("Το άνοιγμα έργου"); });
+    add("Εξαγωγή Excel", false, [this] { not_yet("Η εξαγωγή Excel"); });
+    add("PDF θεωρητικών", false, [this] { not_yet("Το PDF θεωρητικών"); });
+    add("Πρακτικά μαθήματα", true, [this] { state_->open_practice_lessons(); });
+    theory_help_button = add("", false, [this] { toggle_theory_help(); });
+    theory_help_button->setText(qs(theory_help_button_var.get()));
+    theory_help_button_var.watch([button = QPointer<QPushButton>(theory_help_button)](
+                                     const std::string &caption) {
+        if (button)
+            button->setText(qs(caption));
+    });
+    layout->addStretch(1);
+    add("Ρύθμιση διδασκόντων", false, [this] { edit_instructors(); });
+    add("Ρυθμίσεις σχολής", false, [this] { edit_school_settings(); });
+    return bar;
+}
+
+QGroupBox *OrvikLessonsApp::build_help_panel() {
+    auto *box = card_box("Οδηγίες θεωρητικών μαθημάτων", this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    QStringList lines;
+    for (const char *line : kHelpLines)
+        lines << QString::fromUtf8(line);
+    auto *text = white_label(lines.join('\n'), box);
+    text->setWordWrap(true);
+    text->setMaximumWidth(1400);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(text);
+    return box;
+}
+
+QGroupBox *OrvikLessonsApp::build_candidate_panel() {
+    auto *box = card_box("Στοιχεία υποψηφίου από το πιστοποιημένο PDF", this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(0);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    int index = 0;
+    for (const auto &[label, key] : FIELDS) {
+        int row = (index / 4) * 2;
+        int column = index % 4;
+        auto *caption = white_label(label, box);
+        caption->setContentsMargins(0, 3, 0, 0);
+        grid->addWidget(caption, row, column);
+        auto *edit = new QLineEdit(box);
+        bind(edit, state_->student_var(key));
+        student_fields_.emplace_back(key, edit);
+        if (std::string(key) == "document_code") {
+            auto *cell = card_frame(box);
+            auto *cell_layout = new QHBoxLayout(cell);
+            cell_layout->setContentsMargins(0, 0, 0, 6);
+            cell_layout->setSpacing(6);
+            cell_layout->addWidget(edit, 1);
+            source_pdf_button = new QPushButton("Προβολή ΔΕΕ", cell);
+            source_pdf_button->setEnabled(false);
+            connect(source_pdf_button, &QPushButton::clicked, this,
+                    [this] { not_yet("Η προβολή του ΔΕΕ"); });
+            cell_layout->addWidget(source_pdf_button);
+            grid->addWidget(cell, row + 1, column);
+        } else {
+            edit->setContentsMargins(0, 0, 0, 0);
+            grid->addWidget(edit, row + 1, column);
+            grid->setRowMinimumHeight(row + 1, edit->sizeHint().height() + 6);
+            grid->setAlignment(edit, Qt::AlignTop);
+        }
+        ++index;
+    }
+    multi_category_label = new QLabel("ΔΕΕ ΜΕ 2 ΚΑΤΗΓΟΡΙΕΣ: ΕΡΑΣΙΤΕΧΝΙΚΗ Β + ΜΟΤΟ", box);
+    multi_category_label->setStyleSheet(
+        "background: #fee2e2; color: #b91c1c; font-size: 10pt; font-weight: bold;"
+        " padding: 6px 10px;");
+    // Hidden but keeping its place, so showing it again puts it back in the same cell.
+    QSizePolicy keep = multi_category_label->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    multi_category_label->setSizePolicy(keep);
+    multi_category_label->setVisible(false);
+    grid->addWidget(multi_category_label, 8, 0, 1, 4);
+    return box;
+}
+
+QGroupBox *OrvikLessonsApp::build_program_panel() {
+    auto *box = card_box("Δημιουργία προγράμματος", this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 2);
+
+    grid->addWidget(white_label("Πρόγραμμα ΔΕΕ / Πρωτόκολλο:", box), 0, 0);
+    program_selector_combo = new QComboBox(box);
+    program_selector_combo->setMinimumWidth(char_width(program_selector_combo, 48));
+    grid->addWidget(program_selector_combo, 0, 1, 1, 3);
+    connect(program_selector_combo, &QComboBox::currentIndexChanged, this,
+            [this](int index) { state_->on_program_selected(index); });
+
+    grid->addWidget(white_label("Επιλέξτε είδος εκπαίδευσης:", box), 1, 0);
+    category_combo = new QComboBox(box);
+    for (const auto &name : state_->category_names())
+        category_combo->addItem(qs(name));
+    category_combo->setMinimumWidth(char_width(category_combo, 34));
+    bind(category_combo, state_->category_var);
+    connect(category_combo, &QComboBox::activated, this,
+            [this](int) { state_->rebuild_lessons(); });
+    grid->addWidget(category_combo, 1, 1);
+
+    grid->addWidget(white_label("Διδάσκων:", box), 1, 2);
+    instructor_combo = new QComboBox(box);
+    instructor_combo->setEditable(true);
+    instructor_combo->setInsertPolicy(QComboBox::NoInsert);
+    set_choices(instructor_combo, state_->instructors());
+    instructor_combo->setMinimumWidth(char_width(instructor_combo, 42));
+    bind(instructor_combo, state_->default_instructor_var);
+    grid->addWidget(instructor_combo, 1, 3);
+
+    auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);
+    connect(rebuild, &QPushButton::clicked, this, [this] { state_->rebuild_lessons(); });
+    grid->addWidget(rebuild, 1, 4);
+    return box;
+}
+
+QWidget *OrvikLessonsApp::build_lower_pane() {
+    auto *pane = card_frame(main_paned);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    auto *heading = white_label("ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ", pane);
+    heading->setStyleSheet("font-size: 11pt; font-weight: bold;");
+    layout->addWidget(heading);
+    lesson_scroller = new ScrollableFrame(pane);
+    layout->addWidget(lesson_scroller, 1);
+
+    auto *totals = card_frame(pane);
+    auto *totals_layout = new QVBoxLayout(totals);
+    totals_layout->setContentsMargins(8, 8, 8, 2);
+    totals_layout->setSpacing(3);
+    total_label = white_label("", totals);
+    total_label->setStyleSheet("font-size: 10pt; font-weight: bold; color: #17365d;");
+    bind(total_label, state_->total_hours_var);
+    totals_layout->addWidget(total_label);
+    auto *statement = white_label("Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές "
+                                  "ώρες θεωρητικής εκπαίδευσης.",
+                                  totals);
+    statement->setStyleSheet("font-size: 9pt; font-style: italic; color: #334155;");
+    totals_layout->addWidget(statement);
+    layout->addWidget(totals);
+    return pane;
+}
+
+void OrvikLessonsApp::lesson_table_clearing() {
+    QGridLayout *grid = lesson_scroller->grid();
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Cut the widgets off before their rows die; one of them may be
+            // the sender of the signal that is rebuilding the table.
+            widget->hide();
+            for (QObject *child : widget->findChildren<QObject *>())
+                child->disconnect();
+            widget->disconnect();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    row_instructor_combos_.clear();
+}
+
+void OrvikLessonsApp::draw_table_headers() {
+    QGridLayout *grid = lesson_scroller->grid();
+    lesson_table_clearing();
+    for (int c = 0; c < 7; ++c) {
+        auto *header = new QLabel(kColumns[c].header, lesson_scroller->inner());
+        set_style(header, "Header");
+        header->setAlignment(Qt::AlignCenter);
+        header->setMinimumWidth(char_width(header, kColumns[c].width));
+        grid->addWidget(header, 0, c);
+        grid->setColumnStretch(c, (c == 1 || c == 6) ? 1 : 0);
+    }
+}
+
+void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
+    draw_table_headers();
+    QGridLayout *grid = lesson_scroller->grid();
+    if (empty_hint) {
+        auto *hint = white_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
+                                 lesson_scroller->inner());
+        hint->setObjectName("empty_table_hint");
+        hint->setContentsMargins(18, 18, 18, 18);
+        grid->addWidget(hint, 1, 0, 1, 7);
+    } else {
+        draw_lesson_rows();
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+    lesson_scroller->fit_content();
+}
+
+void OrvikLessonsApp::draw_lesson_rows() {
+    QGridLayout *grid = lesson_scroller->grid();
+    QWidget *inner = lesson_scroller->inner();
+    const auto kinds = kind_choices(state_->categories, trim(state_->category_var.get()));
+    const auto instructors = state_->instructors();
+    int r = 1;
+    for (auto &row : state_->rows) {
+        auto *date_cell = card_frame(inner);
+        auto *date_layout = new QHBoxLayout(date_cell);
+        date_layout->setContentsMargins(0, 0, 0, 0);
+        date_layout->setSpacing(2);
+        auto *date = new QLineEdit(date_cell);
+        date->setMinimumWidth(char_width(date, 12));
+        bind(date, row->date);
+        date_layout->addWidget(date, 1);
+        auto *calendar = new QPushButton("📅", date_cell);
+        calendar->setFixedWidth(char_width(calendar, 3));
+        connect(calendar, &QPushButton::clicked, this,
+                [this] { not_yet("Η επιλογή ημερομηνίας"); });
+        date_layout->addWidget(calendar);
+        grid->addWidget(date_cell, r, 0);
+
+        auto *instructor = new QComboBox(inner);
+        instructor->setEditable(true);
+        instructor->setInsertPolicy(QComboBox::NoInsert);
+        set_choices(instructor, instructors);
+        bind(instructor, row->instructor);
+        grid->addWidget(instructor, r, 1);
+        row_instructor_combos_.push_back(instructor);
+
+        auto *kind = new QComboBox(inner);
+        kind->setEditable(true);
+        kind->setInsertPolicy(QComboBox::NoInsert);
+        set_choices(kind, kinds);
+        bind(kind, row->kind);
+        grid->addWidget(kind, r, 2);
+
+        auto read_only = [&](TextVar &var, bool centred) {
+            auto *edit = new QLineEdit(inner);
+            edit->setReadOnly(true);
+            if (centred)
+                edit->setAlignment(Qt::AlignCenter);
+            bind(edit, var);
+            return edit;
+        };
+        grid->addWidget(read_only(row->hours, true), r, 3);
+        for (auto [var, column] : {std::pair{&row->start, 4}, std::pair{&row->end, 5}}) {
+            auto *time = new QLineEdit(inner);
+            time->setAlignment(Qt::AlignCenter);
+            bind(time, *var);
+            grid->addWidget(time, r, column);
+        }
+        grid->addWidget(read_only(row->description, false), r, 6);
+        ++r;
+    }
+}
+
+void OrvikLessonsApp::program_selector_changed(const std::vector<std::string> &labels,
+                                               int current) {
+    QSignalBlocker block(program_selector_combo);
+    program_selector_combo->clear();
+    for (const auto &label : labels)
+        program_selector_combo->addItem(qs(label));
+    program_selector_combo->setCurrentIndex(current);
+}
+
+void OrvikLessonsApp::multi_category_indicator_changed(bool visible) {
+    if (multi_category_label)
+        multi_category_label->setVisible(visible);
+}
+
+void OrvikLessonsApp::source_pdf_button_changed(bool enabled) {
+    if (source_pdf_button)
+        source_pdf_button->setEnabled(enabled);
+}
+
+void OrvikLessonsApp::instructor_choices_changed() {
+    const auto instructors = state_->instructors();
+    set_choices(instructor_combo, instructors);
+    for (QComboBox *combo : row_instructor_combos_)
+        set_choices(combo, instructors);
+}
+
+void OrvikLessonsApp::destroy_practice_window() {}
+
+void OrvikLessonsApp::toggle_theory_help() {
+    state_->theory_help_visible = !state_->theory_help_visible;
+    theory_help_frame->parentWidget()->setVisible(state_->theory_help_visible);
+    theory_help_button_var.set(state_->theory_help_visible ? "Απόκρυψη οδηγιών θεωρητικών ▲"
+                                                           : "Οδηγίες θεωρητικών ▼");
+}
+
+void OrvikLessonsApp::edit_school_settings() {
+    auto *dialog = new SchoolSettingsDialog(
+        this, *ui_, state_->settings,
+        [this](const Json &values) { return state_->_save_school_settings(values); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+void OrvikLessonsApp::edit_instructors() {
+    auto *dialog = new InstructorDialog(
+        this, state_->settings.value("instructors", Json::array()),
+        [this](const std::vector<std::string> &list) { return state_->_save_instructors(list); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+void OrvikLessonsApp::_prompt_initial_school_settings() {
+    ui_->show_info("Αρχική ρύθμιση",
+                   "Συμπληρώστε τα στοιχεία της σχολής που θα εμφανίζονται στα PDF και Excel.");
+    edit_school_settings();
+}
+
+void OrvikLessonsApp::not_yet(const char *what) {
+    state_->status_var.set(std::string(what) + " δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση.");
+}
+
+QPushButton *OrvikLessonsApp::toolbar_button(const QString &caption) const {
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+QLineEdit *OrvikLessonsApp::student_field(const std::string &key) const {
+    for (const auto &[name, edit] : student_fields_)
+        if (name == key)
+            return edit;
+    return nullptr;
+}
+
+} // namespace rurez

@@ -1,3 +1,91 @@
-// The main window of the application.
+// The main window: renders the state of the open project and forwards the
+// user's actions to it.
 #pragma once
+
+#include "main_state.h"
+#include "user_port.h"
+
 #include <QMainWindow>
+
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+
+namespace rurez {
+
+class ScrollableFrame;
+
+// Start-up data the window needs; the entry point loads it, tests make it.
+struct StartupData {
+    Json settings;
+    Json categories;
+};
+
+class OrvikLessonsApp : public QMainWindow, public MainView {
+    Q_OBJECT
+public:
+    // `ui` answers questions; nothing means real message boxes.
+    OrvikLessonsApp(StartupData data, UserPort *ui = nullptr);
+    ~OrvikLessonsApp() override;
+
+    OrvikLessonsState &state() { return *state_; }
+
+    // Toolbar actions that this window owns.
+    void toggle_theory_help();
+    void edit_school_settings();
+    void edit_instructors();
+    void _prompt_initial_school_settings();
+
+    // Widgets that other windows and the tests reach.
+    QComboBox *program_selector_combo = nullptr;
+    QComboBox *category_combo = nullptr;
+    QComboBox *instructor_combo = nullptr;
+    QPushButton *source_pdf_button = nullptr;
+    QLabel *multi_category_label = nullptr;
+    ScrollableFrame *lesson_scroller = nullptr;
+    QGroupBox *theory_help_frame = nullptr;
+    QPushButton *theory_help_button = nullptr;
+    QSplitter *main_paned = nullptr;
+    QLabel *status_label = nullptr;
+    QLabel *total_label = nullptr;
+    QPushButton *toolbar_button(const QString &caption) const;
+    QLineEdit *student_field(const std::string &key) const;
+
+    // MainView
+    void program_selector_changed(const std::vector<std::string> &labels, int current) override;
+    void lesson_table_clearing() override;
+    void lesson_table_rebuilt(bool empty_hint) override;
+    void multi_category_indicator_changed(bool visible) override;
+    void source_pdf_button_changed(bool enabled) override;
+    void instructor_choices_changed() override;
+    void destroy_practice_window() override;
+
+private:
+    void _build_ui();
+    QWidget *build_toolbar();
+    QGroupBox *build_help_panel();
+    QGroupBox *build_candidate_panel();
+    QGroupBox *build_program_panel();
+    QWidget *build_lower_pane();
+    void draw_table_headers();
+    void draw_lesson_rows();
+    void not_yet(const char *what);
+
+    std::unique_ptr<UserPort> owned_ui_;
+    UserPort *ui_;
+    std::unique_ptr<OrvikLessonsState> state_;
+    TextVar theory_help_button_var{"Οδηγίες θεωρητικών ▼"};
+    std::vector<std::pair<std::string, QLineEdit *>> student_fields_;
+    std::vector<QComboBox *> row_instructor_combos_;
+};
+
+// The product name, a blank, an em dash, a blank and the version.
+QString main_window_title();
+
+} // namespace rurez

@@ -1,0 +1,143 @@
+#include "settings_dialogs.h"
+
+#include "bindings.h"
+#include "settings_forms.h"
+#include "style.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rurez {
+
+namespace {
+
+QPlainTextEdit *make_text_area(QWidget *parent, int lines) {
+    auto *area = new QPlainTextEdit(parent);
+    QFont font = parent->font();
+    font.setPointSize(10);
+    area->setFont(font);
+    QFontMetrics metrics(font);
+    area->setMinimumHeight(metrics.lineSpacing() * lines + 12);
+    return area;
+}
+
+QLabel *make_note(QWidget *parent, const QString &text, int wrap_width) {
+    auto *note = new QLabel(text, parent);
+    note->setWordWrap(true);
+    note->setMaximumWidth(wrap_width);
+    return note;
+}
+
+} // namespace
+
+QWidget *make_dialog_buttons(QDialog *dialog, std::function<void()> on_save) {
+    auto *row = new QWidget(dialog);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    auto *save = new QPushButton("Αποθήκευση", row);
+    auto *cancel = new QPushButton("Ακύρωση", row);
+    layout->addWidget(save);
+    layout->addWidget(cancel);
+    QObject::connect(save, &QPushButton::clicked, dialog, std::move(on_save));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+InstructorDialog::InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save)
+    : QDialog(parent), on_save_(std::move(on_save)) {
+    setWindowTitle("Διδάσκοντες");
+    resize(620, 430);
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 14);
+    layout->setSpacing(8);
+    layout->addWidget(make_note(
+        this,
+        "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση",
+        570));
+    text_ = make_text_area(this, 17);
+    text_->setPlainText(qs(instructors_text(instructors)));
+    layout->addWidget(text_, 1);
+    layout->addSpacing(6);
+    layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
+}
+
+void InstructorDialog::save() {
+    if (on_save_(parse_instructor_lines(us(text_->toPlainText()))))
+        accept();
+}
+
+SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, UserPort &ui, const Json &settings,
+                                           SaveAction on_save)
+    : QDialog(parent), ui_(ui), on_save_(std::move(on_save)) {
+    setWindowTitle("Ρυθμίσεις σχολής");
+    resize(760, 690);
+    setMinimumSize(680, 600);
+    setModal(true);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->setColumnStretch(1, 1);
+
+    auto *intro = make_note(this,
+                            "Τα παρακάτω στοιχεία αποθηκεύονται μόνο στον υπολογιστή και "
+                            "χρησιμοποιούνται στην κεφαλίδα και στη σφραγίδα του PDF.",
+                            700);
+    grid->addWidget(intro, 0, 0, 1, 2);
+    int row = 1;
+    for (const auto &field : SCHOOL_FIELDS) {
+        auto *label = new QLabel(field.label, this);
+        auto *edit = new QLineEdit(qs(text_of(settings, field.key)), this);
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(edit, row, 1);
+        fields_.emplace_back(field.key, edit);
+        ++row;
+    }
+    auto *stamp_label = new QLabel("Πρόσθετες γραμμές σφραγίδας", this);
+    grid->addWidget(stamp_label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    stamp_ = make_text_area(this, 6);
+    stamp_->setPlainText(qs(text_of(settings, "school_stamp_extra")));
+    grid->addWidget(stamp_, row, 1);
+    grid->setRowStretch(row, 1);
+    ++row;
+    grid->addWidget(make_note(this,
+                              "Στα θεωρητικά θα εμφανίζεται «Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ», ενώ στα "
+                              "πρακτικά «Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ». Τα δύο πρόσωπα μπορούν να "
+                              "είναι διαφορετικά. Κάτω από τον αντίστοιχο τίτλο εμφανίζεται το "
+                              "πλαίσιο σφραγίδας με όλα τα μη κενά στοιχεία της σχολής.",
+                              700),
+                    row++, 0, 1, 2);
+    grid->addWidget(make_dialog_buttons(this, [this] { save(); }), row, 0, 1, 2);
+}
+
+QLineEdit *SchoolSettingsDialog::field(const std::string &key) const {
+    for (const auto &[name, edit] : fields_)
+        if (name == key)
+            return edit;
+    return nullptr;
+}
+
+void SchoolSettingsDialog::save() {
+    Json values = Json::object();
+    for (const auto &[key, edit] : fields_)
+        values[key] = trim(us(edit->text()));
+    values["school_stamp_extra"] = trim(us(stamp_->toPlainText()));
+    if (text_of(values, "school_name").empty()) {
+        ui_.show_warning("Ρυθμίσεις σχολής", "Η επωνυμία της σχολής δεν μπορεί να είναι κενή.");
+        return;
+    }
+    if (on_save_(values))
+        accept();
+}
+
+} // namespace rurez

@@ -1,0 +1,56 @@
+// The modal dialogs that edit the school's details and the instructors. Each
+// edits and tidies its values and hands them to the save action of the window
+// that opened it; it closes only when that action has stored them.
+#pragma once
+
+#include "records.h"
+#include "user_port.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace rurez {
+
+class InstructorDialog : public QDialog {
+    Q_OBJECT
+public:
+    using SaveAction = std::function<bool(const std::vector<std::string> &)>;
+    InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save);
+    QPlainTextEdit *text_area() const { return text_; }
+
+public slots:
+    void save();
+
+private:
+    QPlainTextEdit *text_;
+    SaveAction on_save_;
+};
+
+class SchoolSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    using SaveAction = std::function<bool(const Json &)>;
+    SchoolSettingsDialog(QWidget *parent, UserPort &ui, const Json &settings, SaveAction on_save);
+    QLineEdit *field(const std::string &key) const;
+    QPlainTextEdit *stamp_area() const { return stamp_; }
+
+public slots:
+    void save();
+
+private:
+    UserPort &ui_;
+    std::vector<std::pair<std::string, QLineEdit *>> fields_;
+    QPlainTextEdit *stamp_;
+    SaveAction on_save_;
+};
+
+// The "Αποθήκευση" / "Ακύρωση" row shared by the settings dialogs.
+QWidget *make_dialog_buttons(QDialog *dialog, std::function<void()> on_save);
+
+} // namespace rurez

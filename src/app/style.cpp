@@ -1,0 +1,63 @@
+#include "style.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace rurez {
+
+void set_style(QWidget *widget, const char *name) { widget->setProperty("rurezStyle", name); }
+
+namespace {
+
+// "Segoe UI" is the designed face; elsewhere the closest sans-serif face stands in.
+QString ui_family() {
+    const QStringList families = QFontDatabase::families();
+    for (const char *name : {"Segoe UI", "DejaVu Sans", "Noto Sans", "Liberation Sans"})
+        if (families.contains(name))
+            return name;
+    return QFont().defaultFamily();
+}
+
+} // namespace
+
+void _configure_style(QApplication &application) {
+    // Fusion is the flat cross-platform theme closest to the designed look.
+    if (QStyleFactory::keys().contains("Fusion"))
+        application.setStyle(QStyleFactory::create("Fusion"));
+    const QString family = ui_family();
+    QFont base(family, 9);
+    application.setFont(base);
+    const QString f = "\"" + family + "\"";
+    application.setStyleSheet(QString(R"(
+QMainWindow, QDialog { background: #edf1f5; }
+QFrame { background: #edf1f5; }
+QFrame[rurezStyle="Card"] { background: #ffffff; }
+QGroupBox[rurezStyle="Card"] {
+    background: #ffffff; border: 1px solid #b8c4d2; margin-top: 14px;
+    font-family: %1; font-size: 11pt; font-weight: bold; color: #17365d;
+}
+QGroupBox[rurezStyle="Card"]::title {
+    subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 4px;
+    background: #ffffff; color: #17365d;
+}
+QLabel { background: #edf1f5; font-family: %1; font-size: 9pt; }
+QLabel[rurezStyle="Title"] {
+    background: #17365d; color: #ffffff; font-family: %1; font-size: 15pt; font-weight: bold;
+    padding: 12px;
+}
+QLabel[rurezStyle="Header"] {
+    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
+    padding: 6px;
+}
+QLabel[rurezStyle="White"] { background: #ffffff; font-family: %1; font-size: 9pt; }
+QLabel[rurezStyle="Status"] { background: #d9e4ef; color: #17365d; padding: 7px; }
+QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
+QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }
+QScrollArea[rurezStyle="Card"], QWidget#rurezViewport { background: #ffffff; }
+)").arg(f));
+}
+
+} // namespace rurez

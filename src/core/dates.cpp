@@ -1,0 +1,70 @@
+#include "dates.h"
+
+#include "unicode_text.h"
+
+#include <cstdio>
+
+namespace rurez {
+
+bool is_real_day(int year, int month, int day) {
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    int length = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= length;
+}
+
+namespace {
+
+// Reads `min`..`max` ASCII digits at `pos`; advances on success.
+bool read_number(std::string_view text, std::size_t &pos, int min, int max, int &value) {
+    std::size_t start = pos;
+    int result = 0;
+    while (pos < text.size() && pos - start < static_cast<std::size_t>(max) && text[pos] >= '0' &&
+           text[pos] <= '9')
+        result = result * 10 + (text[pos++] - '0');
+    if (pos - start < static_cast<std::size_t>(min)) {
+        pos = start;
+        return false;
+    }
+    value = result;
+    return true;
+}
+
+bool read_char(std::string_view text, std::size_t &pos, char c) {
+    if (pos < text.size() && text[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<CivilDate> _parse_date(std::string_view text) {
+    text = unicode_trim(text);
+    CivilDate d;
+    std::size_t pos = 0;
+    if (read_number(text, pos, 1, 2, d.day) && read_char(text, pos, '/') &&
+        read_number(text, pos, 1, 2, d.month) && read_char(text, pos, '/') &&
+        read_number(text, pos, 4, 4, d.year) && pos == text.size() &&
+        is_real_day(d.year, d.month, d.day))
+        return d;
+    pos = 0;
+    d = {};
+    if (read_number(text, pos, 4, 4, d.year) && read_char(text, pos, '-') &&
+        read_number(text, pos, 1, 2, d.month) && read_char(text, pos, '-') &&
+        read_number(text, pos, 1, 2, d.day) && pos == text.size() &&
+        is_real_day(d.year, d.month, d.day))
+        return d;
+    return std::nullopt;
+}
+
+std::string format_date(const CivilDate &date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.day, date.month, date.year);
+    return buffer;
+}
+
+} // namespace rurez
