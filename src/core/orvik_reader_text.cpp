@@ -1,0 +1,475 @@
+// The text stage of the ΔΕΕ reader: the line model, the labels, the licence
+// and protocol fields and the training type. No MuPDF here.
+#include "orvik_reader.h"
+#include "unicode_text.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <array>
+
+namespace rurez {
+
+namespace {
+
+// Decodes one code point at byte offset i; invalid bytes decode as U+FFFD.
+char32_t next_code_point(std::string_view text, std::size_t &i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+        ++i;
+        return byte;
+    }
+    UChar32 c;
+    int32_t pos = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos,
+            static_cast<int32_t>(text.size()), c);
+    i = static_cast<std::size_t>(pos);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+void append_utf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    char buffer[4];
+    int32_t length = 0;
+    UBool unused = false;
+    U8_APPEND(reinterpret_cast<uint8_t *>(buffer), length, 4, static_cast<UChar32>(c), unused);
+    (void)unused;
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// The line breaks of the line model; all of them are white space as well.
+bool is_line_break(char32_t c) {
+    switch (c) {
+    case U'\n': case U'\r': case U'\v': case U'\f':
+    case 0x1C: case 0x1D: case 0x1E: case 0x85: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_space(char32_t c) {
+    if (c < 0x80)
+        return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+    return is_unicode_space(c);
+}
+
+// Cleans `text` into lines. With `split` false the whole text is one line.
+template <typename Sink> void clean_into(std::string_view text, bool split, Sink &&emit) {
+    std::string line;
+    bool pending_space = false;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = next_code_point(text, i);
+        if (split && is_line_break(c)) {
+            if (!line.empty())
+                emit(std::move(line));
+            line.clear();
+            pending_space = false;
+        } else if (is_space(c)) {
+            pending_space = !line.empty();
+        } else {
+            if (pending_space)
+                line += ' ';
+            pending_space = false;
+            append_utf8(line, c);
+        }
+    }
+    if (!line.empty())
+        emit(std::move(line));
+}
+
+std::string ltrim_colons_then_trim(std::string text) {
+    std::size_t start = text.find_first_not_of(':');
+    if (start == std::string::npos)
+        return {};
+    return std::string(unicode_trim(std::string_view(text).substr(start)));
+}
+
+icu::UnicodeString to_unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string to_utf8(const icu::UnicodeString &text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// A compiled ICU pattern, case-insensitive (Greek and Latin), accents kept.
+class Regex {
+public:
+    explicit Regex(const char *utf8_pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parse_error;
+        pattern_.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(utf8_pattern),
+                                                  UREGEX_CASE_INSENSITIVE, parse_error, status));
+        if (U_FAILURE(status))
+            throw std::logic_error(std::string("bad reader pattern: ") + utf8_pattern);
+    }
+
+    std::unique_ptr<icu::RegexMatcher> matcher() const {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(status));
+        if (U_FAILURE(status))
+            throw std::bad_alloc();
+        return m;
+    }
+
+private:
+    std::unique_ptr<icu::RegexPattern> pattern_;
+};
+
+// Runs `find` on `input`; an ICU failure (stack or time limits) counts as no match.
+bool search(icu::RegexMatcher &m, const icu::UnicodeString &input) {
+    m.reset(input);
+    UErrorCode status = U_ZERO_ERROR;
+    bool found = m.find(status);
+    return U_SUCCESS(status) && found;
+}
+
+std::string group_text(icu::RegexMatcher &m, int group) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString g = m.group(group, status);
+    return U_SUCCESS(status) ? to_utf8(g) : std::string();
+}
+
+struct Patterns {
+    LabelPattern last_name{"^ΕΠΩΝΥΜΟ\\s*:"};
+    LabelPattern first_name{"^ΟΝΟΜΑ\\s*:"};
+    LabelPattern father_name{"^ΟΝΟΜΑ\\s+ΠΑΤΕΡΑ\\s*:"};
+    LabelPattern birth_date{"^ΗΜ/ΝΙΑ\\s+ΓΕΝΝΗΣΗΣ\\s*:"};
+    LabelPattern identity_document{"^ΤΑΥΤΟΠΟΙΗΣΗΣ\\s*:"};
+    LabelPattern afm{"^ΑΦΜ\\s*:"};
+    LabelPattern licence{"^ΑΡΙΘΜΟΣ\\s+ΑΔΕΙΑΣ\\s+ΟΔΗΓΗΣΗΣ\\s*:"};
+    LabelPattern issue_date{"^ΗΜ/ΝΙΑ\\s+ΕΚΔΟΣΗΣ\\s*:"};
+    LabelPattern expiry_date{"^ΗΜ/ΝΙΑ\\s+ΛΗΞΗΣ\\s*:"};
+    LabelPattern theory_language{"^ΓΛΩΣΣΑ\\s+ΘΕΩΡΗΤΙΚΗΣ\\s+ΕΞΕΤΑΣΗΣ\\s*:"};
+    LabelPattern created_at{"^Ημερομηνία\\s+δημιουργίας\\s*:"};
+    LabelPattern document_code{"^Κωδικός\\s+εγγράφου\\s*:"};
+    LabelPattern protocol_block{"^ΚΑΤΗΓΟΡΙΑ/ΑΡΙΘΜ\\.?\\s+ΠΡΩΤΟΚΟΛΛΟΥ\\s*:"};
+
+    Regex protocol_number{"([0-9]{1,10}/[0-9]{4})"};
+    Regex protocol_main{
+        "(?:ΑΡ\\.?\\s*ΠΡΩΤΟΚ\\.?\\s*:\\s*)?([0-9]{1,10}/[0-9]{4})\\s*-\\s*([A-ZΑ-Ω0-9+]+)"};
+    Regex protocol_category{
+        "(?:-|\\s)(AM|A1|A2|A|B|BE|C1E|CE|C1|C|D1E|DE|D1|D)\\s*$"};
+};
+
+const Patterns &patterns() {
+    static const Patterns instance;
+    return instance;
+}
+
+constexpr const char *CARD_TITLE = "ΔΕΛΤΙΟ ΕΚΠΑΙΔΕΥΣΗΣ ΥΠΟΨΗΦΙΟΥ ΟΔΗΓΟΥ";
+
+} // namespace
+
+// ---- Label patterns -------------------------------------------------------
+
+struct LabelPattern::Impl {
+    explicit Impl(const char *pattern) : regex(pattern) {}
+    Regex regex;
+};
+
+LabelPattern::LabelPattern(const char *utf8_pattern)
+    : impl_(std::make_unique<Impl>(utf8_pattern)) {}
+
+LabelPattern::~LabelPattern() = default;
+
+bool LabelPattern::matches(std::string_view line) const {
+    auto m = impl_->regex.matcher();
+    return search(*m, to_unicode(line));
+}
+
+std::optional<std::pair<std::size_t, std::string>>
+LabelPattern::find_first(const std::vector<std::string> &lines, std::size_t from) const {
+    auto m = impl_->regex.matcher();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        icu::UnicodeString line = to_unicode(lines[i]);
+        if (!search(*m, line))
+            continue;
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t end = m->end(status);
+        if (U_FAILURE(status))
+            continue;
+        return std::make_pair(i, to_utf8(line.tempSubString(end)));
+    }
+    return std::nullopt;
+}
+
+// ---- Line model -----------------------------------------------------------
+
+std::string _clean_line(std::string_view text) {
+    std::string out;
+    clean_into(text, false, [&out](std::string &&line) { out = std::move(line); });
+    return out;
+}
+
+std::vector<std::string> _text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    clean_into(text, true, [&lines](std::string &&line) { lines.push_back(std::move(line)); });
+    return lines;
+}
+
+std::string _inline_or_next(const std::vector<std::string> &lines, const LabelPattern &label) {
+    auto found = label.find_first(lines);
+    if (!found)
+        return {};
+    std::string same_line = ltrim_colons_then_trim(_clean_line(found->second));
+    if (!same_line.empty())
+        return same_line;
+    for (std::size_t i = found->first + 1; i < lines.size(); ++i) {
+        // A lone underscore is how the card prints an empty field.
+        if (lines[i] != "_")
+            return lines[i];
+    }
+    return {};
+}
+
+// ---- Licence --------------------------------------------------------------
+
+// Same result as matching "(.+?)\s*(\[[^\]]+\])\s*$" from the start of the
+// cleaned text, in linear time: a hostile file cannot make it crawl.
+std::pair<std::string, std::string> _split_licence(std::string_view field) {
+    std::string text = _clean_line(field);
+    auto no_match = [&text] { return std::make_pair(text, std::string()); };
+    if (text.size() < 4 || text.back() != ']')
+        return no_match();
+    std::size_t close = text.size() - 1;
+    // The group opens after any earlier ']' and never at the very start (the
+    // number needs one character); the first such '[' wins, so when brackets
+    // follow each other the last group is taken.
+    std::size_t previous_close = text.rfind(']', close - 1);
+    std::size_t first = previous_close == std::string::npos ? 1 : previous_close + 1;
+    std::size_t open = std::string::npos;
+    for (std::size_t k = first; k + 2 <= close; ++k) {
+        if (text[k] == '[') {
+            open = k;
+            break;
+        }
+    }
+    if (open == std::string::npos)
+        return no_match();
+    std::size_t number_end = open;
+    while (number_end > 1 && text[number_end - 1] == ' ')
+        --number_end;
+    std::string number(unicode_trim(std::string_view(text).substr(0, number_end)));
+    std::string_view group = std::string_view(text).substr(open);
+    std::size_t b = group.find_first_not_of("[] ");
+    std::size_t e = group.find_last_not_of("[] ");
+    std::string categories = b == std::string::npos ? std::string()
+                                                    : std::string(group.substr(b, e - b + 1));
+    return {number, categories};
+}
+
+// ---- Protocol block and training type -------------------------------------
+
+std::pair<std::string, std::string> _split_protocol(std::string_view line) {
+    const Patterns &p = patterns();
+    icu::UnicodeString text = to_unicode(_clean_line(line));
+
+    auto main = p.protocol_main.matcher();
+    if (search(*main, text)) {
+        std::string number(unicode_trim(group_text(*main, 1)));
+        std::string category = unicode_upper(unicode_trim(group_text(*main, 2)));
+        return {number, category};
+    }
+
+    std::string number;
+    auto number_matcher = p.protocol_number.matcher();
+    if (search(*number_matcher, text))
+        number = group_text(*number_matcher, 1);
+    std::string category;
+    auto category_matcher = p.protocol_category.matcher();
+    if (search(*category_matcher, text))
+        category = unicode_upper(group_text(*category_matcher, 1));
+    return {number, category};
+}
+
+std::string infer_training_type(std::string_view requested_category,
+                                std::string_view held_categories) {
+    std::string code;
+    for (char c : unicode_upper(requested_category)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            code += c;
+    }
+
+    bool holds_c = false;
+    bool holds_d = false;
+    std::string token;
+    auto take_token = [&] {
+        if (token.empty())
+            return;
+        std::string upper = unicode_upper(token);
+        holds_c = holds_c || upper.front() == 'C';
+        holds_d = holds_d || upper.front() == 'D';
+        token.clear();
+    };
+    for (std::size_t i = 0; i < held_categories.size();) {
+        std::size_t start = i;
+        char32_t c = next_code_point(held_categories, i);
+        if (c == '[' || c == ']')
+            continue;
+        if (c == ',' || c == ';' || c == '/' || is_space(c))
+            take_token();
+        else
+            token.append(held_categories.substr(start, i - start));
+    }
+    take_token();
+
+    if (code == "A" || code == "A1" || code == "A2" || code == "AM")
+        return TRAINING_MOTO;
+    if (code == "B" || code == "BE")
+        return TRAINING_B;
+    if (code == "C" || code == "C1" || code == "CE" || code == "C1E")
+        return holds_d ? TRAINING_C_WITH_D : TRAINING_C;
+    if (code == "D" || code == "D1" || code == "DE" || code == "D1E")
+        return holds_c ? TRAINING_D_WITH_C : TRAINING_D;
+    return {};
+}
+
+std::pair<std::string, std::vector<ProtocolEntry>>
+_extract_protocol_entries(const std::vector<std::string> &lines, std::string_view held_categories) {
+    const Patterns &p = patterns();
+    auto label = p.protocol_block.find_first(lines);
+    if (!label)
+        return {};
+
+    std::vector<std::string> raw_parts;
+    std::string first = ltrim_colons_then_trim(_clean_line(label->second));
+    if (!first.empty())
+        raw_parts.push_back(std::move(first));
+
+    auto number = p.protocol_number.matcher();
+    for (std::size_t i = label->first + 1; i < lines.size(); ++i) {
+        std::string line = _clean_line(lines[i]);
+        if (p.theory_language.matches(line))
+            break;
+        if (line.empty() || line == "_")
+            continue;
+        if (search(*number, to_unicode(line)))
+            raw_parts.push_back(std::move(line));
+    }
+
+    std::vector<ProtocolEntry> entries;
+    std::string raw_text;
+    for (const std::string &part : raw_parts) {
+        if (&part != &raw_parts.front())
+            raw_text += '\n';
+        raw_text += part;
+        auto [protocol_number, category] = _split_protocol(part);
+        if (protocol_number.empty() && category.empty())
+            continue;
+        bool seen = false;
+        for (const ProtocolEntry &entry : entries)
+            seen = seen || (entry.protocol_number == protocol_number &&
+                            entry.requested_category == category);
+        if (seen)
+            continue;
+        std::string training = infer_training_type(category, held_categories);
+        entries.push_back({std::move(protocol_number), std::move(category), part,
+                           std::move(training)});
+    }
+    return {std::move(raw_text), std::move(entries)};
+}
+
+// ---- The record -------------------------------------------------------------
+
+OrvikData parse_orvik_text(std::string_view text, std::string_view source_pdf) {
+    std::vector<std::string> lines = _text_lines(text);
+
+    bool recognised = false;
+    for (const std::string &line : lines)
+        recognised = recognised || line.find(CARD_TITLE) != std::string::npos;
+    if (!recognised)
+        throw OrvikReadError(
+            "Το αρχείο δεν αναγνωρίστηκε ως «Δελτίο Εκπαίδευσης Υποψηφίου Οδηγού».");
+
+    const Patterns &p = patterns();
+    OrvikData data;
+    data.last_name = _inline_or_next(lines, p.last_name);
+    data.first_name = _inline_or_next(lines, p.first_name);
+    data.father_name = _inline_or_next(lines, p.father_name);
+    data.birth_date = _inline_or_next(lines, p.birth_date);
+    data.identity_document = _inline_or_next(lines, p.identity_document);
+    data.afm = _inline_or_next(lines, p.afm);
+    std::string licence = _inline_or_next(lines, p.licence);
+    data.issue_date = _inline_or_next(lines, p.issue_date);
+    data.expiry_date = _inline_or_next(lines, p.expiry_date);
+    data.theory_language = _inline_or_next(lines, p.theory_language);
+    data.created_at = _inline_or_next(lines, p.created_at);
+    data.document_code = _inline_or_next(lines, p.document_code);
+
+    std::tie(data.driving_licence_number, data.driving_licence_categories) =
+        _split_licence(licence);
+
+    auto [raw, entries] = _extract_protocol_entries(lines, data.driving_licence_categories);
+    if (!entries.empty()) {
+        data.protocol_raw = std::move(raw);
+        data.protocol_number = entries.front().protocol_number;
+        data.requested_category = entries.front().requested_category;
+    } else {
+        // No protocol line with a number: take whatever follows the label.
+        data.protocol_raw = _inline_or_next(lines, p.protocol_block);
+        std::tie(data.protocol_number, data.requested_category) =
+            _split_protocol(data.protocol_raw);
+        if (!data.protocol_number.empty() || !data.requested_category.empty())
+            entries.push_back({data.protocol_number, data.requested_category, data.protocol_raw,
+                               infer_training_type(data.requested_category,
+                                                   data.driving_licence_categories)});
+    }
+    data.protocol_entries = std::move(entries);
+    data.source_pdf = std::string(source_pdf);
+    data.inferred_training_type =
+        infer_training_type(data.requested_category, data.driving_licence_categories);
+
+    int essentials = !data.last_name.empty() + !data.first_name.empty() +
+                     !data.expiry_date.empty() + !data.protocol_raw.empty();
+    if (essentials < 3)
+        throw OrvikReadError("Το PDF αναγνωρίστηκε, αλλά δεν διαβάστηκαν αρκετά πεδία. Ελέγξτε "
+                             "ότι είναι το πρωτότυπο ψηφιακό PDF και όχι εικόνα/σάρωση.");
+    return data;
+}
+
+Json ProtocolEntry::to_dict() const {
+    Json out = Json::object();
+    out["protocol_number"] = protocol_number;
+    out["requested_category"] = requested_category;
+    out["protocol_raw"] = protocol_raw;
+    out["inferred_training_type"] = inferred_training_type;
+    return out;
+}
+
+Json OrvikData::to_dict() const {
+    Json entries = Json::array();
+    for (const ProtocolEntry &entry : protocol_entries)
+        entries.push_back(entry.to_dict());
+    Json out = Json::object();
+    out["last_name"] = last_name;
+    out["first_name"] = first_name;
+    out["father_name"] = father_name;
+    out["birth_date"] = birth_date;
+    out["identity_document"] = identity_document;
+    out["afm"] = afm;
+    out["driving_licence_number"] = driving_licence_number;
+    out["driving_licence_categories"] = driving_licence_categories;
+    out["issue_date"] = issue_date;
+    out["expiry_date"] = expiry_date;
+    out["created_at"] = created_at;
+    out["protocol_raw"] = protocol_raw;
+    out["protocol_number"] = protocol_number;
+    out["requested_category"] = requested_category;
+    out["protocol_entries"] = std::move(entries);
+    out["theory_language"] = theory_language;
+    out["document_code"] = document_code;
+    out["source_pdf"] = source_pdf;
+    out["inferred_training_type"] = inferred_training_type;
+    return out;
+}
+
+} // namespace rurez

@@ -1,0 +1,168 @@
+// Whole reads of generated cards: paths, MuPDF failures, refusals in order.
+#include "card_generator.h"
+#include "orvik_reader.h"
+#include "storage.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace fs = std::filesystem;
+using namespace rurez;
+using rurez::testing::sample_card_dict;
+using rurez::testing::sample_card_lines;
+using rurez::testing::TempDir;
+using rurez::testing::write_card_pdf;
+using rurez::testing::write_text;
+
+namespace {
+
+const std::string kOpenFailed = "Δεν ήταν δυνατό να ανοιχτεί το PDF: ";
+const std::string kNotFound = "Δεν βρέθηκε το αρχείο: ";
+
+std::string refusal(const fs::path &path) {
+    try {
+        read_orvik_pdf(path);
+    } catch (const OrvikReadError &e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+// Restores the working folder and an environment variable when it ends.
+class ScopedCwdAndHome {
+public:
+    ScopedCwdAndHome(const fs::path &cwd, const fs::path &home) : cwd_(fs::current_path()) {
+        if (const char *old = std::getenv("HOME"))
+            home_ = old;
+        fs::current_path(cwd);
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~ScopedCwdAndHome() {
+        fs::current_path(cwd_);
+        setenv("HOME", home_.c_str(), 1);
+    }
+
+private:
+    fs::path cwd_;
+    std::string home_;
+};
+
+} // namespace
+
+TEST(OrvikPdf, ReadsACardAndResolvesThePathGiven) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "sub");
+    write_card_pdf(dir.path() / "card.pdf", {sample_card_lines()});
+    fs::create_symlink(dir.path() / "card.pdf", dir.path() / "sub" / "link.pdf");
+    const std::string resolved = path_to_utf8(fs::canonical(dir.path() / "card.pdf"));
+    ScopedCwdAndHome env(dir.path() / "sub", dir.path());
+
+    for (const std::string &given : std::vector<std::string>{"../card.pdf", "./link.pdf", "~/card.pdf",
+                                    (dir.path() / "sub" / ".." / "card.pdf").string()}) {
+        OrvikData data = read_orvik_pdf(given);
+        EXPECT_EQ(data.to_dict().dump(2), sample_card_dict(resolved).dump(2)) << given;
+    }
+    EXPECT_EQ(read_orvik_pdf(fs::path("../card.pdf")).source_pdf, resolved);
+}
+
+// Lines come in the order the page's content draws them, not sorted by position,
+// and pages are joined so that a value may start the next page.
+TEST(OrvikPdf, ContentOrderAcrossPages) {
+    TempDir dir;
+    fs::path path = dir.path() / "card.pdf";
+    write_card_pdf(path,
+                   {{"ΔΕΛΤΙΟ ΕΚΠΑΙΔΕΥΣΗΣ ΥΠΟΨΗΦΙΟΥ ΟΔΗΓΟΥ", "ΕΠΩΝΥΜΟ:", "ΠΑΠΑΣ", "ΟΝΟΜΑ:"},
+                    {"ΝΙΚΟΣ", "ΗΜ/ΝΙΑ ΛΗΞΗΣ: 1/1/2030"}},
+                   {"", true});
+    OrvikData data = read_orvik_pdf(path);
+    EXPECT_EQ(data.last_name, "ΠΑΠΑΣ");
+    EXPECT_EQ(data.first_name, "ΝΙΚΟΣ");
+    EXPECT_EQ(data.expiry_date, "1/1/2030");
+}
+
+TEST(OrvikPdf, OwnerPasswordAloneDoesNotStopReading) {
+    TempDir dir;
+    fs::path path = dir.path() / "card.pdf";
+    write_card_pdf(path, {sample_card_lines()}, {"encrypt=aes-128,owner-password=school", false});
+    EXPECT_EQ(read_orvik_pdf(path).last_name, "ΠΑΠΑΔΟΠΟΥΛΟΣ");
+}
+
+// Each refusal with its message; together they follow the order of the checks
+// (a missing path before opening, a locked file before counting pages, an
+// empty text layer before the title, the title before sufficiency).
+TEST(OrvikPdf, RefusalsCarryTheirMessages) {
+    TempDir dir;
+    const fs::path d = dir.path();
+    const fs::path real = fs::canonical(d);
+    struct Case {
+        const char *name;
+        std::function<void(const fs::path &)> make; // null: nothing is created
+        std::string message;                        // exact, or a prefix when `prefix`
+        bool prefix;
+    } cases[] = {
+        {"missing.pdf", nullptr, kNotFound + path_to_utf8(real / "missing.pdf"), false},
+        {"folder.pdf", [](const fs::path &p) { fs::create_directory(p); },
+         kNotFound + path_to_utf8(real / "folder.pdf"), false},
+        {"empty.pdf", [](const fs::path &p) { write_text(p, ""); }, kOpenFailed, true},
+        {"text.pdf", [](const fs::path &p) { write_text(p, "ΕΠΩΝΥΜΟ: ΠΑΠΑΣ\n"); }, kOpenFailed,
+         true},
+        {"damaged.pdf",
+         [](const fs::path &p) { write_text(p, "%PDF-1.7\n\x01\x02 xref 0 obj <<< stream\n"); },
+         kOpenFailed, true},
+        {"locked.pdf",
+         [](const fs::path &p) {
+             write_card_pdf(p, {sample_card_lines()},
+                            {"encrypt=aes-256,user-password=pupil,owner-password=school", false});
+         },
+         kOpenFailed + "το αρχείο είναι κρυπτογραφημένο και χρειάζεται κωδικό πρόσβασης", false},
+        {"pageless.pdf", rurez::testing::write_pageless_pdf, "Το PDF δεν περιέχει σελίδες.", false},
+        {"scan.pdf", rurez::testing::write_image_only_pdf,
+         "Το PDF δεν περιέχει αναγνώσιμο κείμενο. Η παρούσα έκδοση διαβάζει τα πιστοποιημένα "
+         "ψηφιακά PDF του gov.gr, όχι σαρωμένες φωτογραφίες.",
+         false},
+        {"untitled.pdf",
+         [](const fs::path &p) {
+             auto lines = sample_card_lines();
+             lines.erase(lines.begin() + 1);
+             write_card_pdf(p, {lines});
+         },
+         "Το αρχείο δεν αναγνωρίστηκε ως «Δελτίο Εκπαίδευσης Υποψηφίου Οδηγού».", false},
+        {"thin.pdf",
+         [](const fs::path &p) {
+             write_card_pdf(p, {{"ΔΕΛΤΙΟ ΕΚΠΑΙΔΕΥΣΗΣ ΥΠΟΨΗΦΙΟΥ ΟΔΗΓΟΥ", "ΕΠΩΝΥΜΟ: Α",
+                                 "ΟΝΟΜΑ ΠΑΤΕΡΑ: Γ", "ΗΜ/ΝΙΑ ΛΗΞΗΣ: 1/1/2030"}});
+         },
+         "Το PDF αναγνωρίστηκε, αλλά δεν διαβάστηκαν αρκετά πεδία. Ελέγξτε ότι είναι το "
+         "πρωτότυπο ψηφιακό PDF και όχι εικόνα/σάρωση.",
+         false},
+    };
+    for (const Case &c : cases) {
+        if (c.make)
+            c.make(d / c.name);
+        std::string message = refusal(d / c.name);
+        if (c.prefix) {
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
+            EXPECT_GT(message.size(), c.message.size()) << c.name << ": MuPDF's reason is kept";
+        } else {
+            EXPECT_EQ(message, c.message) << c.name;
+        }
+    }
+}
+
+TEST(OrvikPdf, MuPdfWarningsNeverReachTheTerminal) {
+    TempDir dir;
+    fs::path card = dir.path() / "card.pdf";
+    write_card_pdf(card, {sample_card_lines()});
+    std::string bytes = rurez::testing::read_text(card);
+    fs::path broken = dir.path() / "broken.pdf";
+    // Cut in the middle of the font: MuPDF repairs the file and complains while doing so.
+    write_text(broken, bytes.substr(0, bytes.size() / 2));
+    ::testing::internal::CaptureStderr();
+    std::string message = refusal(broken);
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message, "(accepted)");
+    EXPECT_EQ(printed, "");
+}
