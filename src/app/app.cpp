@@ -374,7 +374,8 @@ void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
         auto *hint = white_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
                                  lesson_scroller->inner());
         hint->setObjectName("empty_table_hint");
-        hint->setContentsMargins(18, 18, 18, 18);
+        hint->setStyleSheet("padding: 18px;");
+        hint->setAlignment(Qt::AlignCenter);
         grid->addWidget(hint, 1, 0, 1, 7);
     } else {
         draw_lesson_rows();

@@ -1,0 +1,321 @@
+#include "catalogue.h"
+#include "dates.h"
+#include "main_state.h"
+#include "settings_forms.h"
+#include "storage.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace rurez;
+using rurez::testing::ScopedDataHome;
+using rurez::testing::TempDir;
+using rurez::testing::write_text;
+
+namespace {
+
+Json small_catalogue() {
+    return Json::parse(R"({
+        "ΕΡΑΣΙΤΕΧΝΙΚΗ Β": [
+            {"lesson": "B1", "kok": "ΚΟΚ 1", "hours": "1", "desc": "Σήμανση"},
+            "line",
+            {"lesson": "B2", "kok": "ΚΟΚ 1", "hours": 1, "desc": "Προτεραιότητα"},
+            {"lesson": "B3", "kok": "ΚΟΚ 2", "hours": "1", "desc": "Ταχύτητα"},
+            7
+        ],
+        "ΜΟΤΟ": [{"lesson": "M1", "kok": "ΜΟΤΟ 1", "hours": "1", "desc": "Κράνος"}],
+        "ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C": [{"lesson": "D1", "kok": "ΕΠΑΓΓ. D1", "hours": "1"}]
+    })");
+}
+
+struct Fixture {
+    ScopedDataHome home;
+    ScriptedUserPort ui;
+    OrvikLessonsState state{ui, default_settings(), small_catalogue()};
+    Fixture() { state.install_blank_program(); }
+};
+
+std::vector<std::string> kinds(const OrvikLessonsState &state) {
+    std::vector<std::string> out;
+    for (const auto &row : state.rows)
+        out.push_back(row->kind.get());
+    return out;
+}
+
+} // namespace
+
+TEST(MainState, StartsWithOneBlankProgramAndTheReadyTexts) {
+    Fixture f;
+    EXPECT_EQ(f.state.student_vars.size(), 17u);
+    EXPECT_EQ(f.state.student_vars[15].first, "protocol_raw");
+    EXPECT_EQ(f.state.student_vars[16].first, "source_pdf");
+    ASSERT_EQ(f.state.theory_programs.size(), 1u);
+    EXPECT_EQ(f.state.current_program_index, 0);
+    EXPECT_EQ(f.state.program_selector_var.get(), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
+    EXPECT_EQ(f.state.status_var.get(), "Έτοιμο. Επιλέξτε πιστοποιημένο PDF ΔΕΕ.");
+    EXPECT_EQ(f.state.total_hours_var.get(), "Άθροισμα των συνολικών ωρών εκπαίδευσης: 0");
+    EXPECT_TRUE(f.state.rows.empty());
+}
+
+TEST(MainState, FirstRunPromptIsDueOnceWhenTheSchoolHasNoName) {
+    const std::vector<std::pair<Json, bool>> cases = {
+        {"", true}, {"   ", true}, {nullptr, true}, {"Σχολή Οδηγών", false}};
+    for (const auto &[name, due] : cases) {
+        ScriptedUserPort ui;
+        Json settings = default_settings();
+        settings["school_name"] = name;
+        OrvikLessonsState state(ui, settings, small_catalogue());
+        EXPECT_EQ(state.first_run_prompt_due(), due) << name;
+        EXPECT_FALSE(state.first_run_prompt_due()) << "never twice in one run";
+    }
+}
+
+TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
+    Fixture f;
+    f.state.student_var("last_name").set("Παπάς");
+    f.state.category_var.set("ΜΟΤΟ");
+    f.state.rebuild_lessons();
+    f.state.current_project_path = "/tmp/x.orvik.json";
+    f.state.practice_lessons_data.push_back(Json::object());
+
+    f.state.clear_all();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].title, "Νέο");
+    EXPECT_EQ(f.ui.messages[0].text, "Να καθαριστούν όλα τα στοιχεία και οι γραμμές;");
+    EXPECT_EQ(f.state.student_var("last_name").get(), "Παπάς");
+    EXPECT_EQ(f.state.rows.size(), 1u);
+    EXPECT_TRUE(f.state.current_project_path.has_value());
+
+    f.ui.yes_no_answers.push_back(true);
+    f.state.clear_all();
+    for (const auto &[key, var] : f.state.student_vars)
+        EXPECT_EQ(var->get(), "") << key;
+    EXPECT_EQ(f.state.category_var.get(), "");
+    EXPECT_TRUE(f.state.rows.empty());
+    EXPECT_FALSE(f.state.current_project_path.has_value());
+    EXPECT_TRUE(f.state.practice_lessons_data.empty());
+    EXPECT_EQ(f.state.theory_programs.size(), 1u);
+    EXPECT_EQ(f.state.status_var.get(), "Νέο κενό έργο.");
+}
+
+TEST(TheoryPrograms, Labels) {
+    using S = OrvikLessonsState;
+    EXPECT_EQ(S::_program_label(S::_new_theory_program(), 0), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
+    EXPECT_EQ(S::_program_label(S::_new_theory_program("", "", "", "ΜΟΤΟ"), 1),
+              "Πρόγραμμα 2: ΜΟΤΟ");
+    EXPECT_EQ(S::_program_label(S::_new_theory_program(" 123/2024 ", "B", "", "ΜΟΤΟ"), 0),
+              "Πρόγραμμα 1: 123/2024 - B");
+    EXPECT_EQ(S::_program_label(S::_new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
+}
+
+TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
+    Fixture f;
+    f.state._set_theory_programs(Json::parse(R"([1, "x"])"));
+    ASSERT_EQ(f.state.theory_programs.size(), 1u);
+    EXPECT_EQ(f.state.program_selector_var.get(), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
+
+    f.state._set_theory_programs(Json::parse(R"([
+        {"protocol_number": "1/2024", "requested_category": "B", "inferred_training_type": "ΜΟΤΟ"},
+        {"protocol_number": "2/2024", "training_category": "", "inferred_training_type": "ΜΟΤΟ"},
+        {"protocol_number": "3/2024", "training_category": "ΑΓΝΩΣΤΟ", "lessons": [{"date": "1"}]}
+    ])"));
+    EXPECT_EQ(f.state.theory_programs[0]["training_category"], "ΜΟΤΟ");
+    EXPECT_EQ(f.state.theory_programs[1]["training_category"], "");
+    EXPECT_EQ(f.state.category_var.get(), "ΜΟΤΟ");
+    EXPECT_EQ(f.state.rows.size(), 1u);
+
+    // A type the catalogue lacks: empty drop-down and table; its lessons go at the next write-back.
+    f.state.on_program_selected(2);
+    EXPECT_EQ(f.state.category_var.get(), "");
+    EXPECT_TRUE(f.state.rows.empty());
+    EXPECT_EQ(f.state.status_var.get(), "Επεξεργασία Πρόγραμμα 3: 3/2024.");
+    f.state._save_current_program_state();
+    EXPECT_EQ(f.state.theory_programs[2]["lessons"], Json::array());
+}
+
+TEST(TheoryPrograms, SwitchingWritesBackOnlyTheCurrentProgram) {
+    Fixture f;
+    f.state._set_theory_programs(
+        Json::parse(R"([{"protocol_number": "1/2024"}, {"protocol_number": "2/2024"}])"));
+    f.state.on_program_selected(1);
+    f.state.student_var("protocol_number").set("22/2024");
+    f.ui.messages.clear();
+    f.state.status_var.set("x");
+    f.state.on_program_selected(1); // the current one: nothing, no status
+    EXPECT_EQ(f.state.status_var.get(), "x");
+    f.state.on_program_selected(0);
+    EXPECT_EQ(f.state.student_var("protocol_number").get(), "1/2024");
+    EXPECT_EQ(f.state.theory_programs[1]["protocol_number"], "22/2024");
+    EXPECT_EQ(f.state.protocol_summary(), "1/2024 | 22/2024");
+    // A selection the application makes itself never switches.
+    f.state._suppress_program_switch = true;
+    f.state.on_program_selected(1);
+    EXPECT_EQ(f.state.current_program_index, 0);
+}
+
+TEST(TheoryPrograms, BAndMotoDetection) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {R"([{"requested_category": "BE"}, {"training_category": "ΜΟΤΟ"}])", true},
+        {R"([{"requested_category": "b"}, {"requested_category": "A 1"}])", true},
+        {R"([{"training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}, {"requested_category": "AM"}])", true},
+        {R"([{"requested_category": "B"}, {"requested_category": "B"}])", false},
+        {R"([{"requested_category": "B"}, {"requested_category": "C1E"}])", false},
+    };
+    for (const auto &[programs, expected] : cases) {
+        Fixture f;
+        f.state._set_theory_programs(Json::parse(programs));
+        EXPECT_EQ(f.state._has_b_and_moto_protocols(), expected) << programs;
+    }
+    EXPECT_EQ(OrvikLessonsState::_category_code("c1e"), "C1E");
+    EXPECT_EQ(OrvikLessonsState::_category_code("Β κατηγορία"), "");
+}
+
+TEST(LessonTable, BuildsFromTheCatalogueAndPairsSavedRowsByPosition) {
+    Fixture f;
+    f.state.category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    f.state.default_instructor_var.set(" Κ1 / Νίκος ");
+    f.state.rebuild_lessons(Json::parse(R"([
+        {"date": "", "instructor": "", "kind": "X", "hours": 2, "lesson_id": "ZZ"}
+    ])"));
+    ASSERT_EQ(f.state.rows.size(), 3u) << "separator and non-object entries are skipped";
+    EXPECT_EQ(f.state.rows[0]->instructor.get(), "") << "a saved empty instructor stays empty";
+    EXPECT_EQ(f.state.rows[0]->kind.get(), "X");
+    EXPECT_EQ(f.state.rows[0]->hours.get(), "2");
+    EXPECT_EQ(f.state.rows[0]->lesson_id, "B1") << "the catalogue's identifier wins";
+    EXPECT_EQ(f.state.rows[1]->instructor.get(), "Κ1 / Νίκος");
+    EXPECT_EQ(f.state.rows[1]->hours.get(), "1");
+    EXPECT_EQ(f.state.rows[1]->description.get(), "Προτεραιότητα");
+    EXPECT_EQ(f.state.status_var.get(), "Δημιουργήθηκαν 3 γραμμές για: ΕΡΑΣΙΤΕΧΝΙΚΗ Β.");
+    EXPECT_EQ(kind_choices(f.state.categories, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
+              (std::vector<std::string>{"ΚΟΚ 1", "ΚΟΚ 2"}));
+}
+
+TEST(LessonTable, KindsFollowTheOrderOfTheLessonDays) {
+    Fixture f;
+    f.state.category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    f.state.rebuild_lessons(Json::parse(R"([
+        {"date": "5/3/2025"}, {"date": "2025-03-03"}, {"date": "05/03/2025"}
+    ])"));
+    EXPECT_EQ(kinds(f.state), (std::vector<std::string>{"ΚΟΚ 2", "ΚΟΚ 1", "ΚΟΚ 2"}));
+    EXPECT_EQ(f.state.total_hours_var.get(), "Άθροισμα των συνολικών ωρών εκπαίδευσης: 3");
+    f.state.rows[1]->date.set("31/02/2025");
+    EXPECT_EQ(f.state.total_hours_var.get(), "Άθροισμα των συνολικών ωρών εκπαίδευσης: 2");
+    f.state.recalculate_kinds_by_date();
+    EXPECT_EQ(kinds(f.state), (std::vector<std::string>{"ΚΟΚ 1", "ΚΟΚ 1", "ΚΟΚ 1"}))
+        << "an undated row keeps its kind";
+
+    f.state.category_var.set("ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C");
+    EXPECT_EQ(f.state._kind_for_day(1), "ΕΠΑΓΓ. D1");
+    f.state.category_var.set("ΜΟΤΟ");
+    EXPECT_EQ(f.state._kind_for_day(12), "ΜΟΤΟ 12");
+    f.state.category_var.set("ΑΛΛΟ");
+    EXPECT_EQ(f.state._kind_for_day(1), "");
+}
+
+TEST(Dates, ParseDate) {
+    const std::vector<std::pair<std::string, std::optional<CivilDate>>> cases = {
+        {"05/03/2025", CivilDate{2025, 3, 5}}, {" 5/3/2025 ", CivilDate{2025, 3, 5}},
+        {"2025-03-05", CivilDate{2025, 3, 5}}, {"29/02/2024", CivilDate{2024, 2, 29}},
+        {"29/02/2025", std::nullopt},          {"31/04/2025", std::nullopt},
+        {"5/3/25", std::nullopt},              {"05-03-2025", std::nullopt},
+        {"", std::nullopt},                    {"005/03/2025", std::nullopt},
+        {"05/03/2025x", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(_parse_date(text), expected) << text;
+    EXPECT_EQ(format_date({2025, 3, 5}), "05/03/2025");
+}
+
+TEST(SettingsForms, InstructorsAndVehiclesAreTidied) {
+    EXPECT_EQ(parse_instructor_lines("  Κ1 / Νίκος \n\n Κ2\r\nΚ1 / Νίκος\nκ2\n"),
+              (std::vector<std::string>{"Κ1 / Νίκος", "Κ2", "κ2"}));
+    Json vehicles = parse_vehicle_lines("ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β\n | ΜΟΤΟ\nιρχ-1234 | ΜΟΤΟ\n"
+                                        "ΑΒΓ-1 | a | b\nΧΩΡΙΣ\n");
+    EXPECT_EQ(vehicles, Json::parse(R"([
+        {"plate": "ΙΡΧ-1234", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"plate": "ΑΒΓ-1", "category": "a | b"},
+        {"plate": "ΧΩΡΙΣ", "category": ""}
+    ])"));
+    EXPECT_EQ(vehicles_text(Json::parse(R"([
+        {"plate": " ΙΡΧ-1 ", "category": " Β "}, {"plate": "", "category": "Χ"}, {"plate": "Ζ"}
+    ])")),
+              "ΙΡΧ-1 | Β\nΖ");
+}
+
+TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
+    Fixture f;
+    f.state.settings["extra"] = "κρατιέται";
+    Json values = Json::object();
+    values["school_name"] = "Σχολή";
+    values["school_owner"] = "";
+    values["study_director"] = "Διευθυντής";
+    ASSERT_TRUE(f.state._save_school_settings(values));
+    EXPECT_EQ(f.state.status_var.get(), "Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά.");
+    Json stored = load_settings();
+    EXPECT_EQ(stored["extra"], "κρατιέται");
+    EXPECT_EQ(stored["school_owner"], "Διευθυντής") << "mirrored at the next load only";
+    EXPECT_EQ(f.state.settings["school_owner"], "");
+
+    // The settings file's place taken by a folder: the write fails and says so.
+    fs::remove(settings_path());
+    fs::create_directory(settings_path());
+    write_text(settings_path() / "keep", "x");
+    EXPECT_FALSE(f.state._save_instructors({"Κ1"}));
+    EXPECT_EQ(f.state.settings["instructors"], Json::array({"Κ1"})) << "memory keeps the change";
+    ASSERT_FALSE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.messages.back().kind, "warning");
+    EXPECT_NE(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.");
+}
+
+TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
+    Json catalogue = load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},          {"ΜΟΤΟ", 11},
+        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},          {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},
+        {"ΕΠΕΚΤΑΣΗ ΣΕ C αν έχει D", 6}, {"ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C", 6}};
+    std::vector<std::string> names = category_names(catalogue);
+    ASSERT_EQ(names.size(), expected.size());
+    ScriptedUserPort ui;
+    OrvikLessonsState state(ui, default_settings(), catalogue);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(names[i], expected[i].first);
+        auto items = catalogue_items(catalogue, names[i]);
+        EXPECT_EQ(items.size(), expected[i].second) << names[i];
+        // Four units a day, and each unit's kind is the kind its day gets.
+        state.category_var.set(names[i]);
+        std::set<std::string> ids;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            EXPECT_EQ(text_of(items[k], "kok"), state._kind_for_day(static_cast<int>(k / 4) + 1));
+            EXPECT_EQ(text_of(items[k], "hours"), "1");
+            EXPECT_FALSE(trimmed_text_of(items[k], "desc").empty());
+            EXPECT_TRUE(ids.insert(text_of(items[k], "lesson")).second) << "unique identifiers";
+        }
+    }
+}
+
+TEST(Catalogue, BrokenCataloguesAreRefusedWithTheFileNamed) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "δεν είναι έγκυρο"},
+        {"{\"Β\": [", "δεν είναι έγκυρο"},
+        {"{\"\xff\": []}", "δεν είναι έγκυρο"},
+        {"[1, 2]", "αντικείμενο"},
+        {"{\"ΜΟΤΟ\": 3}", "ΜΟΤΟ"},
+    };
+    for (const auto &[content, fragment] : cases) {
+        fs::path path = dir.path() / "categories.json";
+        write_text(path, content);
+        try {
+            load_catalogue(path);
+            ADD_FAILURE() << "accepted: " << content;
+        } catch (const CatalogueError &error) {
+            std::string text = error.what();
+            EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(fragment), std::string::npos) << text;
+        }
+    }
+    EXPECT_THROW(load_catalogue(dir.path() / "none.json"), CatalogueError);
+}
