@@ -115,8 +115,9 @@ ClipboardSupport::ClipboardSupport(QWidget *main_window) : QObject(main_window) 
                                   [this, name] { _clipboard_action(name, _menu_target); });
     }
     clipboard_menu->addSeparator();
-    clipboard_menu->addAction(QStringLiteral("Επιλογή όλων"), this,
-                              [this] { _clipboard_action(QStringLiteral("select_all"), _menu_target); });
+    clipboard_menu->addAction(QStringLiteral("Επιλογή όλων"), this, [this] {
+        _clipboard_action(QStringLiteral("select_all"), _menu_target);
+    });
     qApp->installEventFilter(this);
 }
 
@@ -143,8 +144,7 @@ bool ClipboardSupport::_clipboard_action(const QString &action, QWidget *widget)
     QWidget *target = editable_target(widget ? widget : QApplication::focusWidget());
     if (!target)
         return false;
-    const bool changes_text =
-        action == QLatin1String("cut") || action == QLatin1String("paste");
+    const bool changes_text = action == QLatin1String("cut") || action == QLatin1String("paste");
     if (changes_text && widget_state(target) != QLatin1String("normal"))
         return true;
 
@@ -214,7 +214,8 @@ bool ClipboardSupport::eventFilter(QObject *watched, QEvent *event) {
 }
 
 ClipboardSupport *_setup_clipboard_support(QWidget *main_window) {
-    if (auto *existing = main_window->findChild<ClipboardSupport *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing =
+            main_window->findChild<ClipboardSupport *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new ClipboardSupport(main_window);
 }

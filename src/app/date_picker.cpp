@@ -32,7 +32,9 @@ int chars_width(const QWidget *widget, int chars) {
     return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
-QString four_digit_year(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
+QString four_digit_year(int year) {
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
 
 const char *const hour_captions[] = {"1 ώρα", "2 ώρες", "3 ώρες", "4 ώρες"};
 
@@ -42,8 +44,7 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial
                                    int default_hours, OnSelect on_select)
     : DatePickerDialog(parent, initial_date, default_hours, std::move(on_select),
                        Variant{"Επιλογή ημερομηνίας", 4, "Πλήθος ωρών για την ημέρα", "Επιλέξτε:",
-                               5,
-                               "Η ημερομηνία θα περαστεί στις αντίστοιχες συνεχόμενες γραμμές.",
+                               5, "Η ημερομηνία θα περαστεί στις αντίστοιχες συνεχόμενες γραμμές.",
                                8, 12, true, true, true}) {}
 
 DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial_date,

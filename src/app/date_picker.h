@@ -19,7 +19,7 @@ class QLabel;
 // teaching hours the picked day gets. Modal for the whole application; it
 // shows itself on construction, calls `on_select` once when a day or
 // "Σήμερα" is chosen, and deletes itself when it closes. Cancelling calls
-// nothing. Create it with new (or open()).
+// nothing. Create it with new (or open_picker()).
 class DatePickerDialog : public QDialog {
     Q_OBJECT
 
@@ -28,8 +28,8 @@ public:
     using OnSelect = std::function<void(const std::string &date, int hours)>;
 
     static constexpr std::array<std::string_view, 13> MONTH_NAMES{
-        "",          "Ιανουάριος", "Φεβρουάριος", "Μάρτιος",  "Απρίλιος",  "Μάιος",     "Ιούνιος",
-        "Ιούλιος",   "Αύγουστος",  "Σεπτέμβριος", "Οκτώβριος", "Νοέμβριος", "Δεκέμβριος"};
+        "",        "Ιανουάριος", "Φεβρουάριος", "Μάρτιος",   "Απρίλιος",  "Μάιος",     "Ιούνιος",
+        "Ιούλιος", "Αύγουστος",  "Σεπτέμβριος", "Οκτώβριος", "Νοέμβριος", "Δεκέμβριος"};
     static constexpr std::array<std::string_view, 7> DAY_NAMES{"Δε", "Τρ", "Τε", "Πε",
                                                                "Πα", "Σα", "Κυ"};
 
@@ -37,8 +37,8 @@ public:
     DatePickerDialog(QWidget *parent, std::optional<QDate> initial_date, int default_hours,
                      OnSelect on_select);
 
-    static DatePickerDialog *open(QWidget *parent, std::optional<QDate> initial_date,
-                                  int default_hours, OnSelect on_select) {
+    static DatePickerDialog *open_picker(QWidget *parent, std::optional<QDate> initial_date,
+                                         int default_hours, OnSelect on_select) {
         return new DatePickerDialog(parent, initial_date, default_hours, std::move(on_select));
     }
 
@@ -89,11 +89,11 @@ class PracticeDatePickerDialog : public DatePickerDialog {
     Q_OBJECT
 
 public:
-    PracticeDatePickerDialog(QWidget *parent, std::optional<QDate> initial_date,
-                             int default_hours, OnSelect on_select);
+    PracticeDatePickerDialog(QWidget *parent, std::optional<QDate> initial_date, int default_hours,
+                             OnSelect on_select);
 
-    static PracticeDatePickerDialog *open(QWidget *parent, std::optional<QDate> initial_date,
-                                          int default_hours, OnSelect on_select) {
+    static PracticeDatePickerDialog *open_picker(QWidget *parent, std::optional<QDate> initial_date,
+                                                 int default_hours, OnSelect on_select) {
         return new PracticeDatePickerDialog(parent, initial_date, default_hours,
                                             std::move(on_select));
     }

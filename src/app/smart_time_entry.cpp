@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -34,7 +35,9 @@ SmartTimeEntry::SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var,
     });
 }
 
-SmartTimeEntry::~SmartTimeEntry() { time_var.unwatch(_watch_id); }
+SmartTimeEntry::~SmartTimeEntry() {
+    time_var.unwatch(_watch_id);
+}
 
 std::optional<std::string> SmartTimeEntry::normalize_value(std::string_view text, bool final) {
     return rurez::normalize_value(text, final);
@@ -120,7 +123,10 @@ void SmartTimeEntry::_set_own_text(const QString &new_text) {
     _formatting = true;
     // Through the holder, so its watchers hear every rewrite exactly once,
     // even one that leaves the text as it was; the watcher updates the field.
+    QPointer<SmartTimeEntry> self(this);
     time_var.set(new_text.toStdString());
+    if (!self)
+        return; // a watcher removed the row
     setCursorPosition(static_cast<int>(text().size()));
     _formatting = false;
 }

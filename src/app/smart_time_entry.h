@@ -16,7 +16,8 @@
 // text stays as typed and the owner decides what it means.
 //
 // The field and its owner share `time_var`; the owner keeps it alive for at
-// least as long as the field.
+// least as long as the field. An `on_commit` that removes the field must do
+// so with deleteLater(), since the field is still handling its event.
 class SmartTimeEntry : public QLineEdit {
     Q_OBJECT
 

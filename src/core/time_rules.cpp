@@ -8,7 +8,9 @@
 namespace rurez {
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A run of digits of any length as a number, saturated so that long runs of
 // leading zeros still read right and huge numbers stay out of range.

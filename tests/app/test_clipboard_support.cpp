@@ -120,8 +120,7 @@ private slots:
         QStringList entries;
         for (QAction *action : window->support->clipboard_menu->actions())
             entries << (action->isSeparator() ? "—" : action->text());
-        QCOMPARE(entries,
-                 (QStringList{"Αποκοπή", "Αντιγραφή", "Επικόλληση", "—", "Επιλογή όλων"}));
+        QCOMPARE(entries, (QStringList{"Αποκοπή", "Αντιγραφή", "Επικόλληση", "—", "Επιλογή όλων"}));
     }
 
     void shortcuts_data() {
@@ -136,34 +135,63 @@ private slots:
         const int ctrl = Qt::ControlModifier;
         const int shift = Qt::ShiftModifier;
         // The initial text is fully selected before the key; the clipboard holds "XY".
-        QTest::newRow("Ctrl+V pastes once") << "line" << "ab" << int(Qt::Key_V) << "v" << ctrl << "XY"
-                                            << "XY" << "";
-        QTest::newRow("Ctrl+V with Caps Lock") << "line" << "ab" << int(Qt::Key_V) << "V" << ctrl
-                                               << "XY" << "XY" << "";
-        QTest::newRow("Ctrl+Shift+V") << "line" << "ab" << int(Qt::Key_V) << "V"
-                                                  << (ctrl | shift) << "XY" << "XY" << "";
-        QTest::newRow("Shift+Insert pastes") << "line" << "ab" << int(Qt::Key_Insert) << "" << shift
-                                             << "XY" << "XY" << "";
-        QTest::newRow("Ctrl+C copies") << "line" << "ab" << int(Qt::Key_C) << "c" << ctrl << "ab"
-                                       << "ab" << "ab";
-        QTest::newRow("Ctrl+Insert copies") << "line" << "ab" << int(Qt::Key_Insert) << "" << ctrl
-                                            << "ab" << "ab" << "ab";
-        QTest::newRow("Ctrl+X cuts") << "line" << "ab" << int(Qt::Key_X) << "x" << ctrl << ""
-                                     << "ab" << "";
-        QTest::newRow("read-only: Ctrl+X refused") << "read_only_line" << "ab" << int(Qt::Key_X) << "x"
-                                                   << ctrl << "ab" << "XY" << "ab";
-        QTest::newRow("read-only: Ctrl+V refused") << "read_only_line" << "ab" << int(Qt::Key_V) << "v"
-                                                   << ctrl << "ab" << "XY" << "ab";
-        QTest::newRow("read-only: Ctrl+C copies") << "read_only_line" << "ab" << int(Qt::Key_C) << "c"
-                                                  << ctrl << "ab" << "ab" << "ab";
-        QTest::newRow("read-only list: Ctrl+V refused") << "read_only_list" << "" << int(Qt::Key_V) << "v"
-                                                        << ctrl << "2" << "XY" << "";
-        QTest::newRow("read-only list: Ctrl+C copies") << "read_only_list" << "" << int(Qt::Key_C) << "c"
-                                                       << ctrl << "2" << "2" << "";
-        QTest::newRow("editable list: Ctrl+V") << "editable_list" << "ab" << int(Qt::Key_V) << "v"
-                                               << ctrl << "XY" << "XY" << "";
-        QTest::newRow("multi-line: Ctrl+X") << "text" << "a\nb" << int(Qt::Key_X) << "x" << ctrl << ""
-                                            << "a\nb" << "";
+        QTest::newRow("Ctrl+V pastes once") << "line"
+                                            << "ab" << int(Qt::Key_V) << "v" << ctrl << "XY"
+                                            << "XY"
+                                            << "";
+        QTest::newRow("Ctrl+V with Caps Lock") << "line"
+                                               << "ab" << int(Qt::Key_V) << "V" << ctrl << "XY"
+                                               << "XY"
+                                               << "";
+        QTest::newRow("Ctrl+Shift+V") << "line"
+                                      << "ab" << int(Qt::Key_V) << "V" << (ctrl | shift) << "XY"
+                                      << "XY"
+                                      << "";
+        QTest::newRow("Shift+Insert pastes") << "line"
+                                             << "ab" << int(Qt::Key_Insert) << "" << shift << "XY"
+                                             << "XY"
+                                             << "";
+        QTest::newRow("Ctrl+C copies") << "line"
+                                       << "ab" << int(Qt::Key_C) << "c" << ctrl << "ab"
+                                       << "ab"
+                                       << "ab";
+        QTest::newRow("Ctrl+Insert copies") << "line"
+                                            << "ab" << int(Qt::Key_Insert) << "" << ctrl << "ab"
+                                            << "ab"
+                                            << "ab";
+        QTest::newRow("Ctrl+X cuts") << "line"
+                                     << "ab" << int(Qt::Key_X) << "x" << ctrl << ""
+                                     << "ab"
+                                     << "";
+        QTest::newRow("read-only: Ctrl+X refused") << "read_only_line"
+                                                   << "ab" << int(Qt::Key_X) << "x" << ctrl << "ab"
+                                                   << "XY"
+                                                   << "ab";
+        QTest::newRow("read-only: Ctrl+V refused") << "read_only_line"
+                                                   << "ab" << int(Qt::Key_V) << "v" << ctrl << "ab"
+                                                   << "XY"
+                                                   << "ab";
+        QTest::newRow("read-only: Ctrl+C copies") << "read_only_line"
+                                                  << "ab" << int(Qt::Key_C) << "c" << ctrl << "ab"
+                                                  << "ab"
+                                                  << "ab";
+        QTest::newRow("read-only list: Ctrl+V refused")
+            << "read_only_list"
+            << "" << int(Qt::Key_V) << "v" << ctrl << "2"
+            << "XY"
+            << "";
+        QTest::newRow("read-only list: Ctrl+C copies") << "read_only_list"
+                                                       << "" << int(Qt::Key_C) << "c" << ctrl << "2"
+                                                       << "2"
+                                                       << "";
+        QTest::newRow("editable list: Ctrl+V") << "editable_list"
+                                               << "ab" << int(Qt::Key_V) << "v" << ctrl << "XY"
+                                               << "XY"
+                                               << "";
+        QTest::newRow("multi-line: Ctrl+X") << "text"
+                                            << "a\nb" << int(Qt::Key_X) << "x" << ctrl << ""
+                                            << "a\nb"
+                                            << "";
     }
 
     void shortcuts() {
@@ -194,10 +222,8 @@ private slots:
         QTest::addColumn<int>("cursor");
         QTest::newRow("line, cursor at the end") << "line" << int(Qt::ControlModifier) << 11;
         QTest::newRow("read-only line") << "read_only_line" << int(Qt::ControlModifier) << 11;
-        QTest::newRow("with Shift") << "line" << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                    << 11;
-        QTest::newRow("multi-line, cursor at the start") << "text" << int(Qt::ControlModifier)
-                                                         << 0;
+        QTest::newRow("with Shift") << "line" << int(Qt::ControlModifier | Qt::ShiftModifier) << 11;
+        QTest::newRow("multi-line, cursor at the start") << "text" << int(Qt::ControlModifier) << 0;
     }
 
     void select_all_by_key() {

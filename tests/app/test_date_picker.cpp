@@ -26,14 +26,15 @@ struct Opened {
 };
 
 // Opens a dialog that records its callbacks into `opened`.
-void open(Opened &opened, Kind kind, std::optional<QDate> date, int default_hours) {
+void open(Opened &opened, Kind kind, std::optional<QDate> date, int default_hours,
+          QWidget *parent = nullptr) {
     auto record = [&opened](const std::string &date, int hours) {
         opened.selections.push_back({date, hours});
     };
     if (kind == Kind::theory)
-        opened.dialog = DatePickerDialog::open(nullptr, date, default_hours, record);
+        opened.dialog = DatePickerDialog::open_picker(parent, date, default_hours, record);
     else
-        opened.dialog = PracticeDatePickerDialog::open(nullptr, date, default_hours, record);
+        opened.dialog = PracticeDatePickerDialog::open_picker(parent, date, default_hours, record);
 }
 
 QGridLayout *grid(DatePickerDialog *dialog) {
@@ -99,10 +100,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("radios");
+        QTest::addColumn<bool>("kept_above_top_level");
         QTest::newRow("theory") << Kind::theory << "Επιλογή ημερομηνίας"
-                                << QStringList{"Σήμερα", "Ακύρωση"} << 4;
+                                << QStringList{"Σήμερα", "Ακύρωση"} << 4 << true;
         QTest::newRow("practice") << Kind::practice << "Ημερομηνία και διάρκεια πρακτικού"
-                                  << QStringList{"Σήμερα"} << 3;
+                                  << QStringList{"Σήμερα"} << 3 << false;
     }
 
     void opens_modal_with_its_texts() {
@@ -110,8 +112,12 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, buttons);
         QFETCH(int, radios);
-        open(opened, kind, std::nullopt, 1);
+        QFETCH(bool, kept_above_top_level);
+        QWidget top_level;
+        auto *row = new QWidget(&top_level);
+        open(opened, kind, std::nullopt, 1, row);
         DatePickerDialog *dialog = opened.dialog;
+        QCOMPARE(dialog->parentWidget(), kept_above_top_level ? &top_level : row);
 
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
@@ -123,6 +129,7 @@ private slots:
         for (const QString &text : buttons)
             QVERIFY2(button(dialog, text), qPrintable(text));
         QCOMPARE(button(dialog, "Ακύρωση") != nullptr, kind == Kind::theory);
+        delete opened.dialog.data();
     }
 
     void calendar_grid_data() {
@@ -130,16 +137,20 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("rows");
-        const QStringList june_2014{",,,,,,1",          "2,3,4,5,6,7,8",        "9,10,11,12,13,14,15",
-                                    "16,17,18,19,20,21,22", "23,24,25,26,27,28,29", "30,,,,,,"};
+        const QStringList june_2014{",,,,,,1",
+                                    "2,3,4,5,6,7,8",
+                                    "9,10,11,12,13,14,15",
+                                    "16,17,18,19,20,21,22",
+                                    "23,24,25,26,27,28,29",
+                                    "30,,,,,,"};
         const QStringList february_2021{"1,2,3,4,5,6,7", "8,9,10,11,12,13,14",
-                                         "15,16,17,18,19,20,21", "22,23,24,25,26,27,28"};
-        QTest::newRow("starts on a Sunday") << Kind::theory << QDate(2014, 6, 20)
-                                            << "Ιούνιος 2014" << june_2014;
-        QTest::newRow("four-row February") << Kind::theory << QDate(2021, 2, 1)
-                                           << "Φεβρουάριος 2021" << february_2021;
-        QTest::newRow("practice, Sunday start") << Kind::practice << QDate(2014, 6, 1)
-                                                << "Ιούνιος 2014" << june_2014;
+                                        "15,16,17,18,19,20,21", "22,23,24,25,26,27,28"};
+        QTest::newRow("starts on a Sunday")
+            << Kind::theory << QDate(2014, 6, 20) << "Ιούνιος 2014" << june_2014;
+        QTest::newRow("four-row February")
+            << Kind::theory << QDate(2021, 2, 1) << "Φεβρουάριος 2021" << february_2021;
+        QTest::newRow("practice, Sunday start")
+            << Kind::practice << QDate(2014, 6, 1) << "Ιούνιος 2014" << june_2014;
     }
 
     void calendar_grid() {
@@ -152,7 +163,8 @@ private slots:
         QCOMPARE(weeks(opened.dialog), rows);
         QStringList names;
         for (int column = 0; column < 7; ++column)
-            names << qobject_cast<QLabel *>(grid(opened.dialog)->itemAtPosition(0, column)->widget())
+            names << qobject_cast<QLabel *>(
+                         grid(opened.dialog)->itemAtPosition(0, column)->widget())
                          ->text();
         QCOMPARE(names, (QStringList{"Δε", "Τρ", "Τε", "Πε", "Πα", "Σα", "Κυ"}));
     }
@@ -161,9 +173,12 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("arrow");
         QTest::addColumn<QString>("title");
-        QTest::newRow("December forward") << QDate(2014, 12, 3) << "▶" << "Ιανουάριος 2015";
-        QTest::newRow("January back") << QDate(2015, 1, 3) << "◀" << "Δεκέμβριος 2014";
-        QTest::newRow("inside a year") << QDate(2015, 5, 3) << "◀" << "Απρίλιος 2015";
+        QTest::newRow("December forward") << QDate(2014, 12, 3) << "▶"
+                                          << "Ιανουάριος 2015";
+        QTest::newRow("January back") << QDate(2015, 1, 3) << "◀"
+                                      << "Δεκέμβριος 2014";
+        QTest::newRow("inside a year") << QDate(2015, 5, 3) << "◀"
+                                       << "Απρίλιος 2015";
     }
 
     void month_steps_across_years() {

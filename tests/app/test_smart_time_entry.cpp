@@ -74,12 +74,12 @@ private slots:
         QTest::addColumn<int>("commit_key");
         QTest::addColumn<QString>("committed");
 
-        QTest::newRow("fourth digit completes") << "0830" << QStringList{"0", "08", "083", "08:30"}
-                                                << int(Qt::Key_Tab) << "08:30";
-        QTest::newRow("early colon disappears") << "8:30" << QStringList{"8", "8", "83", "830"}
-                                                << int(Qt::Key_Tab) << "08:30";
-        QTest::newRow("one digit on Return") << "8" << QStringList{"8"} << int(Qt::Key_Return)
-                                             << "08:00";
+        QTest::newRow("fourth digit completes")
+            << "0830" << QStringList{"0", "08", "083", "08:30"} << int(Qt::Key_Tab) << "08:30";
+        QTest::newRow("early colon disappears")
+            << "8:30" << QStringList{"8", "8", "83", "830"} << int(Qt::Key_Tab) << "08:30";
+        QTest::newRow("one digit on Return")
+            << "8" << QStringList{"8"} << int(Qt::Key_Return) << "08:00";
         QTest::newRow("invalid stays on Return")
             << "2400" << QStringList{"2", "24", "240", "2400"} << int(Qt::Key_Return) << "2400";
         QTest::newRow("fifth digit is invalid")
@@ -116,9 +116,12 @@ private slots:
     void paste_commits_once_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("result");
-        QTest::newRow("full stop") << "8.30" << "08:30";
-        QTest::newRow("fifth digit dropped") << "12345" << "12:34";
-        QTest::newRow("minute with leading zero") << " 08:030 " << "08:30";
+        QTest::newRow("full stop") << "8.30"
+                                   << "08:30";
+        QTest::newRow("fifth digit dropped") << "12345"
+                                             << "12:34";
+        QTest::newRow("minute with leading zero") << " 08:030 "
+                                                  << "08:30";
     }
 
     void paste_commits_once() {
