@@ -345,11 +345,11 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
     if (!first.empty())
         raw_parts.push_back(std::move(first));
 
+    auto stop = p.theory_language.find_first(lines, label->first + 1);
+    std::size_t end = stop ? stop->first : lines.size();
     auto number = p.protocol_number.matcher();
-    for (std::size_t i = label->first + 1; i < lines.size(); ++i) {
+    for (std::size_t i = label->first + 1; i < end; ++i) {
         std::string line = _clean_line(lines[i]);
-        if (p.theory_language.matches(line))
-            break;
         if (line.empty() || line == "_")
             continue;
         if (search(*number, to_unicode(line)))
