@@ -13,6 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 constexpr int kRefused = 1;
@@ -45,10 +50,36 @@ int read_command(const std::vector<std::string_view> &args) {
     }
 }
 
+#ifdef _WIN32
+// The arguments as UTF-8, so that Greek file names survive the ANSI code page.
+std::vector<std::string> utf8_arguments() {
+    std::vector<std::string> out;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count; ++i) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+        if (size > 1)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        out.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return out;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+    const std::vector<std::string> utf8 = utf8_arguments();
+    std::vector<std::string_view> args(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
+    (void)argc;
+    (void)argv;
+#else
     std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
     if (args.empty())
         return usage(std::cerr, kUsage);
     std::string_view command = args.front();
