@@ -1,11 +1,13 @@
 #include "app.h"
 
 #include "bindings.h"
+#include "clipboard_support.h"
 #include "catalogue.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
+#include "smart_time_entry.h"
 #include "style.h"
 
 #include <QComboBox>
@@ -109,6 +111,7 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(n
     if (state_->first_run_prompt_due())
         QTimer::singleShot(250, this, [this] { _prompt_initial_school_settings(); });
     state_->install_blank_program();
+    _setup_clipboard_support(this);
 }
 
 OrvikLessonsApp::~OrvikLessonsApp() {
@@ -341,13 +344,8 @@ void OrvikLessonsApp::lesson_table_clearing() {
     QGridLayout *grid = lesson_scroller->grid();
     while (QLayoutItem *item = grid->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
-            // Cut the widgets off before their rows die; one of them may be
-            // the sender of the signal that is rebuilding the table.
-            widget->hide();
-            for (QObject *child : widget->findChildren<QObject *>())
-                child->disconnect();
-            widget->disconnect();
-            widget->deleteLater();
+            // Gone before their rows die: the time fields unwatch their holders.
+            delete widget;
         }
         delete item;
     }
@@ -431,9 +429,9 @@ void OrvikLessonsApp::draw_lesson_rows() {
         };
         grid->addWidget(read_only(row->hours, true), r, 3);
         for (auto [var, column] : {std::pair{&row->start, 4}, std::pair{&row->end, 5}}) {
-            auto *time = new QLineEdit(inner);
+            auto *time = new SmartTimeEntry(inner, *var);
+            time->set_width_chars(14);
             time->setAlignment(Qt::AlignCenter);
-            bind(time, *var);
             grid->addWidget(time, r, column);
         }
         grid->addWidget(read_only(row->description, false), r, 6);

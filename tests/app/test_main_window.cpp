@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
+#include "smart_time_entry.h"
 #include "storage.h"
 #include "style.h"
 #include "test_support.h"
@@ -113,6 +114,20 @@ private slots:
         QCOMPARE(window.state().rows.size(), std::size_t{11});
         QCOMPARE(window.status_label->text(), QString("Δημιουργήθηκαν 11 γραμμές για: ΜΟΤΟ."));
         QVERIFY(hint_of(window) == nullptr || !hint_of(window)->isVisible());
+
+        // Rebuilding while a time field of the old table has the focus and a
+        // half-typed time must neither crash nor keep the old rows.
+        auto *time = window.lesson_scroller->inner()->findChild<SmartTimeEntry *>();
+        QVERIFY(time != nullptr);
+        window.activateWindow();
+        time->setFocus();
+        QTest::keyClicks(time, "83");
+        window.category_combo->setCurrentIndex(0);
+        emit window.category_combo->activated(0);
+        QCOMPARE(window.state().rows.size(), std::size_t{21});
+        QCOMPARE(window.state().rows[0]->start.get(), std::string());
+        window.category_combo->setCurrentIndex(1);
+        emit window.category_combo->activated(1);
 
         // "Νέο" answered no: everything stays.
         window.toolbar_button("Νέο")->click();
