@@ -167,13 +167,15 @@ fz_stext_page *page_text(fz_context *ctx, pdf_document *doc, int number, std::st
     fz_var(page);
     fz_var(stext);
     fz_stext_options options{};
-    options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
-                    FZ_STEXT_MEDIABOX_CLIP;
+    options.flags =
+        FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
     fz_try(ctx) {
         page = fz_load_page(ctx, &doc->super, number);
         stext = fz_new_stext_page_from_page(ctx, page, &options);
     }
-    fz_always(ctx) { fz_drop_page(ctx, page); }
+    fz_always(ctx) {
+        fz_drop_page(ctx, page);
+    }
     fz_catch(ctx) {
         error = fz_caught_message(ctx);
         stext = nullptr;

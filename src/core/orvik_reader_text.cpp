@@ -22,8 +22,8 @@ char32_t next_code_point(std::string_view text, std::size_t &i) {
     }
     UChar32 c;
     int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos,
-            static_cast<int32_t>(text.size()), c);
+    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos, static_cast<int32_t>(text.size()),
+            c);
     i = static_cast<std::size_t>(pos);
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
@@ -44,8 +44,16 @@ void append_utf8(std::string &out, char32_t c) {
 // The line breaks of the line model; all of them are white space as well.
 bool is_line_break(char32_t c) {
     switch (c) {
-    case U'\n': case U'\r': case U'\v': case U'\f':
-    case 0x1C: case 0x1D: case 0x1E: case 0x85: case 0x2028: case 0x2029:
+    case U'\n':
+    case U'\r':
+    case U'\v':
+    case U'\f':
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -156,8 +164,7 @@ struct Patterns {
     Regex protocol_number{"([0-9]{1,10}/[0-9]{4})"};
     Regex protocol_main{
         "(?:ΑΡ\\.?\\s*ΠΡΩΤΟΚ\\.?\\s*:\\s*)?([0-9]{1,10}/[0-9]{4})\\s*-\\s*([A-ZΑ-Ω0-9+]+)"};
-    Regex protocol_category{
-        "(?:-|\\s)(AM|A1|A2|A|B|BE|C1E|CE|C1|C|D1E|DE|D1|D)\\s*$"};
+    Regex protocol_category{"(?:-|\\s)(AM|A1|A2|A|B|BE|C1E|CE|C1|C|D1E|DE|D1|D)\\s*$"};
 };
 
 const Patterns &patterns() {
@@ -262,8 +269,8 @@ std::pair<std::string, std::string> _split_licence(std::string_view field) {
     std::string_view group = std::string_view(text).substr(open);
     std::size_t b = group.find_first_not_of("[] ");
     std::size_t e = group.find_last_not_of("[] ");
-    std::string categories = b == std::string::npos ? std::string()
-                                                    : std::string(group.substr(b, e - b + 1));
+    std::string categories =
+        b == std::string::npos ? std::string() : std::string(group.substr(b, e - b + 1));
     return {number, categories};
 }
 
@@ -372,8 +379,8 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
         if (seen)
             continue;
         std::string training = infer_training_type(category, held_categories);
-        entries.push_back({std::move(protocol_number), std::move(category), part,
-                           std::move(training)});
+        entries.push_back(
+            {std::move(protocol_number), std::move(category), part, std::move(training)});
     }
     return {std::move(raw_text), std::move(entries)};
 }
@@ -419,9 +426,9 @@ OrvikData parse_orvik_text(std::string_view text, std::string_view source_pdf) {
         std::tie(data.protocol_number, data.requested_category) =
             _split_protocol(data.protocol_raw);
         if (!data.protocol_number.empty() || !data.requested_category.empty())
-            entries.push_back({data.protocol_number, data.requested_category, data.protocol_raw,
-                               infer_training_type(data.requested_category,
-                                                   data.driving_licence_categories)});
+            entries.push_back(
+                {data.protocol_number, data.requested_category, data.protocol_raw,
+                 infer_training_type(data.requested_category, data.driving_licence_categories)});
     }
     data.protocol_entries = std::move(entries);
     data.source_pdf = std::string(source_pdf);

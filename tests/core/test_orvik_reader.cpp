@@ -58,8 +58,8 @@ TEST(OrvikLines, CleaningFoldsEveryKindOfWhiteSpace) {
 
 TEST(OrvikLines, SplitAtEveryLineBreakAndDropEmptyLines) {
     std::string text = "a\nb\rc\r\nd\ve\ff\x1cg\x1dh\x1ei\u0085j\u2028k\u2029l\n\n \t\nm\x1fn";
-    EXPECT_EQ(_text_lines(text), (Lines{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
-                                         "l", "m n"}));
+    EXPECT_EQ(_text_lines(text),
+              (Lines{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m n"}));
 }
 
 TEST(OrvikLabels, ValueOnTheLineOrOnTheNext) {
@@ -130,8 +130,8 @@ TEST(OrvikLicence, NumberAndBracketedCategories) {
 TEST(OrvikLicence, AgreesWithTheRegularExpressionExhaustively) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse_error;
-    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
-        u"(.+?)\\s*(\\[[^\\]]+\\])\\s*$", 0, parse_error, status));
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(u"(.+?)\\s*(\\[[^\\]]+\\])\\s*$", 0, parse_error, status));
     ASSERT_TRUE(U_SUCCESS(status));
     std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(status));
     const std::string letters = "1 []B";
@@ -237,8 +237,8 @@ TEST(OrvikProtocol, BlockOfProtocolLines) {
          {{"1/2025", "B", "1/2025 - B", TRAINING_B},
           {"2/2025", "A1", "2/2025 - A1", TRAINING_MOTO}}},
         {"empty label line; lines without a number are skipped",
-         {"κατηγορια/αριθμ πρωτοκολλου:", "(συνέχεια)", "_", "1/2025 - b", "ΑΙΤΗΣΗ",
-          "2/2025 - C", kStop},
+         {"κατηγορια/αριθμ πρωτοκολλου:", "(συνέχεια)", "_", "1/2025 - b", "ΑΙΤΗΣΗ", "2/2025 - C",
+          kStop},
          "D",
          "1/2025 - b\n2/2025 - C",
          {{"1/2025", "B", "1/2025 - b", TRAINING_B},
@@ -290,10 +290,18 @@ TEST(OrvikRecord, FallbackProtocolLookup) {
         // The next line is taken whole, and still counts for the sufficiency test.
         {"theory-language line right after the empty label",
          {kTitle, "ΕΠΩΝΥΜΟ: Α", "ΟΝΟΜΑ: Β", kBlock, kStop},
-         kStop, "", "", "", 0},
+         kStop,
+         "",
+         "",
+         "",
+         0},
         {"a category without a number",
          {kTitle, "ΕΠΩΝΥΜΟ: Α", "ΟΝΟΜΑ: Β", kBlock, "ΚΑΤΗΓΟΡΙΑ B", kStop},
-         "ΚΑΤΗΓΟΡΙΑ B", "", "B", TRAINING_B, 1},
+         "ΚΑΤΗΓΟΡΙΑ B",
+         "",
+         "B",
+         TRAINING_B,
+         1},
     };
     for (const Case &c : cases) {
         OrvikData data = parse_orvik_text(join(c.lines), "/x.pdf");

@@ -60,8 +60,9 @@ TEST(OrvikPdf, ReadsACardAndResolvesThePathGiven) {
     const std::string resolved = path_to_utf8(fs::canonical(dir.path() / "card.pdf"));
     ScopedCwdAndHome env(dir.path() / "sub", dir.path());
 
-    for (const std::string &given : std::vector<std::string>{"../card.pdf", "./link.pdf", "~/card.pdf",
-                                    (dir.path() / "sub" / ".." / "card.pdf").string()}) {
+    for (const std::string &given :
+         std::vector<std::string>{"../card.pdf", "./link.pdf", "~/card.pdf",
+                                  (dir.path() / "sub" / ".." / "card.pdf").string()}) {
         OrvikData data = read_orvik_pdf(given);
         EXPECT_EQ(data.to_dict().dump(2), sample_card_dict(resolved).dump(2)) << given;
     }

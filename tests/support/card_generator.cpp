@@ -39,13 +39,17 @@ void show(fz_context *ctx, fz_device *dev, fz_font *font, float x, float y, cons
     const float black[3] = {0, 0, 0};
     fz_text *t = fz_new_text(ctx);
     fz_try(ctx) {
-        fz_show_string(ctx, t, font, fz_make_matrix(kFontSize, 0, 0, -kFontSize, x, y), text, 0,
-                       0, FZ_BIDI_LTR, FZ_LANG_UNSET);
+        fz_show_string(ctx, t, font, fz_make_matrix(kFontSize, 0, 0, -kFontSize, x, y), text, 0, 0,
+                       FZ_BIDI_LTR, FZ_LANG_UNSET);
         fz_fill_text(ctx, dev, t, fz_identity, fz_device_rgb(ctx), black, 1,
                      fz_default_color_params);
     }
-    fz_always(ctx) { fz_drop_text(ctx, t); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_always(ctx) {
+        fz_drop_text(ctx, t);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
 }
 
 // One text line of the card, split at its tab into label and value objects.
@@ -85,7 +89,8 @@ void write_card_pdf(const std::filesystem::path &path,
         font = fz_new_base14_font(ctx, "Helvetica");
         writer = fz_new_pdf_writer(ctx, file.c_str(), options.writer_options.c_str());
         for (const std::vector<Line> &page : plan) {
-            fz_device *dev = fz_begin_page(ctx, writer, fz_make_rect(0, 0, kPageWidth, kPageHeight));
+            fz_device *dev =
+                fz_begin_page(ctx, writer, fz_make_rect(0, 0, kPageWidth, kPageHeight));
             for (std::size_t i = 0; i < page.size(); ++i) {
                 std::size_t row = options.bottom_up ? page.size() - 1 - i : i;
                 float y = 60 + kLeading * static_cast<float>(row);
@@ -101,7 +106,9 @@ void write_card_pdf(const std::filesystem::path &path,
         fz_drop_document_writer(ctx, writer);
         fz_drop_font(ctx, font);
     }
-    fz_catch(ctx) { failed = true; }
+    fz_catch(ctx) {
+        failed = true;
+    }
     if (failed)
         throw std::runtime_error("cannot write card " + file);
 }
@@ -191,7 +198,9 @@ void write_image_only_pdf(const std::filesystem::path &path) {
         fz_drop_image(ctx, image);
         fz_drop_pixmap(ctx, pixmap);
     }
-    fz_catch(ctx) { failed = true; }
+    fz_catch(ctx) {
+        failed = true;
+    }
     if (failed)
         throw std::runtime_error("cannot write image page " + file);
 }
@@ -207,8 +216,12 @@ void write_pageless_pdf(const std::filesystem::path &path) {
         doc = pdf_create_document(ctx);
         pdf_save_document(ctx, doc, file.c_str(), nullptr);
     }
-    fz_always(ctx) { pdf_drop_document(ctx, doc); }
-    fz_catch(ctx) { failed = true; }
+    fz_always(ctx) {
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        failed = true;
+    }
     if (failed)
         throw std::runtime_error("cannot write pageless PDF " + file);
 }
