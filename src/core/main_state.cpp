@@ -93,7 +93,10 @@ Json OrvikLessonsState::_new_theory_program(const std::string &protocol_number,
     return program;
 }
 
-std::string OrvikLessonsState::_program_label(const Json &program, int index) {
+namespace {
+
+// The protocol number and the requested category, each only if not empty, joined by " - ".
+std::string protocol_details(const Json &program) {
     std::string details;
     for (const char *key : {"protocol_number", "requested_category"}) {
         std::string part = trimmed_text_of(program, key);
@@ -103,6 +106,13 @@ std::string OrvikLessonsState::_program_label(const Json &program, int index) {
             details += " - ";
         details += part;
     }
+    return details;
+}
+
+} // namespace
+
+std::string OrvikLessonsState::_program_label(const Json &program, int index) {
+    std::string details = protocol_details(program);
     if (details.empty())
         details = trimmed_text_of(program, "training_category");
     if (details.empty())
@@ -224,15 +234,7 @@ std::string OrvikLessonsState::protocol_summary() {
     _save_current_program_state();
     std::string summary;
     for (const Json &program : theory_programs) {
-        std::string piece;
-        for (const char *key : {"protocol_number", "requested_category"}) {
-            std::string part = trimmed_text_of(program, key);
-            if (part.empty())
-                continue;
-            if (!piece.empty())
-                piece += " - ";
-            piece += part;
-        }
+        std::string piece = protocol_details(program);
         if (piece.empty())
             continue;
         if (!summary.empty())

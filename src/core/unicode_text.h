@@ -23,5 +23,7 @@ std::string utf8_prefix(std::string_view text, std::size_t count);
 // Decodes UTF-8 to code points; invalid bytes become U+FFFD.
 std::u32string utf8_to_u32(std::string_view text);
 std::string u32_to_utf8(std::u32string_view text);
+// Appends one code point; anything that is not a Unicode scalar value becomes U+FFFD.
+void append_utf8(std::string &out, char32_t c);
 
 } // namespace rurez
