@@ -1,8 +1,8 @@
 #include "app.h"
 
 #include "bindings.h"
-#include "clipboard_support.h"
 #include "catalogue.h"
+#include "clipboard_support.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
@@ -49,14 +49,14 @@ struct Column {
     int width; // in characters
 };
 constexpr Column kColumns[] = {
-    {"ΗΜΕΡΟΜΗΝΙΑ", 16}, {"ΔΙΔΑΣΚΩΝ", 35},  {"ΕΙΔΟΣ ΕΚΠΑΙΔΕΥΣΗΣ", 22},
-    {"ΩΡΕΣ", 8},        {"ΩΡΑ ΕΝΑΡΞΗΣ", 14}, {"ΩΡΑ ΛΗΞΗΣ", 14},
+    {"ΗΜΕΡΟΜΗΝΙΑ", 16},
+    {"ΔΙΔΑΣΚΩΝ", 35},
+    {"ΕΙΔΟΣ ΕΚΠΑΙΔΕΥΣΗΣ", 22},
+    {"ΩΡΕΣ", 8},
+    {"ΩΡΑ ΕΝΑΡΞΗΣ", 14},
+    {"ΩΡΑ ΛΗΞΗΣ", 14},
     {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", 75},
 };
-
-int char_width(const QWidget *widget, int characters) {
-    return QFontMetrics(widget->font()).averageCharWidth() * characters + 12;
-}
 
 QLabel *white_label(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -126,9 +126,8 @@ void OrvikLessonsApp::_build_ui() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *banner = new QLabel(QString(PRODUCT_NAME).toUpper() +
-                                  " — ΘΕΩΡΗΤΙΚΑ ΚΑΙ ΠΡΑΚΤΙΚΑ ΜΑΘΗΜΑΤΑ",
-                              central);
+    auto *banner =
+        new QLabel(QString(PRODUCT_NAME).toUpper() + " — ΘΕΩΡΗΤΙΚΑ ΚΑΙ ΠΡΑΚΤΙΚΑ ΜΑΘΗΜΑΤΑ", central);
     set_style(banner, "Title");
     banner->setAlignment(Qt::AlignCenter);
     layout->addWidget(banner);
@@ -194,11 +193,11 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     add("Πρακτικά μαθήματα", true, [this] { state_->open_practice_lessons(); });
     theory_help_button = add("", false, [this] { toggle_theory_help(); });
     theory_help_button->setText(qs(theory_help_button_var.get()));
-    theory_help_button_var.watch([button = QPointer<QPushButton>(theory_help_button)](
-                                     const std::string &caption) {
-        if (button)
-            button->setText(qs(caption));
-    });
+    theory_help_button_var.watch(
+        [button = QPointer<QPushButton>(theory_help_button)](const std::string &caption) {
+            if (button)
+                button->setText(qs(caption));
+        });
     layout->addStretch(1);
     add("Ρύθμιση διδασκόντων", false, [this] { edit_instructors(); });
     add("Ρυθμίσεις σχολής", false, [this] { edit_school_settings(); });
@@ -475,9 +474,10 @@ void OrvikLessonsApp::toggle_theory_help() {
 }
 
 void OrvikLessonsApp::edit_school_settings() {
-    auto *dialog = new SchoolSettingsDialog(
-        this, *ui_, state_->settings,
-        [this](const Json &values) { return state_->_save_school_settings(values); });
+    auto *dialog =
+        new SchoolSettingsDialog(this, *ui_, state_->settings, [this](const Json &values) {
+            return state_->_save_school_settings(values);
+        });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class QComboBox;
 class QLabel;
@@ -14,8 +15,12 @@ class QLineEdit;
 
 namespace rurez {
 
-inline QString qs(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string us(const QString &text) { return text.toStdString(); }
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string us(const QString &text) {
+    return text.toStdString();
+}
 
 void bind(QLineEdit *edit, TextVar &var);
 void bind(QComboBox *combo, TextVar &var);

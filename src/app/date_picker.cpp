@@ -1,5 +1,9 @@
 #include "date_picker.h"
 
+#include "bindings.h"
+#include "dates.h"
+#include "style.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,23 +18,6 @@
 #include <charconv>
 
 namespace {
-
-QFont ui_font(int point_size, bool bold) {
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(point_size);
-    font.setBold(bold);
-    return font;
-}
-
-QString qtext(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Width of `chars` average digits plus room for a button's frame.
-int chars_width(const QWidget *widget, int chars) {
-    return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
-}
 
 QString four_digit_year(int year) {
     return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
@@ -77,11 +64,11 @@ void DatePickerDialog::_build(int default_hours) {
     auto *next = new QPushButton(QStringLiteral("▶"), this);
     _month_title = new QLabel(this);
     _month_title->setObjectName(QStringLiteral("month_title"));
-    _month_title->setFont(ui_font(11, true));
+    _month_title->setFont(rurez::ui_font(11, true));
     _month_title->setAlignment(Qt::AlignCenter);
     for (auto *button : {previous, next}) {
         button->setAutoDefault(false);
-        button->setFixedWidth(chars_width(button, 4));
+        button->setFixedWidth(rurez::char_width(button, 4));
     }
     navigation->addWidget(previous);
     navigation->addWidget(_month_title, 1);
@@ -96,10 +83,10 @@ void DatePickerDialog::_build(int default_hours) {
     _grid = new QGridLayout(calendar);
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(1);
-    _cell_width = chars_width(calendar, 5);
+    _cell_width = rurez::char_width(calendar, 5);
     for (int column = 0; column < 7; ++column) {
-        auto *name = new QLabel(qtext(DAY_NAMES[column]), calendar);
-        name->setFont(ui_font(9, true));
+        auto *name = new QLabel(rurez::qs(DAY_NAMES[column]), calendar);
+        name->setFont(rurez::ui_font(9, true));
         name->setAlignment(Qt::AlignCenter);
         name->setFixedWidth(_cell_width);
         _grid->addWidget(name, 0, column);
@@ -182,7 +169,7 @@ void DatePickerDialog::_draw_calendar() {
         delete item->widget();
         delete item;
     }
-    _month_title->setText(qtext(MONTH_NAMES[month]) + QLatin1Char(' ') + four_digit_year(year));
+    _month_title->setText(rurez::qs(MONTH_NAMES[month]) + QLatin1Char(' ') + four_digit_year(year));
 
     QWidget *calendar = _grid->parentWidget();
     const QDate first(year, month, 1);
@@ -222,10 +209,7 @@ void DatePickerDialog::choose_day(int day) {
         return;
     _chosen = true;
 
-    const QString date = QStringLiteral("%1/%2/%3")
-                             .arg(day, 2, 10, QLatin1Char('0'))
-                             .arg(month, 2, 10, QLatin1Char('0'))
-                             .arg(four_digit_year(year));
+    const std::string date = rurez::format_date({year, month, day});
     const std::string &value = hours_var.get();
     int hours = 1;
     if (std::from_chars(value.data(), value.data() + value.size(), hours).ec != std::errc())
@@ -234,7 +218,7 @@ void DatePickerDialog::choose_day(int day) {
 
     QPointer<DatePickerDialog> self(this);
     if (on_select)
-        on_select(date.toStdString(), hours);
+        on_select(date, hours);
     // The dialog stays up while the caller applies the choice, then goes.
     if (self)
         accept();

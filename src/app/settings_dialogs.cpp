@@ -20,8 +20,7 @@ namespace {
 
 QPlainTextEdit *make_text_area(QWidget *parent, int lines) {
     auto *area = new QPlainTextEdit(parent);
-    QFont font = parent->font();
-    font.setPointSize(10);
+    QFont font = ui_font(10);
     area->setFont(font);
     QFontMetrics metrics(font);
     area->setMinimumHeight(metrics.lineSpacing() * lines + 12);
@@ -61,8 +60,7 @@ InstructorDialog::InstructorDialog(QWidget *parent, const Json &instructors, Sav
     layout->setContentsMargins(16, 16, 16, 14);
     layout->setSpacing(8);
     layout->addWidget(make_note(
-        this,
-        "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση",
+        this, "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση",
         570));
     text_ = make_text_area(this, 17);
     text_->setPlainText(qs(instructors_text(instructors)));
@@ -128,12 +126,12 @@ QLineEdit *SchoolSettingsDialog::field(const std::string &key) const {
 }
 
 void SchoolSettingsDialog::save() {
-    Json values = Json::object();
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const auto &[key, edit] : fields_)
-        values[key] = trim(us(edit->text()));
-    values["school_stamp_extra"] = trim(us(stamp_->toPlainText()));
+        texts.emplace_back(key, us(edit->text()));
+    Json values = school_values_from_form(texts, us(stamp_->toPlainText()));
     if (text_of(values, "school_name").empty()) {
-        ui_.show_warning("Ρυθμίσεις σχολής", "Η επωνυμία της σχολής δεν μπορεί να είναι κενή.");
+        ui_.show_warning("Ρυθμίσεις σχολής", SCHOOL_NAME_REQUIRED);
         return;
     }
     if (on_save_(values))

@@ -1,5 +1,6 @@
 #include "smart_time_entry.h"
 
+#include "bindings.h"
 #include "time_rules.h"
 
 #include <QFocusEvent>
@@ -18,25 +19,8 @@ bool is_return(const QKeyEvent *event) {
 SmartTimeEntry::SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var,
                                std::function<void()> on_commit)
     : QLineEdit(parent), time_var(time_var), on_commit(std::move(on_commit)) {
-    setText(QString::fromStdString(time_var.get()));
-
     // Program writes show in the field; typed text goes back to the holder.
-    _watch_id = time_var.watch([this](const std::string &value) {
-        const QString shown = QString::fromStdString(value);
-        if (shown == text())
-            return;
-        _syncing_from_var = true;
-        setText(shown);
-        _syncing_from_var = false;
-    });
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &shown) {
-        if (!_syncing_from_var)
-            this->time_var.set(shown.toStdString());
-    });
-}
-
-SmartTimeEntry::~SmartTimeEntry() {
-    time_var.unwatch(_watch_id);
+    rurez::bind(this, time_var);
 }
 
 std::optional<std::string> SmartTimeEntry::normalize_value(std::string_view text, bool final) {
@@ -104,19 +88,8 @@ void SmartTimeEntry::focusOutEvent(QFocusEvent *event) {
 void SmartTimeEntry::_live_format() {
     if (_formatting)
         return;
-    const std::string current = text().toStdString();
-    int digits = 0;
-    bool separator = false;
-    for (char c : current) {
-        digits += (c >= '0' && c <= '9');
-        separator = separator || c == ':' || c == '.' || c == '-' || c == ' ';
-    }
-    if (digits < 4 && !separator)
-        return;
-    const auto normalized = rurez::normalize_value(current, false);
-    if (!normalized || *normalized == current)
-        return;
-    _set_own_text(QString::fromStdString(*normalized));
+    if (const auto rewritten = rurez::live_format(text().toStdString()))
+        _set_own_text(QString::fromStdString(*rewritten));
 }
 
 void SmartTimeEntry::_set_own_text(const QString &new_text) {

@@ -23,7 +23,6 @@ class SmartTimeEntry : public QLineEdit {
 
 public:
     SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var, std::function<void()> on_commit = {});
-    ~SmartTimeEntry() override;
 
     // The shared normalisation rule, reachable without a field.
     static std::optional<std::string> normalize_value(std::string_view text, bool final = false);
@@ -51,6 +50,4 @@ private:
     void _set_own_text(const QString &text);
 
     bool _formatting = false;
-    bool _syncing_from_var = false;
-    int _watch_id = 0;
 };

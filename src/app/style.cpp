@@ -8,28 +8,42 @@
 
 namespace rurez {
 
-void set_style(QWidget *widget, const char *name) { widget->setProperty("rurezStyle", name); }
+void set_style(QWidget *widget, const char *name) {
+    widget->setProperty("rurezStyle", name);
+}
 
 namespace {
 
 // "Segoe UI" is the designed face; elsewhere the closest sans-serif face stands in.
 QString ui_family() {
-    const QStringList families = QFontDatabase::families();
-    for (const char *name : {"Segoe UI", "DejaVu Sans", "Noto Sans", "Liberation Sans"})
-        if (families.contains(name))
-            return name;
-    return QFont().defaultFamily();
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char *name : {"Segoe UI", "DejaVu Sans", "Noto Sans", "Liberation Sans"})
+            if (families.contains(name))
+                return QString(name);
+        return QFont().defaultFamily();
+    }();
+    return family;
 }
 
 } // namespace
+
+QFont ui_font(int point_size, bool bold) {
+    QFont font(ui_family(), point_size);
+    font.setBold(bold);
+    return font;
+}
+
+int char_width(const QWidget *widget, int chars) {
+    return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
+}
 
 void _configure_style(QApplication &application) {
     // Fusion is the flat cross-platform theme closest to the designed look.
     if (QStyleFactory::keys().contains("Fusion"))
         application.setStyle(QStyleFactory::create("Fusion"));
     const QString family = ui_family();
-    QFont base(family, 9);
-    application.setFont(base);
+    application.setFont(ui_font(9));
     const QString f = "\"" + family + "\"";
     application.setStyleSheet(QString(R"(
 QMainWindow, QDialog { background: #edf1f5; }
@@ -57,7 +71,8 @@ QLabel[rurezStyle="Status"] { background: #d9e4ef; color: #17365d; padding: 7px;
 QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
 QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }
 QScrollArea[rurezStyle="Card"], QWidget#rurezViewport { background: #ffffff; }
-)").arg(f));
+)")
+                                  .arg(f));
 }
 
 } // namespace rurez

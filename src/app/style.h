@@ -1,6 +1,8 @@
 // The named styles shared by every window, configured once on the application.
 #pragma once
 
+#include <QFont>
+
 class QApplication;
 class QWidget;
 
@@ -11,5 +13,12 @@ namespace rurez {
 void set_style(QWidget *widget, const char *name);
 
 void _configure_style(QApplication &application);
+
+// The designed face "Segoe UI", or the closest sans-serif face where it is missing.
+QFont ui_font(int point_size, bool bold = false);
+
+// A width of `chars` characters of the widget's font ("0" wide, as the tables
+// count), plus room for a frame.
+int char_width(const QWidget *widget, int chars);
 
 } // namespace rurez

@@ -248,10 +248,11 @@ Json OrvikLessonsState::all_theory_programs() {
     _save_current_program_state();
     Json copies = Json::array();
     for (const Json &p : theory_programs)
-        copies.push_back(_new_theory_program(
-            text_of(p, "protocol_number"), text_of(p, "requested_category"),
-            text_of(p, "protocol_raw"), text_of(p, "training_category"),
-            text_of(p, "default_instructor"), p.contains("lessons") ? p["lessons"] : Json::array()));
+        copies.push_back(
+            _new_theory_program(text_of(p, "protocol_number"), text_of(p, "requested_category"),
+                                text_of(p, "protocol_raw"), text_of(p, "training_category"),
+                                text_of(p, "default_instructor"),
+                                p.contains("lessons") ? p["lessons"] : Json::array()));
     return copies;
 }
 
@@ -340,18 +341,21 @@ std::string OrvikLessonsState::_kind_for_day(int day) const {
 }
 
 void OrvikLessonsState::recalculate_kinds_by_date() {
+    std::vector<std::optional<CivilDate>> dates;
+    dates.reserve(rows.size());
     std::set<CivilDate> days;
-    for (const auto &row : rows)
-        if (auto d = _parse_date(row->date.get()))
-            days.insert(*d);
     for (const auto &row : rows) {
-        auto d = _parse_date(row->date.get());
-        if (!d)
+        dates.push_back(_parse_date(row->date.get()));
+        if (dates.back())
+            days.insert(*dates.back());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!dates[i])
             continue;
-        int number = static_cast<int>(std::distance(days.begin(), days.find(*d))) + 1;
+        int number = static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1;
         std::string kind = _kind_for_day(number);
         if (!kind.empty())
-            row->kind.set(kind);
+            rows[i]->kind.set(kind);
     }
 }
 

@@ -9,12 +9,7 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
-#include <cstdlib>
 #include <system_error>
-
-#ifndef _WIN32
-#include <pwd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -72,53 +67,6 @@ void append_page_text(std::string &out, const fz_stext_page *page) {
 
 [[noreturn]] void fail_open(const std::string &reason) {
     throw OrvikReadError(OPEN_FAILED + reason);
-}
-
-fs::path home_folder() {
-#ifdef _WIN32
-    const char *home = std::getenv("USERPROFILE");
-#else
-    const char *home = std::getenv("HOME");
-#endif
-    return home ? path_from_utf8(home) : fs::path();
-}
-
-// "~" and "~/x" use the home folder; "~user/x" that user's home, where the system knows it.
-fs::path expand_tilde(const fs::path &path) {
-    std::string text = path_to_utf8(path);
-    if (text.empty() || text[0] != '~')
-        return path;
-    std::size_t slash = text.find_first_of("/\\");
-    std::string user = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    fs::path home;
-    if (user.empty()) {
-        home = home_folder();
-    } else {
-#ifndef _WIN32
-        if (const passwd *entry = getpwnam(user.c_str()))
-            home = entry->pw_dir;
-#endif
-    }
-    if (home.empty())
-        return path;
-    if (slash == std::string::npos)
-        return home;
-    return home / path_from_utf8(std::string_view(text).substr(slash + 1));
-}
-
-// Absolute, with symbolic links and "." and ".." resolved as far as the path exists.
-fs::path resolve_path(const fs::path &given) {
-    fs::path path = expand_tilde(given.empty() ? fs::path(".") : given);
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec)
-        absolute = path;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec)
-        resolved = absolute.lexically_normal();
-    if (!resolved.has_filename() && resolved != resolved.root_path())
-        resolved = resolved.parent_path();
-    return resolved;
 }
 
 // MuPDF unwinds with longjmp, which must never skip a C++ destructor: the
@@ -208,7 +156,7 @@ std::string _extract_pdf_text(const fs::path &path) {
 }
 
 OrvikData read_orvik_pdf(const fs::path &path) {
-    fs::path resolved = resolve_path(path);
+    fs::path resolved = resolve_user_path(path);
     std::error_code ec;
     if (!fs::is_regular_file(resolved, ec))
         throw OrvikReadError(NOT_FOUND + path_to_utf8(resolved));

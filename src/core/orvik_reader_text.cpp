@@ -5,41 +5,12 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <array>
 
 namespace rurez {
 
 namespace {
-
-// Decodes one code point at byte offset i; invalid bytes decode as U+FFFD.
-char32_t next_code_point(std::string_view text, std::size_t &i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-        ++i;
-        return byte;
-    }
-    UChar32 c;
-    int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos, static_cast<int32_t>(text.size()),
-            c);
-    i = static_cast<std::size_t>(pos);
-    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
-}
-
-void append_utf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    char buffer[4];
-    int32_t length = 0;
-    UBool unused = false;
-    U8_APPEND(reinterpret_cast<uint8_t *>(buffer), length, 4, static_cast<UChar32>(c), unused);
-    (void)unused;
-    out.append(buffer, static_cast<std::size_t>(length));
-}
 
 // The line breaks of the line model; all of them are white space as well.
 bool is_line_break(char32_t c) {
@@ -60,12 +31,6 @@ bool is_line_break(char32_t c) {
     }
 }
 
-bool is_space(char32_t c) {
-    if (c < 0x80)
-        return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
-    return is_unicode_space(c);
-}
-
 // Cleans `text` into lines. With `split` false the whole text is one line.
 template <typename Sink> void clean_into(std::string_view text, bool split, Sink &&emit) {
     std::string line;
@@ -77,7 +42,7 @@ template <typename Sink> void clean_into(std::string_view text, bool split, Sink
                 emit(std::move(line));
             line.clear();
             pending_space = false;
-        } else if (is_space(c)) {
+        } else if (is_unicode_space(c)) {
             pending_space = !line.empty();
         } else {
             if (pending_space)
@@ -322,7 +287,7 @@ std::string infer_training_type(std::string_view requested_category,
         char32_t c = next_code_point(held_categories, i);
         if (c == '[' || c == ']')
             continue;
-        if (c == ',' || c == ';' || c == '/' || is_space(c))
+        if (c == ',' || c == ';' || c == '/' || is_unicode_space(c))
             take_token();
         else
             token.append(held_categories.substr(start, i - start));

@@ -81,4 +81,13 @@ Json parse_vehicle_lines(std::string_view text) {
     return list;
 }
 
+Json school_values_from_form(const std::vector<std::pair<std::string, std::string>> &fields,
+                             std::string_view stamp_lines) {
+    Json values = Json::object();
+    for (const auto &[key, text] : fields)
+        values[key] = trim(text);
+    values["school_stamp_extra"] = trim(stamp_lines);
+    return values;
+}
+
 } // namespace rurez

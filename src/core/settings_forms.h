@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rurez {
@@ -36,6 +37,14 @@ inline constexpr SchoolField SCHOOL_FIELDS[] = {
     {"Ονοματεπώνυμο Διευθυντή Σπουδών", "study_director"},
     {"Ονοματεπώνυμο Ιδιοκτήτη της Σχολής", "school_owner"},
 };
+
+// The ten values a school-settings save hands on: each field trimmed, and the
+// stamp lines trimmed at both ends only, so inner line breaks stay. The save
+// is refused while `school_name` is empty.
+Json school_values_from_form(const std::vector<std::pair<std::string, std::string>> &fields,
+                             std::string_view stamp_lines);
+inline constexpr const char *SCHOOL_NAME_REQUIRED =
+    "Η επωνυμία της σχολής δεν μπορεί να είναι κενή.";
 
 std::vector<std::string> split_lines(std::string_view text);
 

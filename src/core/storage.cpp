@@ -14,6 +14,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -44,12 +45,17 @@ fs::path env_path(const char *name) {
     return path_from_utf8(value);
 }
 
-fs::path home_dir() {
+// The user's home folder, or empty when the environment does not name one.
+fs::path home_folder() {
 #ifdef _WIN32
-    fs::path home = env_path("USERPROFILE");
+    return env_path("USERPROFILE");
 #else
-    fs::path home = env_path("HOME");
+    return env_path("HOME");
 #endif
+}
+
+fs::path home_dir() {
+    fs::path home = home_folder();
     return home.empty() ? fs::current_path() : home;
 }
 
@@ -68,8 +74,7 @@ fs::path base_data_dir() {
 
 bool kept_filename_char(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-           (c >= 0x0391 && c <= 0x03A9) || (c >= 0x03B1 && c <= 0x03C9) || c == U'_' ||
-           c == U'-';
+           (c >= 0x0391 && c <= 0x03A9) || (c >= 0x03B1 && c <= 0x03C9) || c == U'_' || c == U'-';
 }
 
 std::string local_stamp() {
@@ -85,20 +90,48 @@ std::string local_stamp() {
     return buffer;
 }
 
-fs::path expand_tilde(const fs::path &source) {
-    std::string text = path_to_utf8(source);
-    if (text == "~")
-        return home_dir();
-    if (text.size() >= 2 && text[0] == '~' && (text[1] == '/' || text[1] == '\\'))
-        return home_dir() / path_from_utf8(text.substr(2));
-    return source;
-}
-
 [[noreturn]] void throw_errno(const char *what, const fs::path &path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
+// "~" and "~/x" use the home folder; "~user/x" that user's home, where the system knows it.
+fs::path expand_tilde(const fs::path &path) {
+    std::string text = path_to_utf8(path);
+    if (text.empty() || text[0] != '~')
+        return path;
+    std::size_t slash = text.find_first_of("/\\");
+    std::string user = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    fs::path home;
+    if (user.empty()) {
+        home = home_folder();
+    } else {
+#ifndef _WIN32
+        if (const passwd *entry = getpwnam(user.c_str()))
+            home = entry->pw_dir;
+#endif
+    }
+    if (home.empty())
+        return path;
+    if (slash == std::string::npos)
+        return home;
+    return home / path_from_utf8(std::string_view(text).substr(slash + 1));
+}
+
 } // namespace
+
+fs::path resolve_user_path(const fs::path &given) {
+    fs::path path = expand_tilde(given.empty() ? fs::path(".") : given);
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        resolved = absolute.lexically_normal();
+    if (!resolved.has_filename() && resolved != resolved.root_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
 
 fs::path app_data_dir() {
     fs::path dir = base_data_dir() / APP_NAME;
@@ -112,7 +145,9 @@ fs::path documents_dir() {
     return dir;
 }
 
-fs::path settings_path() { return app_data_dir() / "settings.json"; }
+fs::path settings_path() {
+    return app_data_dir() / "settings.json";
+}
 
 std::string _safe_filename_part(std::string_view value, std::string_view fallback) {
     std::u32string in = utf8_to_u32(unicode_trim(value));
@@ -144,10 +179,7 @@ std::string _safe_filename_part(std::string_view value, std::string_view fallbac
 fs::path store_source_pdf(const fs::path &source, std::string_view document_code,
                           std::string_view candidate_name) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(expand_tilde(source));
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec)
-        resolved = absolute;
+    fs::path resolved = resolve_user_path(source);
     if (!fs::is_regular_file(resolved, ec))
         throw FileNotFoundError("Δεν βρέθηκε το PDF: " + path_to_utf8(resolved), resolved);
 
@@ -182,9 +214,9 @@ Json default_settings() {
     Json settings = Json::object();
     settings["instructors"] = Json::array();
     settings["vehicles"] = Json::array();
-    for (const char *key : {"school_name", "school_licences", "school_address", "school_phone",
-                            "school_email", "school_afm", "school_doy", "school_owner",
-                            "study_director", "school_stamp_extra"})
+    for (const char *key :
+         {"school_name", "school_licences", "school_address", "school_phone", "school_email",
+          "school_afm", "school_doy", "school_owner", "study_director", "school_stamp_extra"})
         settings[key] = "";
     settings["last_day_hours"] = 1;
     return settings;
@@ -227,7 +259,9 @@ void save_project(const fs::path &path, const Json &project) {
     write_file_atomically(path, dump_json(project));
 }
 
-Json load_project(const fs::path &path) { return parse_json(read_file(path)); }
+Json load_project(const fs::path &path) {
+    return parse_json(read_file(path));
+}
 
 std::string read_file(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);

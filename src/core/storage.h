@@ -28,6 +28,11 @@ std::filesystem::path app_data_dir();
 std::filesystem::path documents_dir();
 std::filesystem::path settings_path();
 
+// A path the user gave, as the system means it: a leading "~" or "~user" is
+// that home folder, then absolute, with links, "." and ".." resolved as far as
+// the path exists.
+std::filesystem::path resolve_user_path(const std::filesystem::path &given);
+
 std::string _safe_filename_part(std::string_view value,
                                 std::string_view fallback = DEFAULT_FILENAME_FALLBACK);
 

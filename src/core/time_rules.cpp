@@ -77,4 +77,19 @@ std::optional<std::string> normalize_value(std::string_view text, bool final) {
     }
 }
 
+std::optional<std::string> live_format(std::string_view text) {
+    int digits = 0;
+    bool separator = false;
+    for (char c : text) {
+        digits += is_ascii_digit(c);
+        separator = separator || c == ':' || c == '.' || c == '-' || c == ' ';
+    }
+    if (digits < 4 && !separator)
+        return std::nullopt;
+    auto normalized = normalize_value(text, false);
+    if (!normalized || *normalized == text)
+        return std::nullopt;
+    return normalized;
+}
+
 } // namespace rurez

@@ -16,4 +16,9 @@ namespace rurez {
 // hour or minute is out of range; the caller then leaves the text alone.
 std::optional<std::string> normalize_value(std::string_view text, bool final = false);
 
+// What a time field shows after a key release: the rewrite, or nullopt to
+// leave the text alone. Only text with four digits or a separator is touched,
+// so "8" followed by more digits is never rewritten under the user's fingers.
+std::optional<std::string> live_format(std::string_view text);
+
 } // namespace rurez

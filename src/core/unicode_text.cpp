@@ -8,22 +8,25 @@
 namespace rurez {
 
 bool is_unicode_space(char32_t c) {
-    return (c >= 0x1C && c <= 0x1F) || u_isUWhiteSpace(static_cast<UChar32>(c));
+    // Card text is mostly ASCII; answer it without asking ICU.
+    if (c < 0x80)
+        return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
-namespace {
-
-// Decodes one code point at byte offset i; invalid bytes decode as U+FFFD.
 char32_t next_code_point(std::string_view text, std::size_t &i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+        ++i;
+        return byte;
+    }
     UChar32 c;
     int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos,
-            static_cast<int32_t>(text.size()), c);
+    U8_NEXT(reinterpret_cast<const uint8_t *>(text.data()), pos, static_cast<int32_t>(text.size()),
+            c);
     i = static_cast<std::size_t>(pos);
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
-
-} // namespace
 
 std::string_view unicode_trim(std::string_view text) {
     std::size_t begin = 0;
@@ -50,22 +53,6 @@ std::string unicode_upper(std::string_view text) {
     std::string out;
     u.toUTF8String(out);
     return out;
-}
-
-std::size_t utf8_length(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        next_code_point(text, i);
-        ++count;
-    }
-    return count;
-}
-
-std::string utf8_prefix(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (std::size_t n = 0; n < count && i < text.size(); ++n)
-        next_code_point(text, i);
-    return std::string(text.substr(0, i));
 }
 
 std::u32string utf8_to_u32(std::string_view text) {

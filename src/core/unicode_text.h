@@ -16,9 +16,9 @@ std::string_view unicode_trim(std::string_view text);
 // Upper case by Unicode's full mapping in the root locale (accents kept).
 std::string unicode_upper(std::string_view text);
 
-// Number of code points, and the first `count` code points.
-std::size_t utf8_length(std::string_view text);
-std::string utf8_prefix(std::string_view text, std::size_t count);
+// Decodes the code point at byte offset `i` and moves `i` past it; invalid
+// bytes decode as U+FFFD. `i` must be below text.size().
+char32_t next_code_point(std::string_view text, std::size_t &i);
 
 // Decodes UTF-8 to code points; invalid bytes become U+FFFD.
 std::u32string utf8_to_u32(std::string_view text);

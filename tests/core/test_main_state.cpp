@@ -217,11 +217,16 @@ TEST(LessonTable, KindsFollowTheOrderOfTheLessonDays) {
 
 TEST(Dates, ParseDate) {
     const std::vector<std::pair<std::string, std::optional<CivilDate>>> cases = {
-        {"05/03/2025", CivilDate{2025, 3, 5}}, {" 5/3/2025 ", CivilDate{2025, 3, 5}},
-        {"2025-03-05", CivilDate{2025, 3, 5}}, {"29/02/2024", CivilDate{2024, 2, 29}},
-        {"29/02/2025", std::nullopt},          {"31/04/2025", std::nullopt},
-        {"5/3/25", std::nullopt},              {"05-03-2025", std::nullopt},
-        {"", std::nullopt},                    {"005/03/2025", std::nullopt},
+        {"05/03/2025", CivilDate{2025, 3, 5}},
+        {" 5/3/2025 ", CivilDate{2025, 3, 5}},
+        {"2025-03-05", CivilDate{2025, 3, 5}},
+        {"29/02/2024", CivilDate{2024, 2, 29}},
+        {"29/02/2025", std::nullopt},
+        {"31/04/2025", std::nullopt},
+        {"5/3/25", std::nullopt},
+        {"05-03-2025", std::nullopt},
+        {"", std::nullopt},
+        {"005/03/2025", std::nullopt},
         {"05/03/2025x", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
@@ -243,6 +248,13 @@ TEST(SettingsForms, InstructorsAndVehiclesAreTidied) {
         {"plate": " ΙΡΧ-1 ", "category": " Β "}, {"plate": "", "category": "Χ"}, {"plate": "Ζ"}
     ])")),
               "ΙΡΧ-1 | Β\nΖ");
+}
+
+TEST(SettingsForms, SchoolValuesAreTrimmedButKeepInnerLineBreaks) {
+    Json values = school_values_from_form({{"school_name", "  Σχολή Α  "}, {"school_afm", "\t"}},
+                                          "\n  Γραμμή 1\nΓραμμή 2  \n");
+    EXPECT_EQ(values, Json::parse(R"({"school_name": "Σχολή Α", "school_afm": "",
+                                      "school_stamp_extra": "Γραμμή 1\nΓραμμή 2"})"));
 }
 
 TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
@@ -273,8 +285,8 @@ TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
 TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
     Json catalogue = load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
     const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},          {"ΜΟΤΟ", 11},
-        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},          {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},
+        {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},         {"ΜΟΤΟ", 11},
+        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},
         {"ΕΠΕΚΤΑΣΗ ΣΕ C αν έχει D", 6}, {"ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C", 6}};
     std::vector<std::string> names = category_names(catalogue);
     ASSERT_EQ(names.size(), expected.size());

@@ -63,3 +63,13 @@ TEST(NormalizeValue, TypingAndFinalModes) {
         EXPECT_EQ(normalize_value(c.input, true), c.final) << "final \"" << c.input << '"';
     }
 }
+
+TEST(LiveFormat, RewritesOnlyUnambiguousInput) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"8", invalid},     {"08", invalid},   {"083", invalid},   {"0830", "08:30"},
+        {"8:", "8"},        {"8:3", "08:03"},  {"08:30", invalid}, {"2400", invalid},
+        {"12345", "12:34"}, {"8 30", "08:30"}, {"ab", invalid},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(rurez::live_format(text), expected) << '"' << text << '"';
+}
