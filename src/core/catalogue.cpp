@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace rurez {
@@ -12,16 +16,30 @@ namespace {
 fs::path g_resource_dir;
 }
 
-void set_resource_dir(const fs::path &executable_dir) { g_resource_dir = executable_dir; }
+fs::path executable_dir() {
+#ifdef _WIN32
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return fs::current_path();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return fs::path(buffer).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+#else
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path();
+#endif
+}
+
+void set_resource_dir(const fs::path &dir) { g_resource_dir = dir; }
 
 fs::path resource_path(const fs::path &relative) {
-    if (!g_resource_dir.empty()) {
-        std::error_code ec;
-        if (fs::exists(g_resource_dir / "data" / "categories.json", ec))
-            return g_resource_dir / relative;
-    }
-    // Running from the build tree without the copied data: the source tree.
-    return fs::path(RUREZ_SOURCE_DATA_DIR).parent_path() / relative;
+    return (g_resource_dir.empty() ? executable_dir() : g_resource_dir) / relative;
 }
 
 Json load_catalogue(const fs::path &path) {

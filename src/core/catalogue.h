@@ -17,10 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The folder against which shipped data files are found: beside the executable
-// when it holds them, otherwise the source tree's data folder's parent.
-void set_resource_dir(const std::filesystem::path &executable_dir);
+// The folder of the running executable; the application and the command-line
+// tool find their shipped data files beside themselves, never in a source tree.
+std::filesystem::path executable_dir();
+// The resource folder joined with `relative`; the file need not exist. The
+// resource folder is the executable's folder unless a caller set another one.
 std::filesystem::path resource_path(const std::filesystem::path &relative);
+void set_resource_dir(const std::filesystem::path &dir);
 
 // Reads and parses the catalogue; throws CatalogueError.
 Json load_catalogue(const std::filesystem::path &path);

@@ -77,19 +77,6 @@ inline OrvikData read_orvik_pdf(const std::string &utf8_path) {
 // and sufficiency tests included). `source_pdf` is copied into the record.
 OrvikData parse_orvik_text(std::string_view text, std::string_view source_pdf);
 
-// The training type for a requested category given the categories already
-// held, or "" when no rule applies.
-std::string infer_training_type(std::string_view requested_category,
-                                std::string_view held_categories);
-
-// The six training types, as the curriculum catalogue names them.
-inline constexpr const char *TRAINING_MOTO = "ΜΟΤΟ";
-inline constexpr const char *TRAINING_B = "ΕΡΑΣΙΤΕΧΝΙΚΗ Β";
-inline constexpr const char *TRAINING_C = "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C";
-inline constexpr const char *TRAINING_D = "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D";
-inline constexpr const char *TRAINING_C_WITH_D = "ΕΠΕΚΤΑΣΗ ΣΕ C αν έχει D";
-inline constexpr const char *TRAINING_D_WITH_C = "ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C";
-
 // ---- Steps of the reader, public so that tests can reach them ----------
 
 // A label pattern: an ICU regular expression matched against one cleaned line,

@@ -1,6 +1,7 @@
 // The text stage of the ΔΕΕ reader: the line model, the labels, the licence
 // and protocol fields and the training type. No MuPDF here.
 #include "orvik_reader.h"
+#include "training_types.h"
 #include "unicode_text.h"
 
 #include <unicode/regex.h>
@@ -261,48 +262,6 @@ std::pair<std::string, std::string> _split_protocol(std::string_view line) {
     if (search(*category_matcher, text))
         category = unicode_upper(group_text(*category_matcher, 1));
     return {number, category};
-}
-
-std::string infer_training_type(std::string_view requested_category,
-                                std::string_view held_categories) {
-    std::string code;
-    for (char c : unicode_upper(requested_category)) {
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            code += c;
-    }
-
-    bool holds_c = false;
-    bool holds_d = false;
-    std::string token;
-    auto take_token = [&] {
-        if (token.empty())
-            return;
-        std::string upper = unicode_upper(token);
-        holds_c = holds_c || upper.front() == 'C';
-        holds_d = holds_d || upper.front() == 'D';
-        token.clear();
-    };
-    for (std::size_t i = 0; i < held_categories.size();) {
-        std::size_t start = i;
-        char32_t c = next_code_point(held_categories, i);
-        if (c == '[' || c == ']')
-            continue;
-        if (c == ',' || c == ';' || c == '/' || is_unicode_space(c))
-            take_token();
-        else
-            token.append(held_categories.substr(start, i - start));
-    }
-    take_token();
-
-    if (code == "A" || code == "A1" || code == "A2" || code == "AM")
-        return TRAINING_MOTO;
-    if (code == "B" || code == "BE")
-        return TRAINING_B;
-    if (code == "C" || code == "C1" || code == "CE" || code == "C1E")
-        return holds_d ? TRAINING_C_WITH_D : TRAINING_C;
-    if (code == "D" || code == "D1" || code == "DE" || code == "D1E")
-        return holds_c ? TRAINING_D_WITH_C : TRAINING_D;
-    return {};
 }
 
 std::pair<std::string, std::vector<ProtocolEntry>>

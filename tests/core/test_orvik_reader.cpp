@@ -2,6 +2,7 @@
 // training types and the record with its refusals.
 #include "card_generator.h"
 #include "orvik_reader.h"
+#include "training_types.h"
 
 #include <gtest/gtest.h>
 
@@ -191,35 +192,6 @@ TEST(OrvikProtocol, SplitMainAndFallbackForms) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(_split_protocol(c.line), std::make_pair(c.number, c.category)) << c.line;
-}
-
-TEST(OrvikTrainingType, ByRequestedCodeAndHeldCategories) {
-    struct Case {
-        std::string requested, held, type;
-    } cases[] = {
-        {"A", "", TRAINING_MOTO},
-        {"am", "", TRAINING_MOTO},
-        {"A2", "B", TRAINING_MOTO},
-        {"B", "", TRAINING_B},
-        {"BE", "", TRAINING_B},
-        {"B+E", "", TRAINING_B},
-        {"C", "D1", TRAINING_C_WITH_D},
-        {"ce", "[B; d]", TRAINING_C_WITH_D},
-        {"C1", "B/D", TRAINING_C_WITH_D},
-        {"C1E", "B, AD", TRAINING_C},
-        {"C", "", TRAINING_C},
-        {"D", "B", TRAINING_D},
-        {"D1E", "[C1E]", TRAINING_D_WITH_C},
-        {"DE", "b,,c", TRAINING_D_WITH_C},
-        {"D", "[A1] [B]", TRAINING_D},
-        {"", "", ""},
-        {"ΒΕ", "", ""},
-        {"T", "", ""},
-        {"BE1", "", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(infer_training_type(c.requested, c.held), c.type)
-            << c.requested << " / " << c.held;
 }
 
 TEST(OrvikProtocol, BlockOfProtocolLines) {
