@@ -2,9 +2,13 @@
 
 #include "unicode_text.h"
 
+#include <vector>
+
 namespace rurez {
 
-std::string trim(std::string_view text) { return std::string(unicode_trim(text)); }
+std::string trim(std::string_view text) {
+    return std::string(unicode_trim(text));
+}
 
 std::string value_text(const Json &value) {
     if (value.is_null())
@@ -44,11 +48,67 @@ std::string dump_json(const Json &value) {
 #endif
 }
 
+namespace {
+
+// Walks the document's events without building anything and stops at the
+// first container past a limit. A parser callback is no use here: with one,
+// nlohmann scans the parent of every closed object, which is quadratic in a
+// long array of objects.
+class JsonLimits {
+public:
+    std::string exceeded;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t &) { return true; }
+    bool string(Json::string_t &) { return true; }
+    bool binary(Json::binary_t &) { return true; }
+    bool start_object(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t &) {
+        if (++members_.back() <= JSON_MAX_OBJECT_MEMBERS)
+            return true;
+        exceeded =
+            "an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) + " members";
+        return false;
+    }
+    // Syntax errors are left to the real parse, which words them as usual.
+    bool parse_error(std::size_t, const std::string &, const Json::exception &) { return false; }
+
+private:
+    // One count per open container; only an object's ever grows.
+    std::vector<std::size_t> members_;
+
+    bool open() {
+        if (members_.size() >= static_cast<std::size_t>(JSON_MAX_DEPTH)) {
+            exceeded =
+                "a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
+            return false;
+        }
+        members_.push_back(0);
+        return true;
+    }
+    bool close() {
+        members_.pop_back();
+        return true;
+    }
+};
+
+} // namespace
+
 Json parse_json(std::string_view text) {
     // A byte-order mark is not ours to write, but a file edited elsewhere may carry one.
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.remove_prefix(3);
+    JsonLimits limits;
+    Json::sax_parse(text.begin(), text.end(), &limits);
+    if (!limits.exceeded.empty())
+        throw Json::parse_error::create(101, 0, "refused " + limits.exceeded, nullptr);
     return Json::parse(text.begin(), text.end());
 }
 

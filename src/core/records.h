@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,15 @@ std::string trimmed_text_of(const Json &record, std::string_view key);
 // end, no line break after the last bracket.
 std::string dump_json(const Json &value);
 
+// No file the program reads needs more; a document past either limit is
+// refused as broken, because a deep one exhausts the stack when it is copied or
+// written, and a wide object makes every member look-up slow.
+inline constexpr int JSON_MAX_DEPTH = 100;
+inline constexpr std::size_t JSON_MAX_OBJECT_MEMBERS = 10000;
+
 // Parses UTF-8 JSON text; throws nlohmann::json::exception on bad input,
-// invalid UTF-8 included.
+// invalid UTF-8 included, and on a document nested deeper than JSON_MAX_DEPTH
+// or with an object of more than JSON_MAX_OBJECT_MEMBERS members.
 Json parse_json(std::string_view text);
 
 } // namespace rurez

@@ -1,0 +1,95 @@
+#include "records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rurez;
+
+namespace {
+
+std::string nested_arrays(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// Objects and arrays taking turns, `depth` containers in all.
+std::string nested_mixed(int depth) {
+    std::string open, close;
+    for (int level = 0; level < depth; ++level) {
+        if (level % 2 == 0) {
+            open += R"({"a": )";
+            close.insert(0, "}");
+        } else {
+            open += "[";
+            close.insert(0, "]");
+        }
+    }
+    return open + "1" + close;
+}
+
+std::string object_with_members(std::size_t members) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < members; ++i)
+        text += (i == 0 ? "" : ",") + ("\"k" + std::to_string(i) + "\": 0");
+    return text + "}";
+}
+
+std::string array_of_ones(std::size_t elements) {
+    std::string text = "[1";
+    for (std::size_t i = 1; i < elements; ++i)
+        text += ",1";
+    return text + "]";
+}
+
+} // namespace
+
+TEST(ParseJson, DepthAndMemberLimits) {
+    struct Case {
+        const char *name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"100 nested arrays", nested_arrays(100), true},
+        {"101 nested arrays", nested_arrays(101), false},
+        {"100 objects and arrays", nested_mixed(100), true},
+        {"101 objects and arrays", nested_mixed(101), false},
+        // The inner object's member is its own, not a 10,001st of the outer one.
+        {"10,000 members", R"({"inner": {"a": 1},)" + object_with_members(9999).substr(1), true},
+        {"10,001 members", object_with_members(10001), false},
+        {"10,001 members of an inner object", "[" + object_with_members(10001) + "]", false},
+        {"20,000 elements of an array", array_of_ones(20000), true},
+    };
+    for (const auto &c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW(parse_json(c.text)) << c.name;
+        } else {
+            EXPECT_THROW(parse_json(c.text), Json::parse_error) << c.name;
+        }
+    }
+}
+
+TEST(ParseJson, AHundredThousandLevelsAreRefusedBeforeAnythingIsBuilt) {
+    for (const std::string &text :
+         {nested_arrays(100000), R"({"school_name": )" + nested_arrays(100000) + "}"}) {
+        try {
+            parse_json(text);
+            FAIL() << "accepted";
+        } catch (const Json::exception &error) {
+            EXPECT_NE(std::string(error.what()).find("deeper than 100 levels"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(ParseJson, SyntaxErrorsAreReportedAsBeforeAndTheResultIsWhole) {
+    try {
+        parse_json(R"({"a": 1,})");
+        FAIL() << "accepted";
+    } catch (const Json::parse_error &error) {
+        EXPECT_EQ(error.byte, 9u) << "the position of the fault is reported";
+    }
+    EXPECT_EQ(parse_json("\xEF\xBB\xBF" + nested_mixed(100)), Json::parse(nested_mixed(100)));
+}
