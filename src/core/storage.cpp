@@ -2,19 +2,31 @@
 
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -36,14 +48,31 @@ std::string path_to_utf8(const fs::path &path) {
     return std::string(reinterpret_cast<const char *>(u.data()), u.size());
 }
 
-namespace {
-
 fs::path env_path(const char *name) {
+#ifdef _WIN32
+    // The narrow environment is in the ANSI code page, which cannot hold every folder name.
+    std::wstring wide_name(name, name + std::strlen(name));
+    std::wstring value(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(),
+                                               static_cast<DWORD>(value.size()));
+        if (length == 0)
+            return {};
+        if (length < value.size()) {
+            value.resize(length);
+            return fs::path(value);
+        }
+        value.resize(length); // too small: length is the size needed, terminator included
+    }
+#else
     const char *value = std::getenv(name);
     if (value == nullptr || *value == '\0')
         return {};
     return path_from_utf8(value);
+#endif
 }
+
+namespace {
 
 // The user's home folder, or empty when the environment does not name one.
 fs::path home_folder() {
@@ -77,7 +106,7 @@ bool kept_filename_char(char32_t c) {
            (c >= 0x0391 && c <= 0x03A9) || (c >= 0x03B1 && c <= 0x03C9) || c == U'_' || c == U'-';
 }
 
-std::string local_stamp() {
+std::string local_stamp(const char *format = "%Y%m%d_%H%M%S") {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -86,12 +115,249 @@ std::string local_stamp() {
     localtime_r(&now, &tm);
 #endif
     char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d_%H%M%S", &tm);
+    std::strftime(buffer, sizeof buffer, format, &tm);
     return buffer;
 }
 
 [[noreturn]] void throw_errno(const char *what, const fs::path &path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+#ifdef _WIN32
+[[noreturn]] void throw_win32(const char *what, const fs::path &path, DWORD error) {
+    throw fs::filesystem_error(what, path,
+                               std::error_code(static_cast<int>(error), std::system_category()));
+}
+#endif
+
+// Makes a new file at `path` holding `bytes`, flushed to disk; false when the
+// name is taken. `mode` gives its permission bits (POSIX only); without one it
+// gets the user's default. A file that fails half-way is removed again, and
+// errors name `reported`, the file the caller is after.
+bool create_new_file(const fs::path &path, std::string_view bytes,
+                     [[maybe_unused]] std::optional<unsigned> mode, const fs::path &reported) {
+#ifdef _WIN32
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return false;
+        throw_win32("cannot create file", reported, error);
+    }
+    DWORD error = 0;
+    const char *data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && error == 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr))
+            error = GetLastError();
+        data += written;
+        left -= written;
+    }
+    // The stream's flush only reaches the system's cache; this reaches the disk.
+    if (error == 0 && !FlushFileBuffers(file))
+        error = GetLastError();
+    if (!CloseHandle(file) && error == 0)
+        error = GetLastError();
+    if (error != 0) {
+        DeleteFileW(path.c_str());
+        throw_win32("cannot write file", reported, error);
+    }
+    return true;
+#else
+    // Private until the kept bits are set, so the content is never readable by more.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw_errno("cannot create file", reported, errno);
+    }
+    int error = 0;
+    // A file system without permission bits (a FAT stick) has nothing to keep.
+    if (mode && ::fchmod(fd, static_cast<mode_t>(*mode)) != 0 && errno != EPERM &&
+        errno != ENOTSUP && errno != EOPNOTSUPP)
+        error = errno;
+    const char *data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && error == 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno != EINTR)
+                error = errno;
+            continue;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(path.c_str());
+        throw_errno("cannot write file", reported, error);
+    }
+    return true;
+#endif
+}
+
+// ".<name>.<one to nine digits>.tmp", the names write_file_atomically gives its temporary files.
+template <typename Char> bool is_temporary_name(const std::basic_string<Char> &name) {
+    const std::string_view suffix = ".tmp";
+    if (name.size() < 4 + suffix.size() || name[0] != Char('.'))
+        return false;
+    std::size_t end = name.size() - suffix.size();
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (name[end + i] != Char(suffix[i]))
+            return false;
+    std::size_t digits = 0;
+    while (name[end - 1 - digits] >= Char('0') && name[end - 1 - digits] <= Char('9'))
+        ++digits; // stops at the leading '.' at the latest
+    std::size_t dot = end - 1 - digits;
+    return digits >= 1 && digits <= 9 && dot >= 2 && name[dot] == Char('.');
+}
+
+// A save killed between writing and renaming leaves its temporary file. One
+// younger than a minute may belong to a save still under way, and stays.
+void remove_stale_temporaries(const fs::path &folder) {
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!is_temporary_name(it->path().filename().native()) ||
+            it->symlink_status(entry_ec).type() != fs::file_type::regular)
+            continue;
+        auto written = it->last_write_time(entry_ec);
+        if (!entry_ec && written < cutoff)
+            stale.push_back(it->path());
+    }
+    for (const auto &path : stale)
+        fs::remove(path, ec);
+}
+
+// The file a chain of symbolic links ends at, which need not exist yet.
+fs::path link_destination(const fs::path &target) {
+    fs::path path = target;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        if (hops == 40)
+            throw fs::filesystem_error(
+                "cannot replace file", target,
+                std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        fs::path next = fs::read_symlink(path);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+}
+
+// Makes the folder's entries durable; the rename has already happened, so a
+// failure here cannot undo the save and is not reported.
+void sync_folder([[maybe_unused]] const fs::path &folder) {
+#ifndef _WIN32
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0) {
+        // Best effort, see above.
+    }
+    ::close(fd);
+#endif
+}
+
+enum class Permissions { keep_target, fresh };
+
+void replace_file(const fs::path &target, std::string_view bytes, Permissions permissions) {
+    fs::path destination = link_destination(target);
+    fs::path folder = destination.parent_path();
+    if (folder.empty())
+        folder = ".";
+    remove_stale_temporaries(folder);
+
+    std::optional<unsigned> mode;
+#ifndef _WIN32
+    struct stat old {};
+    if (permissions == Permissions::keep_target && ::stat(destination.c_str(), &old) == 0 &&
+        S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+#endif
+
+    static std::mt19937_64 rng{std::random_device{}()};
+    fs::path temp;
+    bool created = false;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+        fs::path name = ".";
+        name += destination.filename();
+        name += "." + std::to_string(rng() % 1000000000) + ".tmp";
+        temp = folder / name;
+        created = create_new_file(temp, bytes, mode, destination);
+    }
+    if (!created)
+        throw_errno("cannot create file", destination, EEXIST);
+
+#ifdef _WIN32
+    // Windows refuses to replace a read-only file; its mark is lifted for the move.
+    DWORD attributes = GetFileAttributesW(destination.c_str());
+    bool read_only = attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (read_only) {
+        DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(destination.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+    }
+    if (!MoveFileExW(temp.c_str(), destination.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = GetLastError();
+        if (read_only)
+            SetFileAttributesW(destination.c_str(), attributes);
+        DeleteFileW(temp.c_str());
+        throw_win32("cannot replace file", destination, error);
+    }
+    if (read_only && permissions == Permissions::keep_target) {
+        DWORD now = GetFileAttributesW(destination.c_str());
+        if (now != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(destination.c_str(), now | FILE_ATTRIBUTE_READONLY);
+    }
+#else
+    if (::rename(temp.c_str(), destination.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        throw_errno("cannot replace file", destination, error);
+    }
+    sync_folder(folder);
+#endif
+}
+
+// Keeps a settings file that cannot be read as settings before it is replaced.
+std::optional<fs::path> keep_broken_settings(const fs::path &path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    std::string bytes = read_file(path);
+    if (bytes.empty())
+        return std::nullopt; // nothing to lose
+    try {
+        if (parse_json(bytes).is_object())
+            return std::nullopt;
+    } catch (const Json::exception &) {
+    }
+    std::optional<unsigned> mode;
+#ifndef _WIN32
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        mode = old.st_mode & 07777; // the school's data stays as private as it was
+#endif
+    std::string stem = "settings.broken-" + local_stamp("%Y%m%d-%H%M%S");
+    for (int n = 1; n <= 1000; ++n) {
+        std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+        fs::path copy = path.parent_path() / (stem + suffix + ".json");
+        if (create_new_file(copy, bytes, mode, copy))
+            return copy;
+    }
+    throw_errno("cannot create file", path.parent_path() / (stem + ".json"), EEXIST);
 }
 
 // "~" and "~/x" use the home folder; "~user/x" that user's home, where the system knows it.
@@ -202,10 +468,11 @@ fs::path store_source_pdf(const fs::path &source, std::string_view document_code
     if (!same && fs::exists(resolved_target, ec))
         same = fs::equivalent(resolved, resolved_target, ec);
     if (!same) {
-        fs::copy_file(resolved, resolved_target, fs::copy_options::overwrite_existing);
-        fs::last_write_time(resolved_target, fs::last_write_time(resolved));
-        fs::permissions(resolved_target, fs::status(resolved).permissions(),
-                        fs::perm_options::replace);
+        // The time is set after the rename: a temporary file with the card's old
+        // time would look stale to a save running beside this one.
+        fs::file_time_type written = fs::last_write_time(resolved);
+        replace_file(resolved_target, read_file(resolved), Permissions::fresh);
+        fs::last_write_time(resolved_target, written);
     }
     return resolved_target;
 }
@@ -251,8 +518,11 @@ Json load_settings() {
     return settings;
 }
 
-void save_settings(const Json &settings) {
-    write_file_atomically(settings_path(), dump_json(settings));
+std::optional<fs::path> save_settings(const Json &settings) {
+    fs::path path = settings_path();
+    std::optional<fs::path> kept = keep_broken_settings(path);
+    write_file_atomically(path, dump_json(settings));
+    return kept;
 }
 
 void save_project(const fs::path &path, const Json &project) {
@@ -275,67 +545,7 @@ std::string read_file(const fs::path &path) {
 }
 
 void write_file_atomically(const fs::path &target, std::string_view bytes) {
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    static std::mt19937_64 rng{std::random_device{}()};
-    fs::path temp;
-#ifdef _WIN32
-    temp = folder / path_from_utf8("." + path_to_utf8(target.filename()) + "." +
-                                   std::to_string(rng() % 1000000000) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw_errno("cannot create file", temp, errno ? errno : EACCES);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw_errno("cannot write file", target, errno ? errno : EIO);
-        }
-    }
-#else
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + "." +
-                         std::to_string(rng() % 1000000000) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            throw_errno("cannot create file", target, errno);
-    }
-    if (fd < 0)
-        throw_errno("cannot create file", target, EEXIST);
-    const char *data = bytes.data();
-    std::size_t left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        throw_errno("cannot write file", target, error);
-    }
-#endif
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw fs::filesystem_error("cannot replace file", target, ec);
-    }
+    replace_file(target, bytes, Permissions::keep_target);
 }
 
 } // namespace rurez

@@ -5,6 +5,7 @@
 #include "records.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ private:
     std::string message_;
 };
 
+// An environment variable that names a path (name in ASCII), or an empty path
+// when it is unset or empty. Windows gives it in UTF-16, so a folder name
+// outside the system's ANSI code page arrives whole; elsewhere it is taken as UTF-8.
+std::filesystem::path env_path(const char *name);
+
 std::filesystem::path app_data_dir();
 std::filesystem::path documents_dir();
 std::filesystem::path settings_path();
@@ -36,6 +42,9 @@ std::filesystem::path resolve_user_path(const std::filesystem::path &given);
 std::string _safe_filename_part(std::string_view value,
                                 std::string_view fallback = DEFAULT_FILENAME_FALLBACK);
 
+// The copy keeps the source's modification time but gets the permissions of a
+// newly made file, so a read-only card can be stored again, and a read-only
+// copy left by an earlier run is replaced.
 std::filesystem::path store_source_pdf(const std::filesystem::path &source,
                                        std::string_view document_code = {},
                                        std::string_view candidate_name = {});
@@ -45,13 +54,33 @@ Json default_settings();
 // Never fails on the file's content; only a data folder that cannot be made throws.
 Json load_settings();
 // The in-memory record is not touched; on failure the old file stays as it was.
-void save_settings(const Json &settings);
+// A file in the way that is not a settings file (it does not parse, or is no
+// JSON object) is first copied beside it as "settings.broken-YYYYMMDD-HHMMSS.json"
+// ("-2", "-3", ... when that is taken), and the copy's path is returned, so the
+// school's data it may hold is not lost. Nothing kept (no file, a good one or
+// an empty one) gives nullopt.
+std::optional<std::filesystem::path> save_settings(const Json &settings);
 
 void save_project(const std::filesystem::path &path, const Json &project);
 Json load_project(const std::filesystem::path &path);
 
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so that the target is either the old file or the new one, whole.
+// Writes bytes to a temporary file ".<name>.<digits>.tmp" beside the target,
+// flushes it to disk and renames it over the target, so that the target is
+// either the old file or the new one, whole; on failure the old file stays as
+// it was and no temporary file is left. A target that is a symbolic link stays
+// one: the file at the end of its chain of links is the one replaced. The
+// target's permission bits are kept; a new file gets the user's default. Being
+// a new file, it loses any other hard link the old one had: those names keep
+// the old content. Temporary files of this naming in the folder that are over
+// a minute old are left from a save that was cut short, and are removed.
+// On POSIX the folder is flushed after the rename too, so a power cut cannot
+// bring the old file back under the name. On Windows the file's data is
+// flushed and the move asks to be written through, but a folder cannot be
+// flushed, so a power cut right after a save may still show the old file; a
+// target that another program holds open cannot be replaced and the save
+// fails; of the target's permissions only the read-only mark is kept, and the
+// new file takes the folder's inherited access rules, not any the old file had
+// of its own.
 void write_file_atomically(const std::filesystem::path &target, std::string_view bytes);
 std::string read_file(const std::filesystem::path &path);
 

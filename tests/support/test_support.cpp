@@ -6,6 +6,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace rurez::testing {
@@ -32,20 +42,46 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-ScopedDataHome::ScopedDataHome() {
-    if (const char *old = std::getenv("XDG_DATA_HOME")) {
-        previous_ = old;
-        had_previous_ = true;
-    }
-    setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+#ifdef _WIN32
+namespace {
+std::wstring wide(const std::string &ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+} // namespace
+
+ScopedEnv::ScopedEnv(const char *name, const fs::path &value) : name_(name) {
+    // The process environment itself, which is what the code under test reads.
+    std::wstring old(32767, L'\0');
+    DWORD length =
+        GetEnvironmentVariableW(wide(name_).c_str(), old.data(), static_cast<DWORD>(old.size()));
+    if (length > 0 && length < old.size())
+        previous_ = old.substr(0, length);
+    _wputenv_s(wide(name_).c_str(), value.c_str()); // also sets the process environment
 }
 
-ScopedDataHome::~ScopedDataHome() {
-    if (had_previous_)
-        setenv("XDG_DATA_HOME", previous_.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+ScopedEnv::~ScopedEnv() {
+    _wputenv_s(wide(name_).c_str(), previous_ ? previous_->c_str() : L"");
 }
+#else
+ScopedEnv::ScopedEnv(const char *name, const fs::path &value) : name_(name) {
+    if (const char *old = std::getenv(name))
+        previous_ = old;
+    if (value.empty())
+        unsetenv(name);
+    else
+        setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (previous_)
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+#endif
+
+ScopedDataHome::ScopedDataHome()
+    : xdg_("XDG_DATA_HOME", dir_.path()), local_app_data_("LOCALAPPDATA", dir_.path()) {}
 
 void write_text(const fs::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace rurez::testing {
@@ -19,17 +20,32 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_DATA_HOME at a fresh temporary folder for the object's lifetime.
+// Sets an environment variable for the object's lifetime, then restores it
+// (or unsets it again). An empty value unsets it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::filesystem::path &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::filesystem::path::string_type> previous_;
+};
+
+// Points the data folder (XDG_DATA_HOME and LOCALAPPDATA alike) at a fresh
+// temporary folder for the object's lifetime, so a test never reaches the
+// user's own settings.
 class ScopedDataHome {
 public:
     ScopedDataHome();
-    ~ScopedDataHome();
     const std::filesystem::path &path() const { return dir_.path(); }
 
 private:
     TempDir dir_;
-    std::string previous_;
-    bool had_previous_ = false;
+    ScopedEnv xdg_;
+    ScopedEnv local_app_data_;
 };
 
 void write_text(const std::filesystem::path &path, const std::string &text);
