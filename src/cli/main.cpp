@@ -14,8 +14,10 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <shellapi.h>
+// <shellapi.h> needs the types that <windows.h> declares.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {

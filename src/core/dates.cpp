@@ -2,6 +2,7 @@
 
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rurez {
@@ -15,21 +16,30 @@ bool is_real_day(int year, int month, int day) {
     return day <= length;
 }
 
+std::optional<int> read_digits(std::string_view text, std::size_t &pos, std::size_t min_count,
+                               std::size_t max_count) {
+    constexpr int saturated = 9'999'999;
+    std::size_t start = pos;
+    std::size_t end = pos;
+    int value = 0;
+    while (end < text.size() && end - start < max_count && text[end] >= '0' && text[end] <= '9') {
+        value = std::min(saturated, value * 10 + (text[end] - '0'));
+        ++end;
+    }
+    if (end - start < min_count)
+        return std::nullopt;
+    pos = end;
+    return value;
+}
+
 namespace {
 
-// Reads `min`..`max` ASCII digits at `pos`; advances on success.
-bool read_number(std::string_view text, std::size_t &pos, int min, int max, int &value) {
-    std::size_t start = pos;
-    int result = 0;
-    while (pos < text.size() && pos - start < static_cast<std::size_t>(max) && text[pos] >= '0' &&
-           text[pos] <= '9')
-        result = result * 10 + (text[pos++] - '0');
-    if (pos - start < static_cast<std::size_t>(min)) {
-        pos = start;
-        return false;
-    }
-    value = result;
-    return true;
+bool read_field(std::string_view text, std::size_t &pos, std::size_t min_count,
+                 std::size_t max_count, int &value) {
+    std::optional<int> read = read_digits(text, pos, min_count, max_count);
+    if (read)
+        value = *read;
+    return read.has_value();
 }
 
 bool read_char(std::string_view text, std::size_t &pos, char c) {
@@ -46,16 +56,16 @@ std::optional<CivilDate> _parse_date(std::string_view text) {
     text = unicode_trim(text);
     CivilDate d;
     std::size_t pos = 0;
-    if (read_number(text, pos, 1, 2, d.day) && read_char(text, pos, '/') &&
-        read_number(text, pos, 1, 2, d.month) && read_char(text, pos, '/') &&
-        read_number(text, pos, 4, 4, d.year) && pos == text.size() &&
+    if (read_field(text, pos, 1, 2, d.day) && read_char(text, pos, '/') &&
+        read_field(text, pos, 1, 2, d.month) && read_char(text, pos, '/') &&
+        read_field(text, pos, 4, 4, d.year) && pos == text.size() &&
         is_real_day(d.year, d.month, d.day))
         return d;
     pos = 0;
     d = {};
-    if (read_number(text, pos, 4, 4, d.year) && read_char(text, pos, '-') &&
-        read_number(text, pos, 1, 2, d.month) && read_char(text, pos, '-') &&
-        read_number(text, pos, 1, 2, d.day) && pos == text.size() &&
+    if (read_field(text, pos, 4, 4, d.year) && read_char(text, pos, '-') &&
+        read_field(text, pos, 1, 2, d.month) && read_char(text, pos, '-') &&
+        read_field(text, pos, 1, 2, d.day) && pos == text.size() &&
         is_real_day(d.year, d.month, d.day))
         return d;
     return std::nullopt;

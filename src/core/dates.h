@@ -1,7 +1,6 @@
 // Calendar dates as the lesson tables write them (dd/mm/yyyy).
 #pragma once
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +11,28 @@ struct CivilDate {
     int year = 0;
     int month = 0;
     int day = 0;
-    auto operator<=>(const CivilDate &) const = default;
+    // Spelled out rather than defaulted with <=>: Qt's moc reads this header
+    // through the window classes and cannot parse <compare>.
+    bool operator==(const CivilDate &other) const {
+        return year == other.year && month == other.month && day == other.day;
+    }
+    bool operator<(const CivilDate &other) const {
+        if (year != other.year)
+            return year < other.year;
+        if (month != other.month)
+            return month < other.month;
+        return day < other.day;
+    }
 };
 
 bool is_real_day(int year, int month, int day);
+
+// Reads `min_count` to `max_count` ASCII digits at `pos` and moves past them.
+// The value saturates at 9,999,999, so a long run stays out of every range
+// while leading zeros still read right. Nothing, `pos` unmoved, when fewer
+// than `min_count` digits stand there.
+std::optional<int> read_digits(std::string_view text, std::size_t &pos, std::size_t min_count = 1,
+                               std::size_t max_count = std::string_view::npos);
 
 // Day/month/year with slashes, else year-month-day with hyphens; day and month
 // of one or two digits, the year of four; the day must exist. Trims first.

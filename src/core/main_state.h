@@ -2,13 +2,18 @@
 // theory programs and the rows of the current one, the practice data, the
 // settings and the catalogue. The window renders it and forwards the user's
 // actions here, so the rules run the same without a display.
+//
+// The operations are split over files by topic; each group below names its file.
 #pragma once
 
+#include "dates.h"
+#include "practice_state.h"
 #include "records.h"
 #include "text_var.h"
 #include "user_port.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,15 +44,29 @@ inline constexpr std::array<std::pair<const char *, const char *>, 15> FIELDS = 
 
 inline constexpr const char *STATUS_READY = "Έτοιμο. Επιλέξτε πιστοποιημένο PDF ΔΕΕ.";
 inline constexpr const char *TOTAL_HOURS_PREFIX = "Άθροισμα των συνολικών ωρών εκπαίδευσης: ";
+inline constexpr const char *THEORY_HELP_SHOW = "Οδηγίες θεωρητικών ▼";
+inline constexpr const char *THEORY_HELP_HIDE = "Απόκρυψη οδηγιών θεωρητικών ▲";
+
+// What a program needs before its first window: the settings (defaults, with
+// a warning to show, when the data folder cannot be made) and the catalogue.
+struct StartupData {
+    Json settings;
+    Json categories;
+    std::string settings_warning; // empty when the settings were read
+};
+// Throws CatalogueError when the catalogue beside the executable cannot be used.
+StartupData load_startup_data();
 
 // One row of the theory lesson table of the current program.
 struct LessonRow {
     TextVar date, instructor, kind, hours, start, end, description;
     Json lesson_id = "";
+    // Tells this row from any later one, so a dialog can find it again or learn it is gone.
+    std::uint64_t serial = 0;
 };
 
-// What the window must redraw when the state changes under it. Every method
-// has an empty default, so a state without a window needs no view at all.
+// What the window must redraw or do when the state changes under it. Every
+// method has an empty default, so a state without a window needs no view.
 class MainView {
 public:
     virtual ~MainView() = default;
@@ -60,6 +79,15 @@ public:
     virtual void multi_category_indicator_changed(bool /*visible*/) {}
     virtual void source_pdf_button_changed(bool /*enabled*/) {}
     virtual void instructor_choices_changed() {}
+    virtual void theory_help_changed(bool /*visible*/) {}
+    virtual void open_school_settings() {}
+    // The date picker for `row`, on `initial_day` (today when none), proposing `default_hours`.
+    virtual void open_date_picker(const LessonRow & /*row*/,
+                                  std::optional<CivilDate> /*initial_day*/,
+                                  int /*default_hours*/) {}
+    virtual void focus_row_start(const LessonRow & /*row*/) {}
+    // Draws pending changes now, before a read or an export blocks the window.
+    virtual void repaint_now() {}
     virtual void destroy_practice_window() {}
 };
 
@@ -86,30 +114,42 @@ public:
     std::vector<std::unique_ptr<LessonRow>> rows;
     Json practice_programs_data = Json::array();
     Json practice_lessons_data = Json::array();
-    bool practice_window_open = false;
+    // The open practice window's state; nothing while the window is closed.
+    std::unique_ptr<PracticeLessonsState> practice_window;
     std::optional<std::filesystem::path> current_project_path;
     bool theory_help_visible = false;
+    TextVar theory_help_button_var{THEORY_HELP_SHOW};
 
     TextVar &student_var(const std::string &key);
     std::vector<std::string> instructors() const;
+    // The training-type choices, in catalogue order.
     std::vector<std::string> category_names() const;
+    // The kind choices of the current training type's rows.
+    std::vector<std::string> kind_choices() const;
 
-    // --- start-up and the toolbar ---
-    // True once, when the school has no name: the caller shows the prompt later.
+    // --- start-up and the toolbar (main_state.cpp) ---
+    // True once, when the school has no name: the caller then schedules the prompt.
     bool first_run_prompt_due();
+    // The prompt itself: the message, then the school settings dialog.
+    void _prompt_initial_school_settings();
     void install_blank_program();
     void clear_all();
-    void open_practice_lessons();
+    void toggle_theory_help();
 
-    // --- theory programs ---
-    static Json _new_theory_program(const std::string &protocol_number = {},
-                                    const std::string &requested_category = {},
-                                    const std::string &protocol_raw = {},
-                                    const std::string &training_category = {},
-                                    const std::string &default_instructor = {},
-                                    const Json &lessons = Json::array());
-    static std::string _program_label(const Json &program, int index);
-    static std::string _category_code(const std::string &text);
+    // --- the practice window (main_state.cpp) ---
+    void open_practice_lessons();
+    // The window closes: its programs and lessons come back into the project.
+    void close_practice_window();
+    // "Νέο", a new card and opening a project replace the practice data themselves.
+    void discard_practice_window();
+
+    // --- settings dialogs' save actions (main_state.cpp); false when not stored ---
+    bool _save_instructors(const std::vector<std::string> &instructors);
+    // Refused, with a warning, while the school name is empty.
+    bool _save_school_settings(const Json &values);
+    bool _save_vehicles(const Json &vehicles);
+
+    // --- theory programs (main_state_programs.cpp) ---
     Json _serialize_current_rows() const;
     void _save_current_program_state();
     void _refresh_program_selector();
@@ -121,26 +161,25 @@ public:
     bool _has_b_and_moto_protocols() const;
     void _update_multi_category_indicator();
 
-    // --- the lesson table ---
+    // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());
+    // The kind of the n-th lesson day for the current training type.
     std::string _kind_for_day(int day) const;
     void recalculate_kinds_by_date();
     void update_total_hours();
     void _draw_empty_table();
 
-    // --- settings dialogs' save actions; false when the file could not be written ---
-    bool _save_instructors(const std::vector<std::string> &instructors);
-    bool _save_school_settings(const Json &values);
-    bool _save_vehicles(const Json &vehicles);
-
 private:
-    bool write_settings();
+    // Nothing when the file could not be written (the user was told); otherwise
+    // the sentence naming a copy kept of an unreadable old file, or "".
+    std::optional<std::string> write_settings();
     void watch_row(LessonRow &row);
+    MainView &view() { return view_ ? *view_ : null_view_; }
 
     UserPort &ui_;
     MainView *view_ = nullptr;
     MainView null_view_;
-    MainView &view() { return view_ ? *view_ : null_view_; }
+    std::uint64_t next_row_serial_ = 1;
 };
 
 } // namespace rurez

@@ -31,6 +31,11 @@ std::string trimmed_text_of(const Json &record, std::string_view key) {
     return trim(text_of(record, key));
 }
 
+std::string join_non_empty(std::initializer_list<std::string_view> parts,
+                           std::string_view separator) {
+    return join_non_empty<std::initializer_list<std::string_view>>(parts, separator);
+}
+
 std::string dump_json(const Json &value) {
     std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
 #ifdef _WIN32

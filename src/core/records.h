@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,22 @@ std::string text_of(const Json &record, std::string_view key);
 
 // The same, trimmed.
 std::string trimmed_text_of(const Json &record, std::string_view key);
+
+// The parts that are not empty, in order, with `separator` between them.
+std::string join_non_empty(std::initializer_list<std::string_view> parts,
+                           std::string_view separator);
+template <typename Range>
+std::string join_non_empty(const Range &parts, std::string_view separator) {
+    std::string joined;
+    for (const auto &part : parts) {
+        if (std::string_view(part).empty())
+            continue;
+        if (!joined.empty())
+            joined += separator;
+        joined += part;
+    }
+    return joined;
+}
 
 // The on-disk layout of every JSON file the program writes: UTF-8 without a
 // byte-order mark, non-ASCII unescaped, two-space indent, the system's line

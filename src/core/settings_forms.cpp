@@ -46,19 +46,12 @@ std::vector<std::string> parse_instructor_lines(std::string_view text) {
 }
 
 std::string vehicles_text(const Json &vehicles) {
-    std::string text;
-    if (!vehicles.is_array())
-        return text;
-    for (const Json &vehicle : vehicles) {
-        std::string plate = trimmed_text_of(vehicle, "plate");
-        if (plate.empty())
-            continue;
-        std::string category = trimmed_text_of(vehicle, "category");
-        if (!text.empty())
-            text += '\n';
-        text += category.empty() ? plate : plate + " | " + category;
-    }
-    return text;
+    std::vector<std::string> lines;
+    if (vehicles.is_array())
+        for (const Json &vehicle : vehicles)
+            if (std::string plate = trimmed_text_of(vehicle, "plate"); !plate.empty())
+                lines.push_back(join_non_empty({plate, trimmed_text_of(vehicle, "category")}, " | "));
+    return join_non_empty(lines, "\n");
 }
 
 Json parse_vehicle_lines(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace rurez {
@@ -36,11 +37,17 @@ public:
         return id;
     }
     void unwatch(int id) { listeners_.erase(id); }
+    std::size_t watcher_count() const { return listeners_.size(); }
+
+    // Expires when the holder is destroyed, so that a watcher living elsewhere
+    // (a widget) can tell whether it may still reach it.
+    std::weak_ptr<TextVar *> lifetime() const { return self_; }
 
 private:
     std::string value_;
     std::map<int, Listener> listeners_;
     int next_id_ = 1;
+    std::shared_ptr<TextVar *> self_ = std::make_shared<TextVar *>(this);
 };
 
 } // namespace rurez

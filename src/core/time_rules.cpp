@@ -1,5 +1,6 @@
 #include "time_rules.h"
 
+#include "dates.h"
 #include "records.h"
 
 #include <cstdio>
@@ -12,16 +13,10 @@ bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A run of digits of any length as a number, saturated so that long runs of
-// leading zeros still read right and huge numbers stay out of range.
-int read_number(std::string_view digits) {
-    long long value = 0;
-    for (char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value > 1000)
-            return 1000;
-    }
-    return static_cast<int>(value);
+// A run of digits as a number; long runs saturate out of every range.
+int digits_value(std::string_view digits) {
+    std::size_t pos = 0;
+    return read_digits(digits, pos).value_or(0);
 }
 
 std::optional<std::string> format_time(int hour, int minute) {
@@ -54,7 +49,7 @@ std::optional<std::string> normalize_value(std::string_view text, bool final) {
             rest.remove_prefix(end);
         }
         if (pieces.size() >= 2)
-            return format_time(read_number(pieces[0]), read_number(pieces[1]));
+            return format_time(digits_value(pieces[0]), digits_value(pieces[1]));
     }
 
     std::string digits;
@@ -69,11 +64,11 @@ std::optional<std::string> normalize_value(std::string_view text, bool final) {
     case 2:
         if (!final)
             return digits;
-        return format_time(read_number(digits), 0);
+        return format_time(digits_value(digits), 0);
     case 3:
-        return format_time(digits[0] - '0', read_number(digits.substr(1)));
+        return format_time(digits[0] - '0', digits_value(digits.substr(1)));
     default:
-        return format_time(read_number(digits.substr(0, 2)), read_number(digits.substr(2)));
+        return format_time(digits_value(digits.substr(0, 2)), digits_value(digits.substr(2)));
     }
 }
 

@@ -7,9 +7,24 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rurez {
+
+// One entry of a file dialog's type list, e.g. {"Έργα", {"*.orvik.json"}, ".orvik.json"}.
+struct FileType {
+    std::string name;
+    std::vector<std::string> patterns;
+    // Added by a save dialog to a name typed without one; empty adds nothing.
+    std::string default_suffix;
+};
+
+// Why a file is handed to the system.
+enum class OpenIntent {
+    Document, // the stored card, in the system's application for it
+    Browser,  // a new PDF export, in the default web browser
+};
 
 class UserPort {
 public:
@@ -18,14 +33,14 @@ public:
     virtual void show_info(const std::string &title, const std::string &text) = 0;
     virtual void show_warning(const std::string &title, const std::string &text) = 0;
     virtual void show_error(const std::string &title, const std::string &text) = 0;
-    // `filters` in the form "Έργα (*.orvik.json);;JSON (*.json)"; nothing when cancelled.
+    // Nothing when cancelled.
     virtual std::optional<std::filesystem::path> ask_open_file(const std::string &title,
-                                                               const std::string &filters) = 0;
+                                                               const std::vector<FileType> &types) = 0;
     virtual std::optional<std::filesystem::path>
     ask_save_file(const std::string &title, const std::string &suggested_name,
-                  const std::string &filters) = 0;
-    virtual bool open_with_system(const std::filesystem::path &path) = 0;
-    virtual bool open_in_browser(const std::filesystem::path &path) = 0;
+                  const std::vector<FileType> &types) = 0;
+    // Hands a local file to the system as a file URL, never through a command line.
+    virtual bool open_file(const std::filesystem::path &path, OpenIntent intent) = 0;
 };
 
 // Answers from queues given in advance and records every message shown.
@@ -36,11 +51,17 @@ public:
         std::string title;
         std::string text;
     };
+    struct FileQuestion {
+        std::string title;
+        std::string suggested_name; // empty for an open dialog
+        std::vector<FileType> types;
+    };
 
-    std::deque<bool> yes_no_answers;      // an empty queue answers no
+    std::deque<bool> yes_no_answers;                                // empty: answers no
     std::deque<std::optional<std::filesystem::path>> file_answers; // empty: cancelled
     std::vector<Message> messages;
-    std::vector<std::filesystem::path> opened;
+    std::vector<FileQuestion> file_questions;
+    std::vector<std::pair<std::filesystem::path, OpenIntent>> opened;
 
     bool ask_yes_no(const std::string &title, const std::string &text) override {
         messages.push_back({"question", title, text});
@@ -59,20 +80,19 @@ public:
     void show_error(const std::string &title, const std::string &text) override {
         messages.push_back({"error", title, text});
     }
-    std::optional<std::filesystem::path> ask_open_file(const std::string &,
-                                                       const std::string &) override {
+    std::optional<std::filesystem::path> ask_open_file(const std::string &title,
+                                                       const std::vector<FileType> &types) override {
+        file_questions.push_back({title, {}, types});
         return next_file();
     }
-    std::optional<std::filesystem::path> ask_save_file(const std::string &, const std::string &,
-                                                       const std::string &) override {
+    std::optional<std::filesystem::path> ask_save_file(const std::string &title,
+                                                       const std::string &suggested_name,
+                                                       const std::vector<FileType> &types) override {
+        file_questions.push_back({title, suggested_name, types});
         return next_file();
     }
-    bool open_with_system(const std::filesystem::path &path) override {
-        opened.push_back(path);
-        return true;
-    }
-    bool open_in_browser(const std::filesystem::path &path) override {
-        opened.push_back(path);
+    bool open_file(const std::filesystem::path &path, OpenIntent intent) override {
+        opened.emplace_back(path, intent);
         return true;
     }
 

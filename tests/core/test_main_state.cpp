@@ -1,7 +1,6 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "main_state.h"
-#include "settings_forms.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -101,16 +100,6 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
     EXPECT_EQ(f.state.status_var.get(), "Νέο κενό έργο.");
 }
 
-TEST(TheoryPrograms, Labels) {
-    using S = OrvikLessonsState;
-    EXPECT_EQ(S::_program_label(S::_new_theory_program(), 0), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
-    EXPECT_EQ(S::_program_label(S::_new_theory_program("", "", "", "ΜΟΤΟ"), 1),
-              "Πρόγραμμα 2: ΜΟΤΟ");
-    EXPECT_EQ(S::_program_label(S::_new_theory_program(" 123/2024 ", "B", "", "ΜΟΤΟ"), 0),
-              "Πρόγραμμα 1: 123/2024 - B");
-    EXPECT_EQ(S::_program_label(S::_new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
-}
-
 TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
     Fixture f;
     f.state._set_theory_programs(Json::parse(R"([1, "x"])"));
@@ -169,8 +158,6 @@ TEST(TheoryPrograms, BAndMotoDetection) {
         f.state._set_theory_programs(Json::parse(programs));
         EXPECT_EQ(f.state._has_b_and_moto_protocols(), expected) << programs;
     }
-    EXPECT_EQ(OrvikLessonsState::_category_code("c1e"), "C1E");
-    EXPECT_EQ(OrvikLessonsState::_category_code("Β κατηγορία"), "");
 }
 
 TEST(LessonTable, BuildsFromTheCatalogueAndPairsSavedRowsByPosition) {
@@ -215,48 +202,6 @@ TEST(LessonTable, KindsFollowTheOrderOfTheLessonDays) {
     EXPECT_EQ(f.state._kind_for_day(1), "");
 }
 
-TEST(Dates, ParseDate) {
-    const std::vector<std::pair<std::string, std::optional<CivilDate>>> cases = {
-        {"05/03/2025", CivilDate{2025, 3, 5}},
-        {" 5/3/2025 ", CivilDate{2025, 3, 5}},
-        {"2025-03-05", CivilDate{2025, 3, 5}},
-        {"29/02/2024", CivilDate{2024, 2, 29}},
-        {"29/02/2025", std::nullopt},
-        {"31/04/2025", std::nullopt},
-        {"5/3/25", std::nullopt},
-        {"05-03-2025", std::nullopt},
-        {"", std::nullopt},
-        {"005/03/2025", std::nullopt},
-        {"05/03/2025x", std::nullopt},
-    };
-    for (const auto &[text, expected] : cases)
-        EXPECT_EQ(_parse_date(text), expected) << text;
-    EXPECT_EQ(format_date({2025, 3, 5}), "05/03/2025");
-}
-
-TEST(SettingsForms, InstructorsAndVehiclesAreTidied) {
-    EXPECT_EQ(parse_instructor_lines("  Κ1 / Νίκος \n\n Κ2\r\nΚ1 / Νίκος\nκ2\n"),
-              (std::vector<std::string>{"Κ1 / Νίκος", "Κ2", "κ2"}));
-    Json vehicles = parse_vehicle_lines("ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β\n | ΜΟΤΟ\nιρχ-1234 | ΜΟΤΟ\n"
-                                        "ΑΒΓ-1 | a | b\nΧΩΡΙΣ\n");
-    EXPECT_EQ(vehicles, Json::parse(R"([
-        {"plate": "ΙΡΧ-1234", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
-        {"plate": "ΑΒΓ-1", "category": "a | b"},
-        {"plate": "ΧΩΡΙΣ", "category": ""}
-    ])"));
-    EXPECT_EQ(vehicles_text(Json::parse(R"([
-        {"plate": " ΙΡΧ-1 ", "category": " Β "}, {"plate": "", "category": "Χ"}, {"plate": "Ζ"}
-    ])")),
-              "ΙΡΧ-1 | Β\nΖ");
-}
-
-TEST(SettingsForms, SchoolValuesAreTrimmedButKeepInnerLineBreaks) {
-    Json values = school_values_from_form({{"school_name", "  Σχολή Α  "}, {"school_afm", "\t"}},
-                                          "\n  Γραμμή 1\nΓραμμή 2  \n");
-    EXPECT_EQ(values, Json::parse(R"({"school_name": "Σχολή Α", "school_afm": "",
-                                      "school_stamp_extra": "Γραμμή 1\nΓραμμή 2"})"));
-}
-
 TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
     Fixture f;
     f.state.settings["extra"] = "κρατιέται";
@@ -282,52 +227,110 @@ TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
     EXPECT_NE(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.");
 }
 
-TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
-    Json catalogue = load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
-    const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},         {"ΜΟΤΟ", 11},
-        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},
-        {"ΕΠΕΚΤΑΣΗ ΣΕ C αν έχει D", 6}, {"ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C", 6}};
-    std::vector<std::string> names = category_names(catalogue);
-    ASSERT_EQ(names.size(), expected.size());
-    ScriptedUserPort ui;
-    OrvikLessonsState state(ui, default_settings(), catalogue);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(names[i], expected[i].first);
-        auto items = catalogue_items(catalogue, names[i]);
-        EXPECT_EQ(items.size(), expected[i].second) << names[i];
-        // Four units a day, and each unit's kind is the kind its day gets.
-        state.category_var.set(names[i]);
-        std::set<std::string> ids;
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            EXPECT_EQ(text_of(items[k], "kok"), state._kind_for_day(static_cast<int>(k / 4) + 1));
-            EXPECT_EQ(text_of(items[k], "hours"), "1");
-            EXPECT_FALSE(trimmed_text_of(items[k], "desc").empty());
-            EXPECT_TRUE(ids.insert(text_of(items[k], "lesson")).second) << "unique identifiers";
-        }
+
+namespace {
+
+// Records the hooks the state calls on its window.
+struct RecordingView : MainView {
+    std::vector<std::string> calls;
+    void theory_help_changed(bool visible) override {
+        calls.push_back(visible ? "help shown" : "help hidden");
+    }
+    void open_school_settings() override { calls.push_back("school settings"); }
+    void destroy_practice_window() override { calls.push_back("practice destroyed"); }
+};
+
+} // namespace
+
+TEST(MainState, FirstRunPromptShowsTheMessageThenTheSchoolDialog) {
+    Fixture f;
+    RecordingView view;
+    f.state.set_view(&view);
+    f.state._prompt_initial_school_settings();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "info");
+    EXPECT_EQ(f.ui.messages[0].title, "Αρχική ρύθμιση");
+    EXPECT_EQ(f.ui.messages[0].text,
+              "Συμπληρώστε τα στοιχεία της σχολής που θα εμφανίζονται στα PDF και Excel.");
+    EXPECT_EQ(view.calls, std::vector<std::string>{"school settings"});
+    f.state.set_view(nullptr);
+}
+
+TEST(MainState, HelpToggleFlipsTheFlagTheCaptionAndThePanel) {
+    Fixture f;
+    RecordingView view;
+    f.state.set_view(&view);
+    EXPECT_EQ(f.state.theory_help_button_var.get(), "Οδηγίες θεωρητικών ▼");
+    f.state.toggle_theory_help();
+    EXPECT_TRUE(f.state.theory_help_visible);
+    EXPECT_EQ(f.state.theory_help_button_var.get(), "Απόκρυψη οδηγιών θεωρητικών ▲");
+    f.state.toggle_theory_help();
+    EXPECT_EQ(f.state.theory_help_button_var.get(), "Οδηγίες θεωρητικών ▼");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"help shown", "help hidden"}));
+    f.state.set_view(nullptr);
+}
+
+TEST(MainState, PracticeWindowHandsBackOnCloseAndIsDiscardedByNew) {
+    Fixture f;
+    RecordingView view;
+    f.state.set_view(&view);
+    const Json programs = Json::parse(R"([{"protocol_number": "1/2024"}])");
+    const Json lessons = Json::parse(R"([{"date": "05/03/2025", "vehicle": ""}])");
+
+    f.state.practice_window = std::make_unique<PracticeLessonsState>(programs, lessons);
+    f.state.close_practice_window();
+    EXPECT_FALSE(f.state.practice_window);
+    EXPECT_EQ(f.state.practice_programs_data, programs);
+    EXPECT_EQ(f.state.practice_lessons_data, lessons) << "incomplete lessons come back too";
+
+    f.state.practice_window = std::make_unique<PracticeLessonsState>(programs, lessons);
+    f.ui.yes_no_answers.push_back(true);
+    f.state.clear_all();
+    EXPECT_FALSE(f.state.practice_window);
+    EXPECT_TRUE(f.state.practice_programs_data.empty()) << "no hand-back after «Νέο»";
+    EXPECT_TRUE(f.state.practice_lessons_data.empty());
+    EXPECT_EQ(view.calls, std::vector<std::string>{"practice destroyed"});
+    f.state.set_view(nullptr);
+}
+
+TEST(SettingsSave, SchoolSettingsAreRefusedWithoutASchoolName) {
+    Fixture f;
+    for (const char *name : {"", "   "}) {
+        Json values = Json::object();
+        values["school_name"] = name;
+        values["school_afm"] = "123";
+        f.ui.messages.clear();
+        EXPECT_FALSE(f.state._save_school_settings(values));
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].kind, "warning");
+        EXPECT_EQ(f.ui.messages[0].title, "Ρυθμίσεις σχολής");
+        EXPECT_EQ(f.ui.messages[0].text, "Η επωνυμία της σχολής δεν μπορεί να είναι κενή.");
+        EXPECT_EQ(f.state.settings["school_afm"], "") << "nothing stored";
+        EXPECT_FALSE(fs::exists(settings_path()));
     }
 }
 
-TEST(Catalogue, BrokenCataloguesAreRefusedWithTheFileNamed) {
-    TempDir dir;
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "δεν είναι έγκυρο"},
-        {"{\"Β\": [", "δεν είναι έγκυρο"},
-        {"{\"\xff\": []}", "δεν είναι έγκυρο"},
-        {"[1, 2]", "αντικείμενο"},
-        {"{\"ΜΟΤΟ\": 3}", "ΜΟΤΟ"},
-    };
-    for (const auto &[content, fragment] : cases) {
-        fs::path path = dir.path() / "categories.json";
-        write_text(path, content);
-        try {
-            load_catalogue(path);
-            ADD_FAILURE() << "accepted: " << content;
-        } catch (const CatalogueError &error) {
-            std::string text = error.what();
-            EXPECT_NE(text.find(path.string()), std::string::npos) << text;
-            EXPECT_NE(text.find(fragment), std::string::npos) << text;
-        }
-    }
-    EXPECT_THROW(load_catalogue(dir.path() / "none.json"), CatalogueError);
+TEST(Startup, SettingsFallBackWithAWarningWhenTheDataFolderCannotBeMade) {
+    ScopedDataHome home;
+    write_text(home.path() / APP_NAME, "a file where the data folder belongs");
+    StartupData data = load_startup_data();
+    EXPECT_EQ(data.settings, default_settings());
+    EXPECT_NE(data.settings_warning.find("Οι ρυθμίσεις δεν θα αποθηκευτούν."), std::string::npos);
+    EXPECT_EQ(category_names(data.categories).size(), 6u) << "the catalogue beside the tests";
+}
+
+TEST(SettingsSave, TheFirstSaveOverAnUnreadableFileNamesTheCopyKeptOfIt) {
+    Fixture f;
+    write_text(settings_path(), "{\"school_name\": \"Σχολή\",}");
+    ASSERT_TRUE(f.state._save_instructors({"Κ1"}));
+    const std::string status = f.state.status_var.get();
+    EXPECT_EQ(status.rfind("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά. Το προηγούμενο αρχείο "
+                           "ρυθμίσεων δεν διαβαζόταν και φυλάχθηκε ως «settings.broken-",
+                           0),
+              0u)
+        << status;
+    EXPECT_EQ(load_settings()["instructors"], Json::array({"Κ1"}));
+    ASSERT_TRUE(f.state._save_instructors({"Κ2"}));
+    EXPECT_EQ(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.")
+        << "a readable file is simply replaced";
 }

@@ -40,7 +40,8 @@ TEST(TrainingTypes, CategoryCodeKeepsOnlyLatinCapitalsAndDigits) {
     struct Case {
         std::string text, code;
     } cases[] = {
-        {"b", "B"}, {"A 1", "A1"}, {"C1E", "C1E"}, {"B+E", "BE"}, {"ΒΕ", ""}, {"", ""},
+        {"b", "B"},   {"A 1", "A1"}, {"C1E", "C1E"}, {"c1e", "C1E"},
+        {"B+E", "BE"}, {"ΒΕ", ""},     {"Β κατηγορία", ""}, {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(_category_code(c.text), c.code) << c.text;

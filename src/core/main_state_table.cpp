@@ -1,0 +1,95 @@
+// The lesson table of the current program: built from the catalogue, the
+// kinds that follow the lesson days, and the running total.
+#include "main_state.h"
+
+#include "catalogue.h"
+#include "dates.h"
+#include "training_types.h"
+
+#include <set>
+
+namespace rurez {
+
+void OrvikLessonsState::_draw_empty_table() {
+    view().lesson_table_clearing();
+    rows.clear();
+    view().lesson_table_rebuilt(true);
+    update_total_hours();
+}
+
+void OrvikLessonsState::watch_row(LessonRow &row) {
+    row.date.watch([this](const std::string &) { update_total_hours(); });
+}
+
+void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
+    std::string category = trim(category_var.get());
+    if (category.empty() || !has_category(categories, category)) {
+        _draw_empty_table();
+        return;
+    }
+    view().lesson_table_clearing();
+    rows.clear();
+    std::string instructor = trim(default_instructor_var.get());
+    std::vector<Json> items = catalogue_items(categories, category);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const Json &item = items[k];
+        const Json *saved = nullptr;
+        if (saved_rows.is_array() && k < saved_rows.size() && saved_rows[k].is_object())
+            saved = &saved_rows[k];
+        auto pick = [&](const char *key, std::string fallback) {
+            if (saved && saved->contains(key))
+                return value_text((*saved)[key]);
+            return fallback;
+        };
+        auto row = std::make_unique<LessonRow>();
+        row->serial = next_row_serial_++;
+        row->date.set(pick("date", ""));
+        row->instructor.set(pick("instructor", instructor));
+        row->kind.set(pick("kind", text_of(item, "kok")));
+        row->hours.set(pick("hours", text_of(item, "hours")));
+        row->start.set(pick("start", ""));
+        row->end.set(pick("end", ""));
+        row->description.set(pick("description", text_of(item, "desc")));
+        row->lesson_id = item.contains("lesson") ? item["lesson"] : Json("");
+        watch_row(*row);
+        rows.push_back(std::move(row));
+    }
+    view().lesson_table_rebuilt(false);
+    recalculate_kinds_by_date();
+    update_total_hours();
+    status_var.set("Δημιουργήθηκαν " + std::to_string(rows.size()) + " γραμμές για: " + category +
+                   ".");
+}
+
+std::string OrvikLessonsState::_kind_for_day(int day) const {
+    return rurez::_kind_for_day(trim(category_var.get()), day);
+}
+
+void OrvikLessonsState::recalculate_kinds_by_date() {
+    std::vector<std::optional<CivilDate>> dates;
+    dates.reserve(rows.size());
+    std::set<CivilDate> days;
+    for (const auto &row : rows) {
+        dates.push_back(_parse_date(row->date.get()));
+        if (dates.back())
+            days.insert(*dates.back());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!dates[i])
+            continue;
+        int number = static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1;
+        std::string kind = _kind_for_day(number);
+        if (!kind.empty())
+            rows[i]->kind.set(kind);
+    }
+}
+
+void OrvikLessonsState::update_total_hours() {
+    int total = 0;
+    for (const auto &row : rows)
+        if (_parse_date(row->date.get()))
+            ++total;
+    total_hours_var.set(std::string(TOTAL_HOURS_PREFIX) + std::to_string(total));
+}
+
+} // namespace rurez

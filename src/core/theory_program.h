@@ -1,0 +1,33 @@
+// The theory program record: one protocol of the card with its training type,
+// default instructor and lesson rows. Pure rules over plain records.
+#pragma once
+
+#include "records.h"
+
+#include <string>
+
+namespace rurez {
+
+// A record with the six fields in their order: the five texts trimmed (absent
+// gives ""), `lessons` always a list. Every program record is built here.
+Json _new_theory_program(const std::string &protocol_number = {},
+                         const std::string &requested_category = {},
+                         const std::string &protocol_raw = {},
+                         const std::string &training_category = {},
+                         const std::string &default_instructor = {},
+                         const Json &lessons = Json::array());
+
+// A fresh program from any record: a protocol entry of the card (whose
+// `inferred_training_type` stands in for a missing `training_category`), a
+// stored program or a program in memory.
+Json copy_theory_program(const Json &record);
+
+// The protocol number and the requested category, each only if not empty,
+// joined by " - ".
+std::string protocol_details(const Json &program);
+
+// "Πρόγραμμα {index + 1}: {details}", the details falling back to the
+// training category, then to "Χωρίς πρωτόκολλο".
+std::string _program_label(const Json &program, int index);
+
+} // namespace rurez

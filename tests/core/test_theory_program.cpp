@@ -1,0 +1,32 @@
+// The theory program record.
+#include "theory_program.h"
+
+#include <gtest/gtest.h>
+
+using namespace rurez;
+
+TEST(TheoryPrograms, Labels) {
+    EXPECT_EQ(_program_label(_new_theory_program(), 0), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
+    EXPECT_EQ(_program_label(_new_theory_program("", "", "", "ΜΟΤΟ"), 1), "Πρόγραμμα 2: ΜΟΤΟ");
+    EXPECT_EQ(_program_label(_new_theory_program(" 123/2024 ", "B", "", "ΜΟΤΟ"), 0),
+              "Πρόγραμμα 1: 123/2024 - B");
+    EXPECT_EQ(_program_label(_new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
+}
+
+TEST(TheoryPrograms, RecordsAreTidiedAndCopiesTakeTheInferredTypeOnlyWhenTheirOwnIsMissing) {
+    Json program = _new_theory_program(" 1/2024 ", "B ", "", " ΜΟΤΟ", "  ", Json("x"));
+    EXPECT_EQ(program.dump(), R"({"protocol_number":"1/2024","requested_category":"B",)"
+                              R"("protocol_raw":"","training_category":"ΜΟΤΟ",)"
+                              R"("default_instructor":"","lessons":[]})");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"inferred_training_type": "ΜΟΤΟ"})", "ΜΟΤΟ"},
+        {R"({"training_category": "", "inferred_training_type": "ΜΟΤΟ"})", ""},
+        {R"({"training_category": null, "inferred_training_type": "ΜΟΤΟ"})", ""},
+        {R"({"training_category": " ΕΡΑΣΙΤΕΧΝΙΚΗ Β "})", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+    };
+    for (const auto &[record, training] : cases)
+        EXPECT_EQ(copy_theory_program(Json::parse(record))["training_category"], training)
+            << record;
+    EXPECT_EQ(protocol_details(Json::parse(R"({"protocol_number": "", "requested_category": "A"})")),
+              "A");
+}
