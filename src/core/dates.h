@@ -41,4 +41,7 @@ std::optional<CivilDate> _parse_date(std::string_view text);
 // dd/mm/yyyy.
 std::string format_date(const CivilDate &date);
 
+// The local calendar day.
+CivilDate today();
+
 } // namespace rurez

@@ -86,7 +86,7 @@ void OrvikLessonsState::clear_all() {
     practice_programs_data = Json::array();
     discard_practice_window();
     install_blank_program();
-    view().source_pdf_button_changed(false);
+    _update_source_pdf_button();
     _update_multi_category_indicator();
     status_var.set("Νέο κενό έργο.");
 }

@@ -88,6 +88,8 @@ public:
     virtual void focus_row_start(const LessonRow & /*row*/) {}
     // Draws pending changes now, before a read or an export blocks the window.
     virtual void repaint_now() {}
+    // A busy pointer while the window cannot answer.
+    virtual void set_busy(bool /*busy*/) {}
     virtual void destroy_practice_window() {}
 };
 
@@ -161,6 +163,11 @@ public:
     bool _has_b_and_moto_protocols() const;
     void _update_multi_category_indicator();
 
+    // --- opening a ΔΕΕ card (main_state_card.cpp) ---
+    void open_pdf();
+    void _update_source_pdf_button();
+    void open_saved_source_pdf();
+
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());
     // The kind of the n-th lesson day for the current training type.
@@ -168,6 +175,21 @@ public:
     void recalculate_kinds_by_date();
     void update_total_hours();
     void _draw_empty_table();
+
+    // --- date and time rules of the rows (main_state_dates.cpp) ---
+    void on_date_committed(LessonRow &row);
+    void open_date_picker(const LessonRow &row);
+    // `first_row` is a row's serial: a row gone meanwhile is left alone.
+    void apply_date_to_rows(std::uint64_t first_row, const std::string &date_value,
+                            std::optional<int> hours);
+    void on_start_time_committed(LessonRow &row);
+    void on_end_time_committed(LessonRow &row);
+    void auto_end_time(LessonRow &row);
+    void auto_fill_day_times(LessonRow &row);
+    void fill_all_instructors(bool only_empty = false);
+    std::optional<std::size_t> row_position(std::uint64_t serial) const;
+    // The rows dated `day`, in table order.
+    std::vector<LessonRow *> rows_of_day(const CivilDate &day) const;
 
 private:
     // Nothing when the file could not be written (the user was told); otherwise

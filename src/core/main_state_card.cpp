@@ -1,0 +1,136 @@
+// Opening a ΔΕΕ card: reading it, keeping a copy, one program per protocol;
+// and showing the kept copy again.
+#include "main_state.h"
+
+#include "orvik_reader.h"
+#include "storage.h"
+#include "theory_program.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+namespace {
+
+// The card a project names, as a file that may be handed to the system: an
+// existing regular file that starts like a PDF. A project file from elsewhere
+// could name a program or a script; the system would run it if asked to open it.
+std::optional<fs::path> viewable_card(const std::string &source_pdf) {
+    const std::string text = trim(source_pdf);
+    if (text.empty())
+        return std::nullopt;
+    const fs::path path = resolve_user_path(path_from_utf8(text));
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    if (!in.read(head, sizeof head) || std::string_view(head, sizeof head) != "%PDF-")
+        return std::nullopt;
+    return path;
+}
+
+// Shows a busy pointer for as long as the object lives.
+class BusyScope {
+public:
+    explicit BusyScope(MainView &view) : view_(view) { view_.set_busy(true); }
+    ~BusyScope() { view_.set_busy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    MainView &view_;
+};
+
+} // namespace
+
+void OrvikLessonsState::open_pdf() {
+    std::optional<fs::path> chosen =
+        ui_.ask_open_file("Επιλογή πιστοποιημένου PDF ΔΕΕ", {{"PDF", {"*.pdf"}, ".pdf"}});
+    if (!chosen)
+        return;
+    status_var.set("Διαβάζεται το PDF...");
+    view().repaint_now();
+
+    Json record;
+    std::string refusal;
+    {
+        BusyScope busy(view());
+        try {
+            record = read_orvik_pdf(*chosen).to_dict();
+        } catch (const OrvikReadError &error) {
+            refusal = error.what();
+        }
+    }
+    if (!refusal.empty()) {
+        ui_.show_error("Αδυναμία ανάγνωσης", refusal);
+        status_var.set("Αποτυχία ανάγνωσης PDF.");
+        return;
+    }
+
+    try {
+        record["source_pdf"] = path_to_utf8(store_source_pdf(
+            *chosen, text_of(record, "document_code"),
+            text_of(record, "last_name") + "_" + text_of(record, "first_name")));
+    } catch (const std::system_error &error) {
+        record["source_pdf"] = path_to_utf8(resolve_user_path(*chosen));
+        ui_.show_warning("Αποθήκευση αρχικού ΔΕΕ",
+                         std::string("Το PDF διαβάστηκε, αλλά δεν ήταν δυνατό να αποθηκευτεί "
+                                     "αντίγραφο στον φάκελο της εφαρμογής:\n") +
+                             error.what());
+    }
+
+    for (auto &[key, var] : student_vars)
+        if (key != "protocol_raw" && key != "protocol_number" && key != "requested_category")
+            var->set(text_of(record, key));
+
+    Json programs = Json::array();
+    const Json &entries = record["protocol_entries"];
+    if (entries.is_array() && !entries.empty()) {
+        for (const Json &entry : entries)
+            programs.push_back(copy_theory_program(entry));
+    } else {
+        programs.push_back(_new_theory_program(
+            text_of(record, "protocol_number"), text_of(record, "requested_category"),
+            text_of(record, "protocol_raw"), text_of(record, "inferred_training_type")));
+    }
+    _set_theory_programs(programs, 0);
+    _update_source_pdf_button();
+    _update_multi_category_indicator();
+
+    current_project_path.reset();
+    practice_lessons_data = Json::array();
+    practice_programs_data = Json::array();
+    discard_practice_window();
+
+    const std::size_t count = theory_programs.size();
+    const std::string programs_text = count == 1 ? "1 πρόγραμμα/πρωτόκολλο"
+                                                 : std::to_string(count) +
+                                                       " προγράμματα/πρωτόκολλα";
+    status_var.set("Διαβάστηκε: " + text_of(record, "last_name") + " " +
+                   text_of(record, "first_name") + " - " + programs_text + ": " +
+                   protocol_summary() +
+                   ". Η εγκυρότητα δεν ελέγχεται online από την εφαρμογή.");
+}
+
+void OrvikLessonsState::_update_source_pdf_button() {
+    view().source_pdf_button_changed(viewable_card(student_var("source_pdf").get()).has_value());
+}
+
+void OrvikLessonsState::open_saved_source_pdf() {
+    std::optional<fs::path> card = viewable_card(student_var("source_pdf").get());
+    if (!card) {
+        ui_.show_warning("Προβολή ΔΕΕ",
+                         "Το αποθηκευμένο PDF δεν βρέθηκε στον υπολογιστή. Ανοίξτε ξανά το "
+                         "αρχικό ψηφιακό ΔΕΕ για να αποθηκευτεί νέο αντίγραφο.");
+        _update_source_pdf_button();
+        return;
+    }
+    if (!ui_.open_file(*card, OpenIntent::Document))
+        ui_.show_error("Προβολή ΔΕΕ", "Δεν ήταν δυνατό να ανοίξει το PDF: " +
+                                          path_to_utf8(*card));
+}
+
+} // namespace rurez
