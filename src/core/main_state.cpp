@@ -1,6 +1,7 @@
 #include "main_state.h"
 
 #include "catalogue.h"
+#include "error_text.h"
 #include "settings_forms.h"
 #include "storage.h"
 #include "theory_program.h"
@@ -16,7 +17,7 @@ StartupData load_startup_data() {
         data.settings = default_settings();
         data.settings_warning = std::string("Δεν ήταν δυνατό να δημιουργηθεί ο φάκελος δεδομένων "
                                             "της εφαρμογής. Οι ρυθμίσεις δεν θα αποθηκευτούν.\n\n") +
-                                error.what();
+                                error_text(error);
     }
     data.categories = _load_categories();
     return data;
@@ -131,8 +132,7 @@ std::optional<std::string> OrvikLessonsState::write_settings() {
                path_to_utf8(kept->filename()) + "».";
     } catch (const std::exception &error) {
         ui_.show_warning("Ρυθμίσεις",
-                         std::string("Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: ") +
-                             error.what());
+                         "Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: " + error_text(error));
         status_var.set("Αποτυχία αποθήκευσης των ρυθμίσεων.");
         return std::nullopt;
     }

@@ -168,6 +168,16 @@ public:
     void _update_source_pdf_button();
     void open_saved_source_pdf();
 
+    // --- the project document and project files (main_state_project.cpp) ---
+    // With the practice window open (and the flag on), its live data are taken and kept.
+    Json collect_project(bool include_practice_window = true);
+    // True when the project was written.
+    bool save_project_action();
+    void load_project_action();
+    // Opens a project file as "Άνοιγμα έργου" does; false, with the error shown, when refused.
+    bool open_project_file(const std::filesystem::path &path);
+    std::string _suggested_filename(const std::string &extension);
+
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());
     // The kind of the n-th lesson day for the current training type.

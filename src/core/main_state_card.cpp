@@ -2,6 +2,7 @@
 // and showing the kept copy again.
 #include "main_state.h"
 
+#include "error_text.h"
 #include "orvik_reader.h"
 #include "storage.h"
 #include "theory_program.h"
@@ -79,7 +80,7 @@ void OrvikLessonsState::open_pdf() {
         ui_.show_warning("Αποθήκευση αρχικού ΔΕΕ",
                          std::string("Το PDF διαβάστηκε, αλλά δεν ήταν δυνατό να αποθηκευτεί "
                                      "αντίγραφο στον φάκελο της εφαρμογής:\n") +
-                             error.what());
+                             error_text(error));
     }
 
     for (auto &[key, var] : student_vars)

@@ -1,0 +1,100 @@
+// The project document of the open project, and the project file actions.
+#include "main_state.h"
+
+#include "error_text.h"
+#include "project_document.h"
+#include "storage.h"
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+namespace {
+
+const std::vector<FileType> PROJECT_FILE_TYPES = {{"Έργο ΔΕΕ", {"*.orvik.json"}, ".orvik.json"},
+                                                  {"JSON", {"*.json"}, ".json"}};
+
+} // namespace
+
+Json OrvikLessonsState::collect_project(bool include_practice_window) {
+    Json programs = all_theory_programs();
+    std::vector<std::pair<std::string, std::string>> holders;
+    for (const auto &[key, var] : student_vars)
+        holders.emplace_back(key, var->get());
+    if (include_practice_window && practice_window) {
+        practice_programs_data = practice_window->collect_programs();
+        practice_lessons_data = practice_window->collect_lessons();
+    }
+    return project_document(settings, candidate_object(holders, programs), programs,
+                            practice_programs_data, practice_lessons_data);
+}
+
+std::string OrvikLessonsState::_suggested_filename(const std::string &extension) {
+    return rurez::_suggested_filename(student_var("last_name").get(), all_theory_programs(),
+                                      extension);
+}
+
+bool OrvikLessonsState::save_project_action() {
+    const Json programs = all_theory_programs();
+    bool typed = false;
+    for (const Json &program : programs)
+        typed = typed || !trimmed_text_of(program, "training_category").empty();
+    if (!typed) {
+        ui_.show_warning("Αποθήκευση", "Επιλέξτε πρώτα είδος εκπαίδευσης.");
+        return false;
+    }
+    std::optional<fs::path> path = current_project_path;
+    if (!path) {
+        path = ui_.ask_save_file("Αποθήκευση έργου", _suggested_filename("orvik.json"),
+                                 PROJECT_FILE_TYPES);
+        if (!path)
+            return false;
+    }
+    try {
+        save_project(*path, collect_project());
+    } catch (const std::exception &error) {
+        ui_.show_error("Αποθήκευση", error_text(error));
+        return false;
+    }
+    current_project_path = *path;
+    status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(*path));
+    return true;
+}
+
+void OrvikLessonsState::load_project_action() {
+    std::optional<fs::path> path = ui_.ask_open_file("Άνοιγμα έργου", PROJECT_FILE_TYPES);
+    if (path)
+        open_project_file(*path);
+}
+
+bool OrvikLessonsState::open_project_file(const fs::path &path) {
+    OpenedProject opened;
+    try {
+        opened = read_project_document(load_project(path));
+    } catch (const std::exception &error) {
+        ui_.show_error("Άνοιγμα έργου",
+                       "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
+        return false;
+    }
+    const std::vector<std::string> unknown = unknown_training_types(opened.programs, categories);
+    if (!unknown.empty()) {
+        ui_.show_error("Άνοιγμα έργου", "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: " +
+                                            join_non_empty(unknown, ", "));
+        return false;
+    }
+    for (auto &[key, var] : student_vars)
+        if (key != "protocol_raw" && key != "protocol_number" && key != "requested_category")
+            var->set(text_of(opened.student, key));
+    _set_theory_programs(opened.programs, 0);
+    _update_source_pdf_button();
+    _update_multi_category_indicator();
+    practice_programs_data = std::move(opened.practice_programs);
+    practice_lessons_data = std::move(opened.practice_lessons);
+    discard_practice_window();
+    current_project_path = path;
+    status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
+                   " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
+    return true;
+}
+
+} // namespace rurez

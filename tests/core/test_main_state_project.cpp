@@ -1,0 +1,175 @@
+// Saving and opening project files through the main state.
+#include "catalogue.h"
+#include "main_state.h"
+#include "storage.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace rurez;
+using rurez::testing::read_text;
+using rurez::testing::ScopedDataHome;
+using rurez::testing::TempDir;
+using rurez::testing::write_text;
+
+namespace {
+
+Json shipped_catalogue() {
+    return load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+}
+
+struct Fixture {
+    ScopedDataHome home;
+    TempDir files;
+    ScriptedUserPort ui;
+    OrvikLessonsState state{ui, default_settings(), shipped_catalogue()};
+    Fixture() { state.install_blank_program(); }
+
+    // A two-program project with a planned day and practice data.
+    void plan() {
+        state.student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
+        state.student_var("created_at").set("15/01/2025 10:32:11");
+        state._set_theory_programs(Json::parse(R"([
+            {"protocol_number": "1/2025", "requested_category": "B", "protocol_raw": "r1",
+             "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1"},
+            {"protocol_number": "2/2025", "requested_category": "A1", "protocol_raw": "r2",
+             "training_category": "ΜΟΤΟ"}
+        ])"));
+        state.apply_date_to_rows(state.rows[0]->serial, "05/03/2025", 2);
+        state.rows[0]->start.set("0800");
+        state.on_start_time_committed(*state.rows[0]);
+        state.practice_programs_data = Json::parse(R"([{"protocol_number": "1/2025"}])");
+        state.practice_lessons_data = Json::parse(R"([{"date": "10/03/2025"}])");
+    }
+    bool save_as(const fs::path &path) {
+        ui.file_answers.push_back(path);
+        return state.save_project_action();
+    }
+    void open(const fs::path &path) {
+        ui.file_answers.push_back(path);
+        state.load_project_action();
+    }
+};
+
+} // namespace
+
+TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
+    Fixture f;
+    f.plan();
+    const fs::path first = f.files.path() / "a.orvik.json";
+    ASSERT_TRUE(f.save_as(first));
+    ASSERT_EQ(f.ui.file_questions.size(), 1u);
+    EXPECT_EQ(f.ui.file_questions[0].suggested_name, "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.orvik.json");
+    EXPECT_EQ(f.ui.file_questions[0].types[0].patterns, std::vector<std::string>{"*.orvik.json"});
+    EXPECT_EQ(f.state.status_var.get(), "Το έργο αποθηκεύτηκε: " + path_to_utf8(first));
+
+    Fixture g;
+    g.open(first);
+    EXPECT_EQ(g.state.status_var.get(),
+              "Άνοιξε το έργο με 2 πρόγραμμα/προγράμματα: " + path_to_utf8(first));
+    EXPECT_EQ(g.state.rows[1]->start.get(), "08:45");
+    EXPECT_EQ(g.state.practice_lessons_data, f.state.practice_lessons_data);
+    EXPECT_EQ(g.state.current_project_path, first);
+    g.state.rows[0]->instructor.set("Κ1"); // the same text: nothing really changes
+    ASSERT_TRUE(g.state.save_project_action());
+    EXPECT_EQ(g.ui.file_questions.size(), 1u) << "only the open dialog: a bound project saves "
+                                                  "without asking";
+    const std::string saved_once = read_text(first);
+    ASSERT_TRUE(g.state.save_project_action());
+    EXPECT_EQ(read_text(first), saved_once);
+
+    Fixture h;
+    h.plan();
+    const fs::path second = h.files.path() / "b.orvik.json";
+    ASSERT_TRUE(h.save_as(second));
+    EXPECT_EQ(read_text(second), saved_once) << "byte for byte, whoever saves it";
+
+    h.ui.yes_no_answers.push_back(true);
+    h.state.clear_all();
+    h.state.category_var.set("ΜΟΤΟ");
+    EXPECT_FALSE(h.state.save_project_action()) << "after «Νέο» the save asks again (cancelled)";
+    EXPECT_EQ(h.ui.file_questions.size(), 2u);
+}
+
+TEST(ProjectFiles, SavingWithoutATrainingTypeWarnsAndAFailedSaveStaysUnbound) {
+    Fixture f;
+    EXPECT_FALSE(f.state.save_project_action());
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].title, "Αποθήκευση");
+    EXPECT_EQ(f.ui.messages[0].text, "Επιλέξτε πρώτα είδος εκπαίδευσης.");
+    EXPECT_TRUE(f.ui.file_questions.empty());
+
+    f.state.category_var.set("ΜΟΤΟ");
+    EXPECT_FALSE(f.save_as(f.files.path() / "missing-folder" / "x.orvik.json"));
+    EXPECT_EQ(f.ui.messages.back().kind, "error");
+    EXPECT_EQ(f.ui.messages.back().title, "Αποθήκευση");
+    EXPECT_NE(f.ui.messages.back().text.find("δεν υπάρχει"), std::string::npos)
+        << f.ui.messages.back().text;
+    EXPECT_FALSE(f.state.current_project_path);
+}
+
+TEST(ProjectFiles, OlderDocumentsOpenAsOneProgram) {
+    Fixture f;
+    const fs::path path = f.files.path() / "old.json";
+    write_text(path, R"({"version": 3, "school_name": "Άλλη σχολή",
+        "student": {"last_name": "Π", "protocol_number": "9/2019", "source_pdf": ""},
+        "training_category": "ΜΟΤΟ", "default_instructor": "Κ2",
+        "lessons": [{"date": "01/02/2020", "instructor": "Κ3"}]})");
+    f.open(path);
+    ASSERT_EQ(f.state.theory_programs.size(), 1u);
+    EXPECT_EQ(f.state.category_var.get(), "ΜΟΤΟ");
+    EXPECT_EQ(f.state.student_var("protocol_number").get(), "9/2019");
+    EXPECT_EQ(f.state.rows[0]->instructor.get(), "Κ3");
+    EXPECT_EQ(f.state.rows[1]->instructor.get(), "Κ2");
+    EXPECT_EQ(f.state.settings["school_name"], "") << "the machine's settings stay in force";
+}
+
+TEST(ProjectFiles, RefusedDocumentsChangeNothing) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"theory_programs": [{"training_category": "ΑΓΝΩΣΤΟ"}, {"training_category": "Χ"}]})",
+         "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: ΑΓΝΩΣΤΟ, Χ"},
+        {"{\"student\": {\"last_name\": \"\xff\"}}", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {"{\"student\": ", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {R"({"student": []})", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {R"({"theory_programs": [{"lessons": 5}]})", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {std::string(200, '[') + std::string(200, ']'), "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+    };
+    for (const auto &[content, message] : cases) {
+        Fixture f;
+        f.plan();
+        const Json before = f.state.collect_project();
+        const fs::path path = f.files.path() / "bad.orvik.json";
+        write_text(path, content);
+        f.open(path);
+        ASSERT_EQ(f.ui.messages.size(), 1u) << content;
+        EXPECT_EQ(f.ui.messages[0].kind, "error");
+        EXPECT_EQ(f.ui.messages[0].title, "Άνοιγμα έργου");
+        EXPECT_EQ(f.ui.messages[0].text.rfind(message, 0), 0u) << f.ui.messages[0].text;
+        EXPECT_EQ(f.state.collect_project(), before) << content;
+        EXPECT_FALSE(f.state.current_project_path);
+    }
+    Fixture f;
+    f.open(f.files.path() / "none.orvik.json");
+    EXPECT_EQ(f.ui.messages.at(0).text, "Δεν ήταν δυνατό να ανοίξει το έργο: το αρχείο ή ο φάκελος "
+                                        "δεν υπάρχει: " +
+                                            path_to_utf8(f.files.path() / "none.orvik.json"));
+}
+
+TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening) {
+    Fixture f;
+    f.plan();
+    const Json live = Json::parse(R"([{"date": "", "vehicle": "ΙΡΧ-1"}])");
+    f.state.practice_window = std::make_unique<PracticeLessonsState>(Json::array(), live);
+    Json document = f.state.collect_project();
+    EXPECT_EQ(document["practice_lessons"], live) << "incomplete lessons included";
+    EXPECT_EQ(f.state.practice_lessons_data, live) << "and kept by the main state";
+    EXPECT_EQ(f.state.collect_project(false)["practice_lessons"], live);
+
+    const fs::path path = f.files.path() / "p.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    f.state.practice_window = std::make_unique<PracticeLessonsState>(Json::array(), Json::array());
+    f.open(path);
+    EXPECT_FALSE(f.state.practice_window);
+    EXPECT_EQ(f.state.practice_lessons_data, live);
+}

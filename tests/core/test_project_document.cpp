@@ -1,0 +1,129 @@
+// The project document as a record: gathering, reading and the proposed names.
+#include "project_document.h"
+#include "storage.h"
+
+#include <gtest/gtest.h>
+
+using namespace rurez;
+
+namespace {
+
+Json two_programs() {
+    return Json::parse(R"([
+        {"protocol_number": "P", "requested_category": "B", "protocol_raw": "ΑΡ. P - B",
+         "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1",
+         "lessons": [{"date": "05/03/2025"}]},
+        {"protocol_number": "Q", "requested_category": "A1", "protocol_raw": "ΑΡ. Q - A1",
+         "training_category": "ΜΟΤΟ", "default_instructor": "", "lessons": []},
+        {"protocol_number": "", "requested_category": "", "protocol_raw": "x",
+         "training_category": "", "default_instructor": "", "lessons": []}
+    ])");
+}
+
+std::vector<std::string> keys(const Json &object) {
+    std::vector<std::string> out;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        out.push_back(it.key());
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectDocument, MembersInFileOrderWithTheCandidateComputedOverThePrograms) {
+    Json settings = default_settings();
+    settings["school_name"] = "Σχολή";
+    settings.erase("school_owner");
+    settings["study_director"] = "Διευθυντής";
+    Json student = candidate_object({{"last_name", " Π "}, {"protocol_number", "ignored"},
+                                     {"protocol_raw", "ignored"}, {"source_pdf", "/a.pdf"}},
+                                    two_programs());
+    EXPECT_EQ(student["last_name"], "Π");
+    EXPECT_EQ(student["protocol_number"], "P | Q");
+    EXPECT_EQ(student["requested_category"], "B / A1");
+    EXPECT_EQ(student["protocol_raw"], "ΑΡ. P - B\nΑΡ. Q - A1");
+    EXPECT_EQ(student["protocol_entries"].size(), 2u) << "a program without either is left out";
+    EXPECT_EQ(keys(student["protocol_entries"][0]),
+              (std::vector<std::string>{"protocol_number", "requested_category", "protocol_raw"}));
+
+    Json document = project_document(settings, student, two_programs(), Json::array(),
+                                     Json::array({Json::object()}));
+    EXPECT_EQ(keys(document),
+              (std::vector<std::string>{
+                  "version", "school_name", "school_licences", "school_address", "school_phone",
+                  "school_email", "school_afm", "school_doy", "school_owner", "study_director",
+                  "school_stamp_extra", "training_category", "default_instructor", "student",
+                  "lessons", "theory_programs", "protocol_entries", "practice_programs",
+                  "practice_lessons"}));
+    EXPECT_EQ(document["version"], 8);
+    EXPECT_EQ(document["school_owner"], "Διευθυντής") << "the director stands in for a missing owner";
+    EXPECT_EQ(document["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(document["lessons"], two_programs()[0]["lessons"]);
+    EXPECT_EQ(document["protocol_entries"], student["protocol_entries"]);
+}
+
+TEST(ProjectDocument, OlderSingleProgramFormAndMissingMembers) {
+    OpenedProject opened = read_project_document(Json::parse(R"({
+        "student": {"last_name": "Π", "protocol_number": "7/2020", "requested_category": "B"},
+        "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1",
+        "lessons": [{"date": "01/02/2020"}]
+    })"));
+    ASSERT_EQ(opened.programs.size(), 1u);
+    EXPECT_EQ(opened.programs[0]["protocol_number"], "7/2020");
+    EXPECT_EQ(opened.programs[0]["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(opened.programs[0]["lessons"][0]["date"], "01/02/2020");
+    EXPECT_TRUE(opened.practice_lessons.empty());
+
+    OpenedProject bare = read_project_document(Json::parse(R"({"student": null})"));
+    EXPECT_EQ(bare.student, Json::object());
+    ASSERT_EQ(bare.programs.size(), 1u);
+    EXPECT_EQ(bare.programs[0]["training_category"], "");
+}
+
+TEST(ProjectDocument, WrongShapesAreRefusedWhole) {
+    const char *cases[] = {
+        R"([])",
+        R"("text")",
+        R"({"student": []})",
+        R"({"student": "Π"})",
+        R"({"theory_programs": {}})",
+        R"({"theory_programs": [1]})",
+        R"({"theory_programs": [{"lessons": {}}]})",
+        R"({"theory_programs": [{"lessons": ["x"]}]})",
+        R"({"lessons": 3})",
+        R"({"lessons": [null]})",
+        R"({"practice_programs": "x"})",
+        R"({"practice_lessons": [[]]})",
+    };
+    for (const char *text : cases)
+        EXPECT_THROW(read_project_document(Json::parse(text)), ProjectFormatError) << text;
+}
+
+TEST(ProjectDocument, UnknownTrainingTypesAreListedUntrimmed) {
+    Json catalogue = Json::parse(R"({"ΜΟΤΟ": [], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β": []})");
+    Json programs = Json::parse(R"([
+        {"training_category": "ΜΟΤΟ"}, {"training_category": "  "}, {"training_category": "Χ"},
+        {"training_category": " ΜΟΤΟ"}, {"inferred_training_type": "Ψ"},
+        {"training_category": "", "inferred_training_type": "Ω"}
+    ])");
+    EXPECT_EQ(unknown_training_types(programs, catalogue),
+              (std::vector<std::string>{"Χ", " ΜΟΤΟ", "Ψ"}));
+}
+
+TEST(ProjectDocument, SuggestedFileNames) {
+    struct Case {
+        std::string last_name;
+        std::string programs;
+        std::string extension, name;
+    } cases[] = {
+        {"ΠΑΠΑΔΟΠΟΥΛΟΣ", R"([{"requested_category": "B"}, {"requested_category": "A1"}])",
+         "xlsx", "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.xlsx"},
+        {"  ", R"([{}])", "orvik.json", "Υποψηφιος_Προγραμμα.orvik.json"},
+        {"Άννα", R"([{"training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}])", "pdf", "Άννα_ΕΡΑΣΙΤΕΧΝΙΚΗ_Β.pdf"},
+        {"Ο' Νηλ  Σμιθ", R"([{"requested_category": "C1E"}])", "praktika.pdf",
+         "Ο_Νηλ_Σμιθ_C1E.praktika.pdf"},
+        {"ΐ/ΰ", R"([{"requested_category": "B/E"}])", "xlsx", "ΐ_ΰ_B_E.xlsx"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(_suggested_filename(c.last_name, Json::parse(c.programs), c.extension), c.name)
+            << c.last_name;
+}
