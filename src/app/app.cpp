@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "catalogue.h"
 #include "clipboard_support.h"
+#include "drop_down_guard.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
@@ -11,18 +12,18 @@
 #include "style.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace rurez {
 
@@ -58,16 +59,26 @@ constexpr Column kColumns[] = {
     {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", 75},
 };
 
-QLabel *white_label(const QString &text, QWidget *parent) {
+QLabel *styled_label(const QString &text, QWidget *parent, const char *style = "White") {
     auto *label = new QLabel(text, parent);
-    set_style(label, "White");
+    set_style(label, style);
     return label;
 }
 
-QGroupBox *card_box(const QString &title, QWidget *parent) {
+QGroupBox *card_box(const QString &title, QWidget *parent, const char *name) {
     auto *box = new QGroupBox(title, parent);
+    box->setObjectName(name);
     set_style(box, "Card");
     return box;
+}
+
+// The grid of a panel: 10 pixels of inner spacing and 10 between columns.
+QGridLayout *panel_grid(QGroupBox *box, int row_spacing) {
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(row_spacing);
+    return grid;
 }
 
 QFrame *card_frame(QWidget *parent) {
@@ -82,11 +93,23 @@ void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
     QSignalBlocker block(combo);
     combo->clear();
     for (const auto &choice : choices)
-        combo->addItem(qs(choice));
+        combo->addItem(qstring_from_utf8(choice));
     if (combo->isEditable())
         combo->setCurrentText(text);
     else
         combo->setCurrentIndex(combo->findText(text));
+}
+
+// A drop-down list that also takes free text, offering `choices` and showing `var`.
+QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
+                         TextVar &var) {
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    set_choices(combo, choices);
+    bind(combo, var);
+    return combo;
 }
 
 } // namespace
@@ -107,9 +130,10 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(n
     state_ = std::make_unique<OrvikLessonsState>(*ui_, std::move(data.settings),
                                                  std::move(data.categories));
     state_->set_view(this);
+    install_drop_down_guard();
     _build_ui();
     if (state_->first_run_prompt_due())
-        QTimer::singleShot(250, this, [this] { _prompt_initial_school_settings(); });
+        QTimer::singleShot(250, this, [this] { state_->_prompt_initial_school_settings(); });
     state_->install_blank_program();
     _setup_clipboard_support(this);
 }
@@ -126,9 +150,8 @@ void OrvikLessonsApp::_build_ui() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *banner =
-        new QLabel(QString(PRODUCT_NAME).toUpper() + " — ΘΕΩΡΗΤΙΚΑ ΚΑΙ ΠΡΑΚΤΙΚΑ ΜΑΘΗΜΑΤΑ", central);
-    set_style(banner, "Title");
+    auto *banner = styled_label(
+        QString(PRODUCT_NAME).toUpper() + " — ΘΕΩΡΗΤΙΚΑ ΚΑΙ ΠΡΑΚΤΙΚΑ ΜΑΘΗΜΑΤΑ", central, "Title");
     banner->setAlignment(Qt::AlignCenter);
     layout->addWidget(banner);
     layout->addWidget(build_toolbar());
@@ -145,6 +168,7 @@ void OrvikLessonsApp::_build_ui() {
     auto *paned_layout = new QVBoxLayout(paned_holder);
     paned_layout->setContentsMargins(12, 0, 12, 8);
     main_paned = new QSplitter(Qt::Vertical, paned_holder);
+    main_paned->setObjectName("main_paned");
     main_paned->setChildrenCollapsible(false);
     paned_layout->addWidget(main_paned);
 
@@ -161,8 +185,8 @@ void OrvikLessonsApp::_build_ui() {
     main_paned->setStretchFactor(1, 5);
     layout->addWidget(paned_holder, 1);
 
-    status_label = new QLabel(central);
-    set_style(status_label, "Status");
+    auto *status_label = styled_label("", central, "Status");
+    status_label->setObjectName("status_var");
     status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bind(status_label, state_->status_var);
     layout->addWidget(status_label);
@@ -176,42 +200,45 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
-    auto add = [&](const char *caption, bool accent, auto action) {
+    auto add = [&](const char *caption, const char *name, bool accent, auto action) {
         auto *button = new QPushButton(caption, bar);
+        button->setObjectName(name);
         if (accent)
             set_style(button, "Accent");
         connect(button, &QPushButton::clicked, this, action);
         layout->addWidget(button);
         return button;
     };
-    add("Άνοιγμα PDF ΔΕΕ", true, [this] { not_yet("Το άνοιγμα PDF ΔΕΕ"); });
-    add("Νέο", false, [this] { state_->clear_all(); });
-    add("Αποθήκευση έργου", false, [this] { not_yet("Η αποθήκευση έργου"); });
-    add("Άνοιγμα έργου", false, [this] { not_yet("Το άνοιγμα έργου"); });
-    add("Εξαγωγή Excel", false, [this] { not_yet("Η εξαγωγή Excel"); });
-    add("PDF θεωρητικών", false, [this] { not_yet("Το PDF θεωρητικών"); });
-    add("Πρακτικά μαθήματα", true, [this] { state_->open_practice_lessons(); });
-    theory_help_button = add("", false, [this] { toggle_theory_help(); });
-    theory_help_button->setText(qs(theory_help_button_var.get()));
-    theory_help_button_var.watch(
-        [button = QPointer<QPushButton>(theory_help_button)](const std::string &caption) {
-            if (button)
-                button->setText(qs(caption));
-        });
+    add("Άνοιγμα PDF ΔΕΕ", "open_pdf", true,
+        [this] { not_yet("Το άνοιγμα PDF ΔΕΕ δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+    add("Νέο", "clear_all", false, [this] { state_->clear_all(); });
+    add("Αποθήκευση έργου", "save_project_action", false,
+        [this] { not_yet("Η αποθήκευση έργου δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση."); });
+    add("Άνοιγμα έργου", "load_project_action", false,
+        [this] { not_yet("Το άνοιγμα έργου δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+    add("Εξαγωγή Excel", "export_excel_action", false,
+        [this] { not_yet("Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση."); });
+    add("PDF θεωρητικών", "export_pdf_action", false,
+        [this] { not_yet("Το PDF θεωρητικών δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+    add("Πρακτικά μαθήματα", "open_practice_lessons", true,
+        [this] { state_->open_practice_lessons(); });
+    auto *help_toggle =
+        add("", "toggle_theory_help", false, [this] { state_->toggle_theory_help(); });
+    bind(help_toggle, state_->theory_help_button_var);
     layout->addStretch(1);
-    add("Ρύθμιση διδασκόντων", false, [this] { edit_instructors(); });
-    add("Ρυθμίσεις σχολής", false, [this] { edit_school_settings(); });
+    add("Ρύθμιση διδασκόντων", "edit_instructors", false, [this] { edit_instructors(); });
+    add("Ρυθμίσεις σχολής", "edit_school_settings", false, [this] { edit_school_settings(); });
     return bar;
 }
 
 QGroupBox *OrvikLessonsApp::build_help_panel() {
-    auto *box = card_box("Οδηγίες θεωρητικών μαθημάτων", this);
+    auto *box = card_box("Οδηγίες θεωρητικών μαθημάτων", this, "theory_help_frame");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     QStringList lines;
     for (const char *line : kHelpLines)
         lines << QString::fromUtf8(line);
-    auto *text = white_label(lines.join('\n'), box);
+    auto *text = styled_label(lines.join('\n'), box);
     text->setWordWrap(true);
     text->setMaximumWidth(1400);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -220,23 +247,20 @@ QGroupBox *OrvikLessonsApp::build_help_panel() {
 }
 
 QGroupBox *OrvikLessonsApp::build_candidate_panel() {
-    auto *box = card_box("Στοιχεία υποψηφίου από το πιστοποιημένο PDF", this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(0);
+    auto *box = card_box("Στοιχεία υποψηφίου από το πιστοποιημένο PDF", this, "candidate_panel");
+    QGridLayout *grid = panel_grid(box, 0);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     int index = 0;
     for (const auto &[label, key] : FIELDS) {
         int row = (index / 4) * 2;
         int column = index % 4;
-        auto *caption = white_label(label, box);
+        auto *caption = styled_label(label, box);
         caption->setContentsMargins(0, 3, 0, 0);
         grid->addWidget(caption, row, column);
         auto *edit = new QLineEdit(box);
+        edit->setObjectName(key);
         bind(edit, state_->student_var(key));
-        student_fields_.emplace_back(key, edit);
         if (std::string(key) == "document_code") {
             auto *cell = card_frame(box);
             auto *cell_layout = new QHBoxLayout(cell);
@@ -244,9 +268,11 @@ QGroupBox *OrvikLessonsApp::build_candidate_panel() {
             cell_layout->setSpacing(6);
             cell_layout->addWidget(edit, 1);
             source_pdf_button = new QPushButton("Προβολή ΔΕΕ", cell);
+            source_pdf_button->setObjectName("open_saved_source_pdf");
             source_pdf_button->setEnabled(false);
-            connect(source_pdf_button, &QPushButton::clicked, this,
-                    [this] { not_yet("Η προβολή του ΔΕΕ"); });
+            connect(source_pdf_button, &QPushButton::clicked, this, [this] {
+                not_yet("Η προβολή του ΔΕΕ δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση.");
+            });
             cell_layout->addWidget(source_pdf_button);
             grid->addWidget(cell, row + 1, column);
         } else {
@@ -257,55 +283,48 @@ QGroupBox *OrvikLessonsApp::build_candidate_panel() {
         }
         ++index;
     }
-    multi_category_label = new QLabel("ΔΕΕ ΜΕ 2 ΚΑΤΗΓΟΡΙΕΣ: ΕΡΑΣΙΤΕΧΝΙΚΗ Β + ΜΟΤΟ", box);
-    multi_category_label->setStyleSheet(
-        "background: #fee2e2; color: #b91c1c; font-size: 10pt; font-weight: bold;"
-        " padding: 6px 10px;");
-    // Hidden but keeping its place, so showing it again puts it back in the same cell.
-    QSizePolicy keep = multi_category_label->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    multi_category_label->setSizePolicy(keep);
+    multi_category_label =
+        styled_label("ΔΕΕ ΜΕ 2 ΚΑΤΗΓΟΡΙΕΣ: ΕΡΑΣΙΤΕΧΝΙΚΗ Β + ΜΟΤΟ", box, "Indicator");
+    multi_category_label->setObjectName("multi_category_indicator");
+    // Hidden it takes no height; its cell stays its own, so it comes back in the same place.
     multi_category_label->setVisible(false);
     grid->addWidget(multi_category_label, 8, 0, 1, 4);
     return box;
 }
 
 QGroupBox *OrvikLessonsApp::build_program_panel() {
-    auto *box = card_box("Δημιουργία προγράμματος", this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    auto *box = card_box("Δημιουργία προγράμματος", this, "program_panel");
+    QGridLayout *grid = panel_grid(box, 8);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
 
-    grid->addWidget(white_label("Πρόγραμμα ΔΕΕ / Πρωτόκολλο:", box), 0, 0);
+    grid->addWidget(styled_label("Πρόγραμμα ΔΕΕ / Πρωτόκολλο:", box), 0, 0);
     program_selector_combo = new QComboBox(box);
+    program_selector_combo->setObjectName("program_selector_var");
     program_selector_combo->setMinimumWidth(char_width(program_selector_combo, 48));
     grid->addWidget(program_selector_combo, 0, 1, 1, 3);
     connect(program_selector_combo, &QComboBox::currentIndexChanged, this,
             [this](int index) { state_->on_program_selected(index); });
 
-    grid->addWidget(white_label("Επιλέξτε είδος εκπαίδευσης:", box), 1, 0);
-    category_combo = new QComboBox(box);
+    grid->addWidget(styled_label("Επιλέξτε είδος εκπαίδευσης:", box), 1, 0);
+    auto *category_combo = new QComboBox(box);
+    category_combo->setObjectName("category_var");
     for (const auto &name : state_->category_names())
-        category_combo->addItem(qs(name));
+        category_combo->addItem(qstring_from_utf8(name));
     category_combo->setMinimumWidth(char_width(category_combo, 34));
     bind(category_combo, state_->category_var);
     connect(category_combo, &QComboBox::activated, this,
             [this](int) { state_->rebuild_lessons(); });
     grid->addWidget(category_combo, 1, 1);
 
-    grid->addWidget(white_label("Διδάσκων:", box), 1, 2);
-    instructor_combo = new QComboBox(box);
-    instructor_combo->setEditable(true);
-    instructor_combo->setInsertPolicy(QComboBox::NoInsert);
-    set_choices(instructor_combo, state_->instructors());
+    grid->addWidget(styled_label("Διδάσκων:", box), 1, 2);
+    instructor_combo = editable_list(box, "default_instructor_var", state_->instructors(),
+                                     state_->default_instructor_var);
     instructor_combo->setMinimumWidth(char_width(instructor_combo, 42));
-    bind(instructor_combo, state_->default_instructor_var);
     grid->addWidget(instructor_combo, 1, 3);
 
     auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);
+    rebuild->setObjectName("rebuild_lessons");
     connect(rebuild, &QPushButton::clicked, this, [this] { state_->rebuild_lessons(); });
     grid->addWidget(rebuild, 1, 4);
     return box;
@@ -316,25 +335,22 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
-    auto *heading = white_label("ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ", pane);
-    heading->setStyleSheet("font-size: 11pt; font-weight: bold;");
-    layout->addWidget(heading);
+    layout->addWidget(styled_label("ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ", pane, "Heading"));
     lesson_scroller = new ScrollableFrame(pane);
+    lesson_scroller->setObjectName("lesson_scroller");
     layout->addWidget(lesson_scroller, 1);
 
     auto *totals = card_frame(pane);
     auto *totals_layout = new QVBoxLayout(totals);
     totals_layout->setContentsMargins(8, 8, 8, 2);
     totals_layout->setSpacing(3);
-    total_label = white_label("", totals);
-    total_label->setStyleSheet("font-size: 10pt; font-weight: bold; color: #17365d;");
+    auto *total_label = styled_label("", totals, "Total");
+    total_label->setObjectName("total_hours_var");
     bind(total_label, state_->total_hours_var);
     totals_layout->addWidget(total_label);
-    auto *statement = white_label("Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές "
-                                  "ώρες θεωρητικής εκπαίδευσης.",
-                                  totals);
-    statement->setStyleSheet("font-size: 9pt; font-style: italic; color: #334155;");
-    totals_layout->addWidget(statement);
+    totals_layout->addWidget(styled_label("Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες "
+                                          "υποχρεωτικές ώρες θεωρητικής εκπαίδευσης.",
+                                          totals, "Statement"));
     layout->addWidget(totals);
     return pane;
 }
@@ -355,8 +371,7 @@ void OrvikLessonsApp::draw_table_headers() {
     QGridLayout *grid = lesson_scroller->grid();
     lesson_table_clearing();
     for (int c = 0; c < 7; ++c) {
-        auto *header = new QLabel(kColumns[c].header, lesson_scroller->inner());
-        set_style(header, "Header");
+        auto *header = styled_label(kColumns[c].header, lesson_scroller->inner(), "Header");
         header->setAlignment(Qt::AlignCenter);
         header->setMinimumWidth(char_width(header, kColumns[c].width));
         grid->addWidget(header, 0, c);
@@ -368,10 +383,9 @@ void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
     draw_table_headers();
     QGridLayout *grid = lesson_scroller->grid();
     if (empty_hint) {
-        auto *hint = white_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
-                                 lesson_scroller->inner());
+        auto *hint = styled_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
+                                  lesson_scroller->inner(), "Hint");
         hint->setObjectName("empty_table_hint");
-        hint->setStyleSheet("padding: 18px;");
         hint->setAlignment(Qt::AlignCenter);
         grid->addWidget(hint, 1, 0, 1, 7);
     } else {
@@ -384,7 +398,7 @@ void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
 void OrvikLessonsApp::draw_lesson_rows() {
     QGridLayout *grid = lesson_scroller->grid();
     QWidget *inner = lesson_scroller->inner();
-    const auto kinds = kind_choices(state_->categories, trim(state_->category_var.get()));
+    const auto kinds = state_->kind_choices();
     const auto instructors = state_->instructors();
     int r = 1;
     for (auto &row : state_->rows) {
@@ -393,47 +407,43 @@ void OrvikLessonsApp::draw_lesson_rows() {
         date_layout->setContentsMargins(0, 0, 0, 0);
         date_layout->setSpacing(2);
         auto *date = new QLineEdit(date_cell);
+        date->setObjectName("date");
         date->setMinimumWidth(char_width(date, 12));
         bind(date, row->date);
         date_layout->addWidget(date, 1);
         auto *calendar = new QPushButton("📅", date_cell);
+        calendar->setObjectName("open_date_picker");
         calendar->setFixedWidth(char_width(calendar, 3));
-        connect(calendar, &QPushButton::clicked, this,
-                [this] { not_yet("Η επιλογή ημερομηνίας"); });
+        connect(calendar, &QPushButton::clicked, this, [this] {
+            not_yet("Η επιλογή ημερομηνίας δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση.");
+        });
         date_layout->addWidget(calendar);
         grid->addWidget(date_cell, r, 0);
 
-        auto *instructor = new QComboBox(inner);
-        instructor->setEditable(true);
-        instructor->setInsertPolicy(QComboBox::NoInsert);
-        set_choices(instructor, instructors);
-        bind(instructor, row->instructor);
+        auto *instructor = editable_list(inner, "instructor", instructors, row->instructor);
         grid->addWidget(instructor, r, 1);
         row_instructor_combos_.push_back(instructor);
+        grid->addWidget(editable_list(inner, "kind", kinds, row->kind), r, 2);
 
-        auto *kind = new QComboBox(inner);
-        kind->setEditable(true);
-        kind->setInsertPolicy(QComboBox::NoInsert);
-        set_choices(kind, kinds);
-        bind(kind, row->kind);
-        grid->addWidget(kind, r, 2);
-
-        auto read_only = [&](TextVar &var, bool centred) {
+        auto read_only = [&](TextVar &var, const char *name, bool centred) {
             auto *edit = new QLineEdit(inner);
+            edit->setObjectName(name);
             edit->setReadOnly(true);
             if (centred)
                 edit->setAlignment(Qt::AlignCenter);
             bind(edit, var);
             return edit;
         };
-        grid->addWidget(read_only(row->hours, true), r, 3);
-        for (auto [var, column] : {std::pair{&row->start, 4}, std::pair{&row->end, 5}}) {
+        grid->addWidget(read_only(row->hours, "hours", true), r, 3);
+        for (auto [var, name, column] :
+             {std::tuple{&row->start, "start", 4}, std::tuple{&row->end, "end", 5}}) {
             auto *time = new SmartTimeEntry(inner, *var);
+            time->setObjectName(name);
             time->set_width_chars(14);
             time->setAlignment(Qt::AlignCenter);
             grid->addWidget(time, r, column);
         }
-        grid->addWidget(read_only(row->description, false), r, 6);
+        grid->addWidget(read_only(row->description, "description", false), r, 6);
         ++r;
     }
 }
@@ -443,7 +453,7 @@ void OrvikLessonsApp::program_selector_changed(const std::vector<std::string> &l
     QSignalBlocker block(program_selector_combo);
     program_selector_combo->clear();
     for (const auto &label : labels)
-        program_selector_combo->addItem(qs(label));
+        program_selector_combo->addItem(qstring_from_utf8(label));
     program_selector_combo->setCurrentIndex(current);
 }
 
@@ -466,18 +476,18 @@ void OrvikLessonsApp::instructor_choices_changed() {
 
 void OrvikLessonsApp::destroy_practice_window() {}
 
-void OrvikLessonsApp::toggle_theory_help() {
-    state_->theory_help_visible = !state_->theory_help_visible;
-    theory_help_frame->parentWidget()->setVisible(state_->theory_help_visible);
-    theory_help_button_var.set(state_->theory_help_visible ? "Απόκρυψη οδηγιών θεωρητικών ▲"
-                                                           : "Οδηγίες θεωρητικών ▼");
+void OrvikLessonsApp::theory_help_changed(bool visible) {
+    theory_help_frame->parentWidget()->setVisible(visible);
+}
+
+void OrvikLessonsApp::open_school_settings() {
+    edit_school_settings();
 }
 
 void OrvikLessonsApp::edit_school_settings() {
-    auto *dialog =
-        new SchoolSettingsDialog(this, *ui_, state_->settings, [this](const Json &values) {
-            return state_->_save_school_settings(values);
-        });
+    auto *dialog = new SchoolSettingsDialog(this, state_->settings, [this](const Json &values) {
+        return state_->_save_school_settings(values);
+    });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
@@ -492,28 +502,8 @@ void OrvikLessonsApp::edit_instructors() {
     dialog->show();
 }
 
-void OrvikLessonsApp::_prompt_initial_school_settings() {
-    ui_->show_info("Αρχική ρύθμιση",
-                   "Συμπληρώστε τα στοιχεία της σχολής που θα εμφανίζονται στα PDF και Excel.");
-    edit_school_settings();
-}
-
-void OrvikLessonsApp::not_yet(const char *what) {
-    state_->status_var.set(std::string(what) + " δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση.");
-}
-
-QPushButton *OrvikLessonsApp::toolbar_button(const QString &caption) const {
-    for (QPushButton *button : findChildren<QPushButton *>())
-        if (button->text() == caption)
-            return button;
-    return nullptr;
-}
-
-QLineEdit *OrvikLessonsApp::student_field(const std::string &key) const {
-    for (const auto &[name, edit] : student_fields_)
-        if (name == key)
-            return edit;
-    return nullptr;
+void OrvikLessonsApp::not_yet(const char *sentence) {
+    state_->status_var.set(sentence);
 }
 
 } // namespace rurez

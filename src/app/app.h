@@ -21,12 +21,6 @@ namespace rurez {
 
 class ScrollableFrame;
 
-// Start-up data the window needs; the entry point loads it, tests make it.
-struct StartupData {
-    Json settings;
-    Json categories;
-};
-
 class OrvikLessonsApp : public QMainWindow, public MainView {
     Q_OBJECT
 public:
@@ -37,25 +31,8 @@ public:
     OrvikLessonsState &state() { return *state_; }
 
     // Toolbar actions that this window owns.
-    void toggle_theory_help();
     void edit_school_settings();
     void edit_instructors();
-    void _prompt_initial_school_settings();
-
-    // Widgets that other windows and the tests reach.
-    QComboBox *program_selector_combo = nullptr;
-    QComboBox *category_combo = nullptr;
-    QComboBox *instructor_combo = nullptr;
-    QPushButton *source_pdf_button = nullptr;
-    QLabel *multi_category_label = nullptr;
-    ScrollableFrame *lesson_scroller = nullptr;
-    QGroupBox *theory_help_frame = nullptr;
-    QPushButton *theory_help_button = nullptr;
-    QSplitter *main_paned = nullptr;
-    QLabel *status_label = nullptr;
-    QLabel *total_label = nullptr;
-    QPushButton *toolbar_button(const QString &caption) const;
-    QLineEdit *student_field(const std::string &key) const;
 
     // MainView
     void program_selector_changed(const std::vector<std::string> &labels, int current) override;
@@ -64,9 +41,20 @@ public:
     void multi_category_indicator_changed(bool visible) override;
     void source_pdf_button_changed(bool enabled) override;
     void instructor_choices_changed() override;
+    void theory_help_changed(bool visible) override;
+    void open_school_settings() override;
     void destroy_practice_window() override;
 
 private:
+    // Widgets that the window itself redraws; everything else finds them by object name.
+    QComboBox *program_selector_combo = nullptr;
+    QComboBox *instructor_combo = nullptr;
+    QPushButton *source_pdf_button = nullptr;
+    QLabel *multi_category_label = nullptr;
+    ScrollableFrame *lesson_scroller = nullptr;
+    QGroupBox *theory_help_frame = nullptr;
+    QSplitter *main_paned = nullptr;
+
     void _build_ui();
     QWidget *build_toolbar();
     QGroupBox *build_help_panel();
@@ -75,13 +63,12 @@ private:
     QWidget *build_lower_pane();
     void draw_table_headers();
     void draw_lesson_rows();
-    void not_yet(const char *what);
+    // Reports an action this version does not offer yet, in a whole sentence.
+    void not_yet(const char *sentence);
 
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;
     std::unique_ptr<OrvikLessonsState> state_;
-    TextVar theory_help_button_var{"Οδηγίες θεωρητικών ▼"};
-    std::vector<std::pair<std::string, QLineEdit *>> student_fields_;
     std::vector<QComboBox *> row_instructor_combos_;
 };
 

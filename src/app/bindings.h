@@ -4,26 +4,53 @@
 
 #include "text_var.h"
 
+#include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace rurez {
 
-inline QString qs(std::string_view text) {
+// Text crosses into the widgets as QString and back as UTF-8 only here.
+inline QString qstring_from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string us(const QString &text) {
+inline std::string utf8_from_qstring(const QString &text) {
     return text.toStdString();
 }
 
-void bind(QLineEdit *edit, TextVar &var);
-void bind(QComboBox *combo, TextVar &var);
-void bind(QLabel *label, TextVar &var);
+// The link between one widget and one holder, owned by the widget. It ends
+// with whichever of the two goes first: a dying widget takes its watcher off
+// the holder, and a widget whose holder is gone stops writing to it.
+class Binding : public QObject {
+    Q_OBJECT
+public:
+    // `show` runs on every write to the holder while both are alive.
+    Binding(QWidget *widget, TextVar &holder, TextVar::Listener show);
+    ~Binding() override;
+
+    // The holder, or nothing once it is gone.
+    TextVar *holder() const;
+    // Writes the widget's text to the holder when it differs from what it holds.
+    void store(const QString &text) const;
+
+private:
+    std::weak_ptr<TextVar *> lifetime_;
+    int watch_id_;
+};
+
+Binding *bind(QLineEdit *edit, TextVar &var);
+Binding *bind(QComboBox *combo, TextVar &var);
+Binding *bind(QLabel *label, TextVar &var);
+// A button whose caption follows the holder.
+Binding *bind(QPushButton *button, TextVar &var);
 
 } // namespace rurez

@@ -2,6 +2,7 @@
 
 #include "bindings.h"
 #include "dates.h"
+#include "lesson_times.h"
 #include "style.h"
 
 #include <QButtonGroup>
@@ -23,16 +24,19 @@ QString four_digit_year(int year) {
     return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
-const char *const hour_captions[] = {"1 ώρα", "2 ώρες", "3 ώρες", "4 ώρες"};
+QString hour_caption(int hours) {
+    return hours == 1 ? QStringLiteral("1 ώρα") : QStringLiteral("%1 ώρες").arg(hours);
+}
 
 } // namespace
 
 DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial_date,
                                    int default_hours, OnSelect on_select)
     : DatePickerDialog(parent, initial_date, default_hours, std::move(on_select),
-                       Variant{"Επιλογή ημερομηνίας", 4, "Πλήθος ωρών για την ημέρα", "Επιλέξτε:",
-                               5, "Η ημερομηνία θα περαστεί στις αντίστοιχες συνεχόμενες γραμμές.",
-                               8, 12, true, true, true}) {}
+                       Variant{"Επιλογή ημερομηνίας", rurez::THEORY_DAY_LIMIT,
+                               "Πλήθος ωρών για την ημέρα", "Επιλέξτε:", 5,
+                               "Η ημερομηνία θα περαστεί στις αντίστοιχες συνεχόμενες γραμμές.", 8,
+                               12, true, true, true}) {}
 
 DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial_date,
                                    int default_hours, OnSelect on_select, const Variant &variant)
@@ -85,7 +89,7 @@ void DatePickerDialog::_build(int default_hours) {
     _grid->setSpacing(1);
     _cell_width = rurez::char_width(calendar, 5);
     for (int column = 0; column < 7; ++column) {
-        auto *name = new QLabel(rurez::qs(DAY_NAMES[column]), calendar);
+        auto *name = new QLabel(rurez::qstring_from_utf8(DAY_NAMES[column]), calendar);
         name->setFont(rurez::ui_font(9, true));
         name->setAlignment(Qt::AlignCenter);
         name->setFixedWidth(_cell_width);
@@ -104,7 +108,7 @@ void DatePickerDialog::_build(int default_hours) {
     }
     auto *group = new QButtonGroup(this);
     for (int hours = 1; hours <= _variant.max_hours; ++hours) {
-        auto *radio = new QRadioButton(QString::fromUtf8(hour_captions[hours - 1]), hours_frame);
+        auto *radio = new QRadioButton(hour_caption(hours), hours_frame);
         group->addButton(radio, hours);
         if (hours > 1)
             hours_row->addSpacing(_variant.radio_gap);
@@ -112,7 +116,7 @@ void DatePickerDialog::_build(int default_hours) {
     }
     hours_row->addSpacing(_variant.note_gap);
     auto *note = new QLabel(QString::fromUtf8(_variant.note), hours_frame);
-    note->setStyleSheet(QStringLiteral("color: #5b6773;"));
+    rurez::set_style(note, "Note");
     hours_row->addWidget(note);
     hours_row->addStretch(1);
     outer->addWidget(hours_frame);
@@ -169,7 +173,8 @@ void DatePickerDialog::_draw_calendar() {
         delete item->widget();
         delete item;
     }
-    _month_title->setText(rurez::qs(MONTH_NAMES[month]) + QLatin1Char(' ') + four_digit_year(year));
+    _month_title->setText(rurez::qstring_from_utf8(MONTH_NAMES[month]) + QLatin1Char(' ') +
+                          four_digit_year(year));
 
     QWidget *calendar = _grid->parentWidget();
     const QDate first(year, month, 1);
@@ -228,8 +233,8 @@ PracticeDatePickerDialog::PracticeDatePickerDialog(QWidget *parent,
                                                    std::optional<QDate> initial_date,
                                                    int default_hours, OnSelect on_select)
     : DatePickerDialog(parent, initial_date, default_hours, std::move(on_select),
-                       Variant{"Ημερομηνία και διάρκεια πρακτικού", 3, "Διάρκεια πρακτικού",
-                               nullptr, 8, "Κάθε ώρα αντιστοιχεί σε 45 λεπτά.", 12, 10, false,
-                               false, false}) {}
+                       Variant{"Ημερομηνία και διάρκεια πρακτικού", rurez::PRACTICE_DAY_LIMIT,
+                               "Διάρκεια πρακτικού", nullptr, 8,
+                               "Κάθε ώρα αντιστοιχεί σε 45 λεπτά.", 12, 10, false, false, false}) {}
 
 #include "moc_date_picker.cpp"

@@ -33,7 +33,8 @@ public:
     static constexpr std::array<std::string_view, 7> DAY_NAMES{"Δε", "Τρ", "Τε", "Πε",
                                                                "Πα", "Σα", "Κυ"};
 
-    // No initial date shows today's month; the default hours are limited to 1..4.
+    // No initial date shows today's month; the default hours are limited to
+    // 1..THEORY_DAY_LIMIT (1..PRACTICE_DAY_LIMIT in the practice twin).
     DatePickerDialog(QWidget *parent, std::optional<QDate> initial_date, int default_hours,
                      OnSelect on_select);
 
@@ -83,7 +84,7 @@ private:
     bool _chosen = false;
 };
 
-// The practice lessons' twin: a duration of 1 to 3 hours, only a "Σήμερα"
+// The practice lessons' twin: a duration of 1 to PRACTICE_DAY_LIMIT hours, only a "Σήμερα"
 // button (Escape or the close box cancel), and no marker on today.
 class PracticeDatePickerDialog : public DatePickerDialog {
     Q_OBJECT

@@ -1,37 +1,26 @@
 // Entry point: loads the settings and the catalogue, then one main window and
 // its event loop until the window closes.
 #include "app.h"
-#include "bindings.h"
 #include "catalogue.h"
-#include "storage.h"
+#include "qt_user_port.h"
 #include "style.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    rurez::set_resource_dir(rurez::path_from_utf8(rurez::us(QApplication::applicationDirPath())));
     rurez::_configure_style(application);
+    rurez::QtUserPort ui(nullptr);
 
     rurez::StartupData data;
     try {
-        data.settings = rurez::load_settings();
-    } catch (const std::exception &error) {
-        // Without a data folder the program still works from memory for this run.
-        data.settings = rurez::default_settings();
-        QMessageBox::warning(nullptr, "Φάκελος δεδομένων",
-                             rurez::qs(std::string("Δεν ήταν δυνατό να δημιουργηθεί ο φάκελος "
-                                                   "δεδομένων της εφαρμογής. Οι ρυθμίσεις δεν "
-                                                   "θα αποθηκευτούν.\n\n") +
-                                       error.what()));
-    }
-    try {
-        data.categories = rurez::_load_categories();
+        data = rurez::load_startup_data();
     } catch (const rurez::CatalogueError &error) {
-        QMessageBox::critical(nullptr, "Κατάλογος μαθημάτων", rurez::qs(error.what()));
+        ui.show_error("Κατάλογος μαθημάτων", error.what());
         return 1;
     }
+    if (!data.settings_warning.empty())
+        ui.show_warning("Φάκελος δεδομένων", data.settings_warning);
 
     rurez::OrvikLessonsApp window(std::move(data));
     window.show();

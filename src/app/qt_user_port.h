@@ -3,6 +3,8 @@
 
 #include "user_port.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace rurez {
@@ -15,15 +17,17 @@ public:
     void show_warning(const std::string &title, const std::string &text) override;
     void show_error(const std::string &title, const std::string &text) override;
     std::optional<std::filesystem::path> ask_open_file(const std::string &title,
-                                                       const std::string &filters) override;
+                                                       const std::vector<FileType> &types) override;
     std::optional<std::filesystem::path> ask_save_file(const std::string &title,
                                                        const std::string &suggested_name,
-                                                       const std::string &filters) override;
-    bool open_with_system(const std::filesystem::path &path) override;
-    bool open_in_browser(const std::filesystem::path &path) override;
+                                                       const std::vector<FileType> &types) override;
+    bool open_file(const std::filesystem::path &path, OpenIntent intent) override;
 
 private:
     QWidget *parent_;
 };
+
+// The file types as a file dialog's filter list: "Έργα (*.orvik.json);;JSON (*.json)".
+QString file_dialog_filter(const std::vector<FileType> &types);
 
 } // namespace rurez

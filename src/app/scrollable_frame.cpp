@@ -1,5 +1,7 @@
 #include "scrollable_frame.h"
 
+#include "application_filter.h"
+
 #include "style.h"
 
 #include <QApplication>
@@ -42,11 +44,7 @@ protected:
 } // namespace
 
 void install_wheel_routing() {
-    static WheelRouter *router = nullptr;
-    if (router == nullptr && qApp != nullptr) {
-        router = new WheelRouter(qApp);
-        qApp->installEventFilter(router);
-    }
+    install_application_filter<WheelRouter>();
 }
 
 ScrollableFrame::ScrollableFrame(QWidget *parent) : QScrollArea(parent) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace rurez {
@@ -35,6 +36,16 @@ QLabel *make_note(QWidget *parent, const QString &text, int wrap_width) {
 }
 
 } // namespace
+
+std::string text_area_utf8(const QPlainTextEdit *area) {
+    // toPlainText() would also turn no-break spaces into plain ones; only
+    // the document's own paragraph and line marks become line breaks here.
+    QString text = area->document()->toRawText();
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return utf8_from_qstring(text);
+}
 
 QWidget *make_dialog_buttons(QDialog *dialog, std::function<void()> on_save) {
     auto *row = new QWidget(dialog);
@@ -63,20 +74,20 @@ InstructorDialog::InstructorDialog(QWidget *parent, const Json &instructors, Sav
         this, "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση",
         570));
     text_ = make_text_area(this, 17);
-    text_->setPlainText(qs(instructors_text(instructors)));
+    text_->setPlainText(qstring_from_utf8(instructors_text(instructors)));
     layout->addWidget(text_, 1);
     layout->addSpacing(6);
     layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
 }
 
 void InstructorDialog::save() {
-    if (on_save_(parse_instructor_lines(us(text_->toPlainText()))))
+    if (on_save_(parse_instructor_lines(text_area_utf8(text_))))
         accept();
 }
 
-SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, UserPort &ui, const Json &settings,
+SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings,
                                            SaveAction on_save)
-    : QDialog(parent), ui_(ui), on_save_(std::move(on_save)) {
+    : QDialog(parent), on_save_(std::move(on_save)) {
     setWindowTitle("Ρυθμίσεις σχολής");
     resize(760, 690);
     setMinimumSize(680, 600);
@@ -95,7 +106,7 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, UserPort &ui, const 
     int row = 1;
     for (const auto &field : SCHOOL_FIELDS) {
         auto *label = new QLabel(field.label, this);
-        auto *edit = new QLineEdit(qs(text_of(settings, field.key)), this);
+        auto *edit = new QLineEdit(qstring_from_utf8(text_of(settings, field.key)), this);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(edit, row, 1);
         fields_.emplace_back(field.key, edit);
@@ -104,7 +115,7 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, UserPort &ui, const 
     auto *stamp_label = new QLabel("Πρόσθετες γραμμές σφραγίδας", this);
     grid->addWidget(stamp_label, row, 0, Qt::AlignLeft | Qt::AlignTop);
     stamp_ = make_text_area(this, 6);
-    stamp_->setPlainText(qs(text_of(settings, "school_stamp_extra")));
+    stamp_->setPlainText(qstring_from_utf8(text_of(settings, "school_stamp_extra")));
     grid->addWidget(stamp_, row, 1);
     grid->setRowStretch(row, 1);
     ++row;
@@ -128,13 +139,9 @@ QLineEdit *SchoolSettingsDialog::field(const std::string &key) const {
 void SchoolSettingsDialog::save() {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto &[key, edit] : fields_)
-        texts.emplace_back(key, us(edit->text()));
-    Json values = school_values_from_form(texts, us(stamp_->toPlainText()));
-    if (text_of(values, "school_name").empty()) {
-        ui_.show_warning("Ρυθμίσεις σχολής", SCHOOL_NAME_REQUIRED);
-        return;
-    }
-    if (on_save_(values))
+        texts.emplace_back(key, utf8_from_qstring(edit->text()));
+    // The save action refuses an empty school name and says why.
+    if (on_save_(school_values_from_form(texts, text_area_utf8(stamp_))))
         accept();
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "records.h"
-#include "user_port.h"
 
 #include <QDialog>
 
@@ -36,7 +35,7 @@ class SchoolSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     using SaveAction = std::function<bool(const Json &)>;
-    SchoolSettingsDialog(QWidget *parent, UserPort &ui, const Json &settings, SaveAction on_save);
+    SchoolSettingsDialog(QWidget *parent, const Json &settings, SaveAction on_save);
     QLineEdit *field(const std::string &key) const;
     QPlainTextEdit *stamp_area() const { return stamp_; }
 
@@ -44,11 +43,13 @@ public slots:
     void save();
 
 private:
-    UserPort &ui_;
     std::vector<std::pair<std::string, QLineEdit *>> fields_;
     QPlainTextEdit *stamp_;
     SaveAction on_save_;
 };
+
+// A multi-line field's text exactly as typed, no-break spaces included.
+std::string text_area_utf8(const QPlainTextEdit *area);
 
 // The "Αποθήκευση" / "Ακύρωση" row shared by the settings dialogs.
 QWidget *make_dialog_buttons(QDialog *dialog, std::function<void()> on_save);

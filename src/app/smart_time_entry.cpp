@@ -1,6 +1,6 @@
 #include "smart_time_entry.h"
 
-#include "bindings.h"
+#include "style.h"
 #include "time_rules.h"
 
 #include <QFocusEvent>
@@ -18,26 +18,22 @@ bool is_return(const QKeyEvent *event) {
 
 SmartTimeEntry::SmartTimeEntry(QWidget *parent, rurez::TextVar &time_var,
                                std::function<void()> on_commit)
-    : QLineEdit(parent), time_var(time_var), on_commit(std::move(on_commit)) {
-    // Program writes show in the field; typed text goes back to the holder.
-    rurez::bind(this, time_var);
-}
+    : QLineEdit(parent), time_var(time_var), on_commit(std::move(on_commit)),
+      // Program writes show in the field; typed text goes back to the holder.
+      _binding(rurez::bind(this, time_var)) {}
 
 std::optional<std::string> SmartTimeEntry::normalize_value(std::string_view text, bool final) {
     return rurez::normalize_value(text, final);
 }
 
 void SmartTimeEntry::set_width_chars(int chars) {
-    const int text_width = fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
-    const QMargins margins = textMargins() + contentsMargins();
-    // Room for the frame and the line edit's own inner padding.
-    setFixedWidth(text_width + margins.left() + margins.right() + 10);
+    setFixedWidth(rurez::char_width(this, chars));
 }
 
 bool SmartTimeEntry::commit() {
-    const auto normalized = rurez::normalize_value(text().toStdString(), true);
+    const auto normalized = rurez::normalize_value(rurez::utf8_from_qstring(text()), true);
     if (normalized)
-        _set_own_text(QString::fromStdString(*normalized));
+        _set_own_text(rurez::qstring_from_utf8(*normalized));
     if (on_commit)
         on_commit();
     return normalized.has_value();
@@ -88,8 +84,8 @@ void SmartTimeEntry::focusOutEvent(QFocusEvent *event) {
 void SmartTimeEntry::_live_format() {
     if (_formatting)
         return;
-    if (const auto rewritten = rurez::live_format(text().toStdString()))
-        _set_own_text(QString::fromStdString(*rewritten));
+    if (const auto rewritten = rurez::live_format(rurez::utf8_from_qstring(text())))
+        _set_own_text(rurez::qstring_from_utf8(*rewritten));
 }
 
 void SmartTimeEntry::_set_own_text(const QString &new_text) {
@@ -97,7 +93,10 @@ void SmartTimeEntry::_set_own_text(const QString &new_text) {
     // Through the holder, so its watchers hear every rewrite exactly once,
     // even one that leaves the text as it was; the watcher updates the field.
     QPointer<SmartTimeEntry> self(this);
-    time_var.set(new_text.toStdString());
+    if (rurez::TextVar *holder = _binding->holder())
+        holder->set(rurez::utf8_from_qstring(new_text));
+    else
+        setText(new_text);
     if (!self)
         return; // a watcher removed the row
     setCursorPosition(static_cast<int>(text().size()));

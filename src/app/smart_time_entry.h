@@ -1,6 +1,7 @@
 // A one-line field for a time of day that rewrites what is typed into HH:MM.
 #pragma once
 
+#include "bindings.h"
 #include "text_var.h"
 
 #include <QLineEdit>
@@ -15,9 +16,10 @@
 // paste. After every commit, valid or not, it calls `on_commit`; an invalid
 // text stays as typed and the owner decides what it means.
 //
-// The field and its owner share `time_var`; the owner keeps it alive for at
-// least as long as the field. An `on_commit` that removes the field must do
-// so with deleteLater(), since the field is still handling its event.
+// The field and its owner share `time_var`; should the owner destroy it
+// first, the field keeps working as a plain text field. An `on_commit` that
+// removes the field must do so with deleteLater(), since the field is still
+// handling its event.
 class SmartTimeEntry : public QLineEdit {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ public:
     // The shared normalisation rule, reachable without a field.
     static std::optional<std::string> normalize_value(std::string_view text, bool final = false);
 
-    // Width for `chars` average digits plus the frame, as the tables size their time columns.
+    // Width for `chars` digits plus the frame, as the tables size their columns.
     void set_width_chars(int chars);
 
     // Normalises the text in final mode, then calls back. Returns whether the text was valid.
@@ -49,5 +51,6 @@ private:
     void _live_format();
     void _set_own_text(const QString &text);
 
+    rurez::Binding *_binding;
     bool _formatting = false;
 };

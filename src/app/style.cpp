@@ -47,7 +47,8 @@ void _configure_style(QApplication &application) {
     const QString f = "\"" + family + "\"";
     application.setStyleSheet(QString(R"(
 QMainWindow, QDialog { background: #edf1f5; }
-QFrame { background: #edf1f5; }
+.QFrame { background: #edf1f5; }
+QComboBox QAbstractItemView { background: #ffffff; }
 QFrame[rurezStyle="Card"] { background: #ffffff; }
 QGroupBox[rurezStyle="Card"] {
     background: #ffffff; border: 1px solid #b8c4d2; margin-top: 14px;
@@ -67,6 +68,21 @@ QLabel[rurezStyle="Header"] {
     padding: 6px;
 }
 QLabel[rurezStyle="White"] { background: #ffffff; font-family: %1; font-size: 9pt; }
+QLabel[rurezStyle="Heading"] {
+    background: #ffffff; font-family: %1; font-size: 11pt; font-weight: bold;
+}
+QLabel[rurezStyle="Total"] {
+    background: #ffffff; color: #17365d; font-family: %1; font-size: 10pt; font-weight: bold;
+}
+QLabel[rurezStyle="Statement"] {
+    background: #ffffff; color: #334155; font-family: %1; font-size: 9pt; font-style: italic;
+}
+QLabel[rurezStyle="Hint"] { background: #ffffff; font-family: %1; font-size: 9pt; padding: 18px; }
+QLabel[rurezStyle="Note"] { color: #5b6773; }
+QLabel[rurezStyle="Indicator"] {
+    background: #fee2e2; color: #b91c1c; font-family: %1; font-size: 10pt; font-weight: bold;
+    padding: 6px 10px; margin-top: 4px;
+}
 QLabel[rurezStyle="Status"] { background: #d9e4ef; color: #17365d; padding: 7px; }
 QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
 QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }

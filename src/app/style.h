@@ -9,7 +9,9 @@ class QWidget;
 namespace rurez {
 
 // Tags a widget with one of the named styles: "Card", "Title", "Header",
-// "Accent", "White", "Status".
+// "Accent", "White", "Status"; on white panels also "Heading", "Total",
+// "Statement" and "Hint"; "Note" for grey remarks and "Indicator" for the
+// red two-category warning.
 void set_style(QWidget *widget, const char *name);
 
 void _configure_style(QApplication &application);

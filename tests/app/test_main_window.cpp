@@ -2,6 +2,7 @@
 // answered from a script, so no modal box ever blocks.
 #include "app.h"
 #include "catalogue.h"
+#include "gui_test_support.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
@@ -20,10 +21,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
 using namespace rurez;
+using rurez::testing::pick_from_open_list;
+using rurez::testing::type_text;
+using rurez::testing::wheel_over;
 
 namespace {
 
@@ -31,13 +36,41 @@ StartupData startup(const std::string &school_name = "Σχολή Οδηγών") 
     StartupData data;
     data.settings = default_settings();
     data.settings["school_name"] = school_name;
-    data.categories = load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) /
-                                     "categories.json");
+    data.categories =
+        load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
     return data;
 }
 
-QLabel *hint_of(OrvikLessonsApp &window) {
-    return window.lesson_scroller->inner()->findChild<QLabel *>("empty_table_hint");
+// The window's widget of that name; a missing one ends the run with its name.
+template <typename Widget> Widget *named(const QWidget &window, const char *name) {
+    auto *widget = window.findChild<Widget *>(name);
+    if (widget == nullptr)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
+ScrollableFrame *scroller_of(const OrvikLessonsApp &window) {
+    return named<ScrollableFrame>(window, "lesson_scroller");
+}
+
+QLabel *hint_of(const OrvikLessonsApp &window) {
+    return scroller_of(window)->inner()->findChild<QLabel *>("empty_table_hint");
+}
+
+QComboBox *category_of(const OrvikLessonsApp &window) {
+    return named<QComboBox>(window, "category_var");
+}
+
+// A training type picked as the user would: through the drop-down's activation.
+void choose_type(const OrvikLessonsApp &window, int index) {
+    QComboBox *combo = category_of(window);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QColor colour_at_bottom_right(QWidget *widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() - 3, image.height() - 3);
 }
 
 template <typename Dialog> Dialog *open_dialog(OrvikLessonsApp &window) {
@@ -70,23 +103,24 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Rurez Uvoveve Zeduvid — 1.0.2"));
         QCOMPARE(window.size(), QSize(1500, 900));
         QCOMPARE(window.minimumSize(), QSize(1100, 700));
-        QCOMPARE(window.program_selector_combo->count(), 1);
-        QCOMPARE(window.program_selector_combo->currentText(),
-                 QString("Πρόγραμμα 1: Χωρίς πρωτόκολλο"));
-        QCOMPARE(window.category_combo->count(), 6);
-        QCOMPARE(window.category_combo->currentIndex(), -1);
+        auto *programs = named<QComboBox>(window, "program_selector_var");
+        QCOMPARE(programs->count(), 1);
+        QCOMPARE(programs->currentText(), QString("Πρόγραμμα 1: Χωρίς πρωτόκολλο"));
+        QCOMPARE(category_of(window)->count(), 6);
+        QCOMPARE(category_of(window)->currentIndex(), -1);
         QVERIFY(hint_of(window) != nullptr);
         QCOMPARE(hint_of(window)->text(),
                  QString("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης."));
-        QCOMPARE(window.status_label->text(), QString("Έτοιμο. Επιλέξτε πιστοποιημένο PDF ΔΕΕ."));
-        QCOMPARE(window.total_label->text(),
+        QCOMPARE(named<QLabel>(window, "status_var")->text(),
+                 QString("Έτοιμο. Επιλέξτε πιστοποιημένο PDF ΔΕΕ."));
+        QCOMPARE(named<QLabel>(window, "total_hours_var")->text(),
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 0"));
-        QVERIFY(!window.source_pdf_button->isEnabled());
-        QVERIFY(!window.multi_category_label->isVisible());
-        QVERIFY(!window.theory_help_frame->isVisible());
-        QCOMPARE(window.student_field("document_code") != nullptr, true);
+        QVERIFY(!named<QPushButton>(window, "open_saved_source_pdf")->isEnabled());
+        QVERIFY(!named<QLabel>(window, "multi_category_indicator")->isVisible());
+        QVERIFY(!named<QGroupBox>(window, "theory_help_frame")->isVisible());
+        QVERIFY(window.findChild<QLineEdit *>("document_code") != nullptr);
         // The header row stands over the hint, seven columns.
-        QGridLayout *grid = window.lesson_scroller->grid();
+        QGridLayout *grid = scroller_of(window)->grid();
         auto *first = qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget());
         auto *last = qobject_cast<QLabel *>(grid->itemAtPosition(0, 6)->widget());
         QVERIFY(first && last);
@@ -107,60 +141,61 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.student_field("last_name")->setText("Παπαδόπουλος");
+        auto *last_name = named<QLineEdit>(window, "last_name");
+        auto *status = named<QLabel>(window, "status_var");
+        auto *clear_all = named<QPushButton>(window, "clear_all");
+        last_name->setText("Παπαδόπουλος");
         QCOMPARE(window.state().student_var("last_name").get(), std::string("Παπαδόπουλος"));
-        window.category_combo->setCurrentIndex(1);
-        emit window.category_combo->activated(1);
+        choose_type(window, 1);
         QCOMPARE(window.state().rows.size(), std::size_t{11});
-        QCOMPARE(window.status_label->text(), QString("Δημιουργήθηκαν 11 γραμμές για: ΜΟΤΟ."));
+        QCOMPARE(status->text(), QString("Δημιουργήθηκαν 11 γραμμές για: ΜΟΤΟ."));
         QVERIFY(hint_of(window) == nullptr || !hint_of(window)->isVisible());
 
         // Rebuilding while a time field of the old table has the focus and a
         // half-typed time must neither crash nor keep the old rows.
-        auto *time = window.lesson_scroller->inner()->findChild<SmartTimeEntry *>();
+        auto *time = scroller_of(window)->inner()->findChild<SmartTimeEntry *>();
         QVERIFY(time != nullptr);
         window.activateWindow();
         time->setFocus();
         QTest::keyClicks(time, "83");
-        window.category_combo->setCurrentIndex(0);
-        emit window.category_combo->activated(0);
+        choose_type(window, 0);
         QCOMPARE(window.state().rows.size(), std::size_t{21});
         QCOMPARE(window.state().rows[0]->start.get(), std::string());
-        window.category_combo->setCurrentIndex(1);
-        emit window.category_combo->activated(1);
+        choose_type(window, 1);
 
         // "Νέο" answered no: everything stays.
-        window.toolbar_button("Νέο")->click();
+        clear_all->click();
         QCOMPARE(ui.messages.back().title, std::string("Νέο"));
-        QCOMPARE(window.student_field("last_name")->text(), QString("Παπαδόπουλος"));
+        QCOMPARE(last_name->text(), QString("Παπαδόπουλος"));
         QCOMPARE(window.state().rows.size(), std::size_t{11});
 
         // Answered yes: fields, rows and type are cleared, the hint is back.
         ui.yes_no_answers.push_back(true);
-        window.toolbar_button("Νέο")->click();
-        QCOMPARE(window.student_field("last_name")->text(), QString());
-        QCOMPARE(window.category_combo->currentIndex(), -1);
+        clear_all->click();
+        QCOMPARE(last_name->text(), QString());
+        QCOMPARE(category_of(window)->currentIndex(), -1);
         QVERIFY(window.state().rows.empty());
         QTest::qWait(0);
         QVERIFY(hint_of(window) != nullptr);
-        QCOMPARE(window.status_label->text(), QString("Νέο κενό έργο."));
-        QCOMPARE(window.program_selector_combo->count(), 1);
+        QCOMPARE(status->text(), QString("Νέο κενό έργο."));
+        QCOMPARE(named<QComboBox>(window, "program_selector_var")->count(), 1);
     }
 
     void help_toggle_changes_caption_and_panel() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        QPushButton *toggle = window.theory_help_button;
+        auto *toggle = named<QPushButton>(window, "toggle_theory_help");
+        auto *help = named<QGroupBox>(window, "theory_help_frame");
         QCOMPARE(toggle->text(), QString("Οδηγίες θεωρητικών ▼"));
         toggle->click();
         QCOMPARE(toggle->text(), QString("Απόκρυψη οδηγιών θεωρητικών ▲"));
-        QVERIFY(window.theory_help_frame->isVisible());
-        QVERIFY(window.theory_help_frame->mapTo(&window, QPoint(0, 0)).y() <
-                window.main_paned->mapTo(&window, QPoint(0, 0)).y());
+        QVERIFY(help->isVisible());
+        QVERIFY(help->mapTo(&window, QPoint(0, 0)).y() <
+                named<QSplitter>(window, "main_paned")->mapTo(&window, QPoint(0, 0)).y());
         toggle->click();
         QCOMPARE(toggle->text(), QString("Οδηγίες θεωρητικών ▼"));
-        QVERIFY(!window.theory_help_frame->isVisible());
+        QVERIFY(!help->isVisible());
     }
 
     void first_run_prompt_opens_the_school_dialog_once() {
@@ -191,7 +226,7 @@ private slots:
         dialog->stamp_area()->setPlainText("\n  Γραμμή 1\nΓραμμή 2  \n");
         dialog->save();
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(window.status_label->text(),
+        QCOMPARE(named<QLabel>(window, "status_var")->text(),
                  QString("Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά."));
         Json stored = load_settings();
         QCOMPARE(stored["school_name"].get<std::string>(), std::string("Σχολή Οδηγών Α"));
@@ -205,8 +240,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.category_combo->setCurrentIndex(0);
-        emit window.category_combo->activated(0);
+        choose_type(window, 0);
         window.edit_instructors();
         auto *dialog = open_dialog<InstructorDialog>(window);
         QVERIFY(dialog != nullptr);
@@ -214,16 +248,184 @@ private slots:
         dialog->text_area()->setPlainText(" Κ1 / Νίκος \n\nΚ2 / Μαρία\nΚ1 / Νίκος\n");
         dialog->save();
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(window.instructor_combo->count(), 2);
-        QCOMPARE(window.instructor_combo->itemText(1), QString("Κ2 / Μαρία"));
-        auto combos = window.lesson_scroller->inner()->findChildren<QComboBox *>();
+        auto *instructor = named<QComboBox>(window, "default_instructor_var");
+        QCOMPARE(instructor->count(), 2);
+        QCOMPARE(instructor->itemText(1), QString("Κ2 / Μαρία"));
+        auto combos = scroller_of(window)->inner()->findChildren<QComboBox *>();
         int with_list = 0;
         for (QComboBox *combo : combos)
             if (combo->findText("Κ2 / Μαρία") >= 0)
                 ++with_list;
         QCOMPARE(with_list, 21);
-        QCOMPARE(window.status_label->text(),
+        QCOMPARE(named<QLabel>(window, "status_var")->text(),
                  QString("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά."));
+    }
+
+    void one_key_on_a_closed_drop_down_keeps_the_typed_rows() {
+        ScriptedUserPort ui;
+        StartupData data = startup();
+        data.settings["instructors"] = Json::array({"Κ1 / Νίκος", "Κ2 / Μαρία"});
+        OrvikLessonsApp window(std::move(data), &ui);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QComboBox *type = category_of(window);
+        QVERIFY(pick_from_open_list(type, 1));
+        QCOMPARE(type->currentText(), QString("ΜΟΤΟ"));
+        QCOMPARE(window.state().rows.size(), std::size_t{11});
+        auto *date = scroller_of(window)->inner()->findChild<QLineEdit *>("date");
+        QTest::keyClicks(date, "5/3/2025");
+
+        // The reported steps: click the list, Escape, Down.
+        QTest::mouseClick(type, Qt::LeftButton);
+        QTRY_VERIFY(type->view()->isVisible());
+        QTest::keyClick(type->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!type->view()->isVisible());
+        QTRY_VERIFY(type->hasFocus());
+        QTest::keyClick(type, Qt::Key_Down);
+        type->hidePopup();
+        // Every other key that used to step the list, a letter and the wheel alike.
+        for (Qt::Key key :
+             {Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(type, key);
+            type->hidePopup();
+        }
+        type_text(type, "Ε");
+        wheel_over(type, -120);
+
+        QCOMPARE(type->currentText(), QString("ΜΟΤΟ"));
+        QCOMPARE(window.state().category_var.get(), std::string("ΜΟΤΟ"));
+        QCOMPARE(window.state().rows.size(), std::size_t{11});
+        QCOMPARE(window.state().rows[0]->date.get(), std::string("5/3/2025"));
+        QCOMPARE(scroller_of(window)->inner()->findChild<QLineEdit *>("date"), date);
+        QCOMPARE(date->text(), QString("5/3/2025"));
+
+        // The other drop-downs of the window hold on the same way.
+        auto *programs = named<QComboBox>(window, "program_selector_var");
+        QTest::keyClick(programs, Qt::Key_Down);
+        programs->hidePopup();
+        wheel_over(programs, -120);
+        QCOMPARE(programs->currentIndex(), 0);
+        for (const char *name : {"default_instructor_var", "instructor", "kind"}) {
+            auto *list = window.findChild<QComboBox *>(name);
+            const QString before = list->currentText();
+            QTest::keyClick(list, Qt::Key_Down);
+            list->hidePopup();
+            wheel_over(list, 120);
+            QCOMPARE(list->currentText(), before);
+        }
+
+        // A deliberate pick from the open list still switches the type.
+        QVERIFY(pick_from_open_list(type, 0));
+        QCOMPARE(window.state().category_var.get(), std::string("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
+        QCOMPARE(window.state().rows.size(), std::size_t{21});
+        QCOMPARE(named<QLabel>(window, "status_var")->text(),
+                 QString("Δημιουργήθηκαν 21 γραμμές για: ΕΡΑΣΙΤΕΧΝΙΚΗ Β."));
+    }
+
+    void typing_in_a_row_instructor_list_edits_its_text() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        choose_type(window, 1);
+        auto *instructor = scroller_of(window)->inner()->findChild<QComboBox *>("instructor");
+        type_text(instructor, "Νίκος");
+        QTest::keyClick(instructor, Qt::Key_Home);
+        type_text(instructor, "Κ1 ");
+        QCOMPARE(instructor->currentText(), QString("Κ1 Νίκος"));
+        QCOMPARE(window.state().rows[0]->instructor.get(), std::string("Κ1 Νίκος"));
+    }
+
+    void the_hidden_indicator_takes_no_height() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *candidates = named<QGroupBox>(window, "candidate_panel");
+        auto *programs = named<QGroupBox>(window, "program_panel");
+        auto *indicator = named<QLabel>(window, "multi_category_indicator");
+        auto *grid = qobject_cast<QGridLayout *>(candidates->layout());
+        const int hidden_height = candidates->height();
+        // The program box follows the grid of fields directly, with no band between.
+        const QWidget *last_field = named<QLineEdit>(window, "document_code")->parentWidget();
+        const int below_fields = candidates->height() - last_field->geometry().bottom() - 1;
+        QVERIFY2(below_fields <= grid->contentsMargins().bottom() + 6,
+                 qPrintable(QString::number(below_fields)));
+        const int pane_spacing =
+            named<QSplitter>(window, "main_paned")->widget(0)->layout()->spacing();
+        QCOMPARE(programs->y(), candidates->geometry().bottom() + 1 + pane_spacing);
+
+        window.multi_category_indicator_changed(true);
+        QTRY_VERIFY(indicator->isVisible());
+        QTRY_COMPARE(candidates->height(), hidden_height + indicator->height());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(indicator), &row, &column, &rows, &columns);
+        QCOMPARE(QList<int>({row, column, columns}), QList<int>({8, 0, 4}));
+        QVERIFY(indicator->geometry().top() > last_field->geometry().bottom());
+
+        window.multi_category_indicator_changed(false);
+        QTRY_COMPARE(candidates->height(), hidden_height);
+    }
+
+    void text_areas_and_open_lists_are_white() {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *area = new QPlainTextEdit(&host);
+        auto *list = new QComboBox(&host);
+        list->addItems({"Α", "Β"});
+        layout->addWidget(area);
+        layout->addWidget(list);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(colour_at_bottom_right(area->viewport()), QColor("#ffffff"));
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(colour_at_bottom_right(list->view()->viewport()), QColor("#ffffff"));
+        list->hidePopup();
+    }
+
+    void actions_not_offered_yet_say_so_in_their_own_gender_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("neuter") << "open_pdf"
+                                << "Το άνοιγμα PDF ΔΕΕ δεν είναι ακόμη διαθέσιμο σε αυτή την "
+                                   "έκδοση.";
+        QTest::newRow("feminine") << "save_project_action"
+                                  << "Η αποθήκευση έργου δεν είναι ακόμη διαθέσιμη σε αυτή την "
+                                     "έκδοση.";
+    }
+    void actions_not_offered_yet_say_so_in_their_own_gender() {
+        QFETCH(QString, action);
+        QFETCH(QString, status);
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        named<QPushButton>(window, qPrintable(action))->click();
+        QCOMPARE(named<QLabel>(window, "status_var")->text(), status);
+    }
+
+    void redrawn_rows_leave_no_watchers_behind() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        choose_type(window, 1);
+        LessonRow &row = *window.state().rows[0];
+        const std::vector<TextVar *> holders = {&row.date,       &row.instructor, &row.kind,
+                                                &row.hours,      &row.start,      &row.end,
+                                                &row.description};
+        std::vector<std::size_t> before;
+        for (TextVar *holder : holders)
+            before.push_back(holder->watcher_count());
+        for (int i = 0; i < 100; ++i)
+            window.lesson_table_rebuilt(false);
+        for (std::size_t i = 0; i < holders.size(); ++i)
+            QCOMPARE(holders[i]->watcher_count(), before[i]);
+        // The last drawing is still bound both ways.
+        auto *date = scroller_of(window)->inner()->findChild<QLineEdit *>("date");
+        date->setText("01/04/2025");
+        QCOMPARE(row.date.get(), std::string("01/04/2025"));
+        row.date.set("02/04/2025");
+        QCOMPARE(date->text(), QString("02/04/2025"));
     }
 
     void scrollable_frame_stretches_and_scrolls_by_wheel_units() {

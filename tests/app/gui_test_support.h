@@ -1,0 +1,39 @@
+// Small helpers shared by the widget tests: typing any text, turning the
+// wheel and picking from an open drop-down list as a user would.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QString>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace rurez::testing {
+
+// QTest::keyClicks passes Latin-1 only; Greek letters go key by key here.
+inline void type_text(QWidget *widget, const QString &text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
+inline void wheel_over(QWidget *widget, int delta) {
+    const QPoint centre = widget->rect().center();
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Opens the list with a click, highlights `index` and takes it with Return.
+// Returns whether the list opened and closed again.
+[[nodiscard]] inline bool pick_from_open_list(QComboBox *combo, int index) {
+    QTest::mouseClick(combo, Qt::LeftButton);
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
+        return false;
+    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
+}
+
+} // namespace rurez::testing

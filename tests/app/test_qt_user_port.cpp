@@ -1,0 +1,162 @@
+// The real message boxes and file dialogs speak Greek on every platform.
+#include "qt_user_port.h"
+#include "style.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using rurez::FileType;
+using rurez::QtUserPort;
+
+namespace {
+
+// Runs `answer` on the modal dialog of type `Dialog` as soon as it is open.
+template <typename Dialog> void answer_when_open(std::function<void(Dialog *)> answer) {
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            answer(dialog);
+        }
+    });
+    timer->start();
+}
+
+QStringList captions(const QMessageBox *box) {
+    QStringList texts;
+    for (const QAbstractButton *button : box->buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+QAbstractButton *button_of(const QMessageBox *box, const QString &caption) {
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+const std::vector<FileType> kProjectTypes = {{"Έργα", {"*.orvik.json"}, ".orvik.json"},
+                                             {"Όλα τα αρχεία", {"*"}, ""}};
+
+} // namespace
+
+class TestQtUserPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void questions_ask_yes_or_no_in_greek_data() {
+        QTest::addColumn<QString>("answer"); // a caption, or empty for Escape
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Ναι") << "Ναι" << true;
+        QTest::newRow("Όχι") << "Όχι" << false;
+        QTest::newRow("Escape") << QString() << false;
+    }
+    void questions_ask_yes_or_no_in_greek() {
+        QFETCH(QString, answer);
+        QFETCH(bool, yes);
+        QtUserPort ui(nullptr);
+        QStringList seen;
+        QString default_caption;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            seen = captions(box);
+            default_caption = box->defaultButton()->text();
+            if (answer.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                button_of(box, answer)->click();
+        });
+        QCOMPARE(ui.ask_yes_no("Νέο", "Να καθαριστούν όλα;"), yes);
+        QStringList expected{"Ναι", "Όχι"};
+        expected.sort();
+        QCOMPARE(seen, expected);
+        QCOMPARE(default_caption, QString("Όχι"));
+    }
+
+    void messages_close_with_entaxei_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("info") << 0 << int(QMessageBox::Information);
+        QTest::newRow("warning") << 1 << int(QMessageBox::Warning);
+        QTest::newRow("error") << 2 << int(QMessageBox::Critical);
+    }
+    void messages_close_with_entaxei() {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QtUserPort ui(nullptr);
+        QStringList seen;
+        int seen_icon = -1;
+        QString title;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            seen = captions(box);
+            seen_icon = box->icon();
+            title = box->windowTitle();
+            box->buttons().constFirst()->click();
+        });
+        const std::function<void(QtUserPort &, const std::string &, const std::string &)> show[] = {
+            &QtUserPort::show_info, &QtUserPort::show_warning, &QtUserPort::show_error};
+        show[kind](ui, "Αρχική ρύθμιση", "Συμπληρώστε τα στοιχεία.");
+        QCOMPARE(seen, QStringList({"Εντάξει"}));
+        QCOMPARE(seen_icon, icon);
+        QCOMPARE(title, QString("Αρχική ρύθμιση"));
+    }
+
+    void file_dialogs_carry_greek_labels_and_add_the_suffix() {
+        rurez::testing::TempDir dir;
+        const QString folder = QString::fromStdString(dir.path().string());
+        QtUserPort ui(nullptr);
+        QMap<QFileDialog::DialogLabel, QString> labels;
+        bool qt_dialog = false;
+        answer_when_open<QFileDialog>([&](QFileDialog *dialog) {
+            for (auto label : {QFileDialog::Accept, QFileDialog::Reject, QFileDialog::FileName,
+                               QFileDialog::FileType, QFileDialog::LookIn})
+                labels[label] = dialog->labelText(label);
+            qt_dialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->selectFile(folder + "/έργο");
+            static_cast<QDialog *>(dialog)->accept(); // the dialog's own check of the name runs
+        });
+        const auto saved = ui.ask_save_file("Αποθήκευση έργου", "έργο", kProjectTypes);
+        QVERIFY(saved.has_value());
+        QCOMPARE(*saved, dir.path() / std::filesystem::path(u8"έργο.orvik.json"));
+        QCOMPARE(labels[QFileDialog::Accept], QString("Αποθήκευση"));
+        QCOMPARE(labels[QFileDialog::Reject], QString("Άκυρο"));
+        QCOMPARE(labels[QFileDialog::FileName], QString("Όνομα αρχείου:"));
+        QCOMPARE(labels[QFileDialog::FileType], QString("Τύπος αρχείων:"));
+        QCOMPARE(labels[QFileDialog::LookIn], QString("Αναζήτηση σε:"));
+#ifndef Q_OS_WIN
+        QVERIFY(qt_dialog);
+#endif
+
+        answer_when_open<QFileDialog>([&](QFileDialog *dialog) {
+            labels[QFileDialog::Accept] = dialog->labelText(QFileDialog::Accept);
+            dialog->reject();
+        });
+        QVERIFY(!ui.ask_open_file("Άνοιγμα έργου", kProjectTypes).has_value());
+        QCOMPARE(labels[QFileDialog::Accept], QString("Άνοιγμα"));
+    }
+
+    void filters_list_every_type_with_its_patterns() {
+        QCOMPARE(rurez::file_dialog_filter(kProjectTypes),
+                 QString("Έργα (*.orvik.json);;Όλα τα αρχεία (*)"));
+    }
+};
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    rurez::_configure_style(application);
+    TestQtUserPort test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_qt_user_port.moc"
