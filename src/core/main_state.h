@@ -178,6 +178,12 @@ public:
     bool open_project_file(const std::filesystem::path &path);
     std::string _suggested_filename(const std::string &extension);
 
+    // --- the checks before the exports (main_state_exports.cpp) ---
+    // The theory plan's messages, in rule order; empty when it may be exported.
+    std::vector<std::string> validate_project();
+    // False, with the messages shown, when the plan must not be exported.
+    bool _check_before_export();
+
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());
     // The kind of the n-th lesson day for the current training type.

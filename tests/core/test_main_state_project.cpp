@@ -173,3 +173,21 @@ TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening)
     EXPECT_FALSE(f.state.practice_window);
     EXPECT_EQ(f.state.practice_lessons_data, live);
 }
+
+TEST(ExportCheck, ThePlanIsCheckedWithTheCurrentEditsAndTheMessagesShownOnce) {
+    Fixture f;
+    f.plan();
+    f.state.student_var("first_name").set("ΝΙΚΟΣ");
+    for (std::size_t i = 0; i < f.state.rows.size(); ++i)
+        f.state.rows[i]->instructor.set(i < 2 ? "Κ1" : "");
+    std::vector<std::string> messages = f.state.validate_project();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "Πρόγραμμα 1 (1/2025 - B), γραμμή 3: δεν έχουν συμπληρωθεί "
+                           "ημερομηνία/διδάσκων/ώρες.");
+    EXPECT_FALSE(f.state._check_before_export());
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].title, "Έλεγχος προγράμματος");
+    EXPECT_EQ(f.ui.messages[0].text.rfind("• Πρόγραμμα 1 (1/2025 - B), γραμμή 3:", 0), 0u);
+    EXPECT_NE(f.ui.messages[0].text.find("• ...και "), std::string::npos)
+        << "more than 18 messages end with the count";
+}
