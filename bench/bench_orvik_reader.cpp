@@ -1,6 +1,6 @@
 // Reading a one-page card: the whole read (MuPDF and rules) and the rules alone.
 #include "card_generator.h"
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
 
 #include <benchmark/benchmark.h>
 

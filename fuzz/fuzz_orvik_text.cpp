@@ -1,6 +1,7 @@
 // Any bytes as the extracted text of a card: the text stage either returns a
 // record whose JSON can be written, or refuses with its own error.
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
+#include "training_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "catalogue.h"
 #include "clipboard_support.h"
+#include "date_picker.h"
 #include "drop_down_guard.h"
 #include "product_config.h"
 #include "qt_user_port.h"
@@ -11,7 +12,9 @@
 #include "smart_time_entry.h"
 #include "style.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,6 +104,26 @@ void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
 }
 
 // A drop-down list that also takes free text, offering `choices` and showing `var`.
+// Calls `action` when `widget` loses the keyboard focus to another widget
+// (not when its own drop-down list opens).
+void on_focus_out(QWidget *widget, std::function<void()> action) {
+    class FocusOutFilter : public QObject {
+    public:
+        FocusOutFilter(QObject *parent, std::function<void()> action)
+            : QObject(parent), action_(std::move(action)) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::FocusOut &&
+                static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                action_();
+            return false;
+        }
+
+    private:
+        std::function<void()> action_;
+    };
+    widget->installEventFilter(new FocusOutFilter(widget, std::move(action)));
+}
+
 QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
                          TextVar &var) {
     auto *combo = new QComboBox(parent);
@@ -209,13 +232,11 @@ QWidget *OrvikLessonsApp::build_toolbar() {
         layout->addWidget(button);
         return button;
     };
-    add("Άνοιγμα PDF ΔΕΕ", "open_pdf", true,
-        [this] { not_yet("Το άνοιγμα PDF ΔΕΕ δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+    add("Άνοιγμα PDF ΔΕΕ", "open_pdf", true, [this] { state_->open_pdf(); });
     add("Νέο", "clear_all", false, [this] { state_->clear_all(); });
     add("Αποθήκευση έργου", "save_project_action", false,
-        [this] { not_yet("Η αποθήκευση έργου δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση."); });
-    add("Άνοιγμα έργου", "load_project_action", false,
-        [this] { not_yet("Το άνοιγμα έργου δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+        [this] { state_->save_project_action(); });
+    add("Άνοιγμα έργου", "load_project_action", false, [this] { state_->load_project_action(); });
     add("Εξαγωγή Excel", "export_excel_action", false,
         [this] { not_yet("Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση."); });
     add("PDF θεωρητικών", "export_pdf_action", false,
@@ -270,9 +291,8 @@ QGroupBox *OrvikLessonsApp::build_candidate_panel() {
             source_pdf_button = new QPushButton("Προβολή ΔΕΕ", cell);
             source_pdf_button->setObjectName("open_saved_source_pdf");
             source_pdf_button->setEnabled(false);
-            connect(source_pdf_button, &QPushButton::clicked, this, [this] {
-                not_yet("Η προβολή του ΔΕΕ δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση.");
-            });
+            connect(source_pdf_button, &QPushButton::clicked, this,
+                    [this] { state_->open_saved_source_pdf(); });
             cell_layout->addWidget(source_pdf_button);
             grid->addWidget(cell, row + 1, column);
         } else {
@@ -321,6 +341,10 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
     instructor_combo = editable_list(box, "default_instructor_var", state_->instructors(),
                                      state_->default_instructor_var);
     instructor_combo->setMinimumWidth(char_width(instructor_combo, 42));
+    // A pick gives every row the instructor; leaving the field only the rows without one.
+    connect(instructor_combo, &QComboBox::activated, this,
+            [this](int) { state_->fill_all_instructors(false); });
+    on_focus_out(instructor_combo->lineEdit(), [this] { state_->fill_all_instructors(true); });
     grid->addWidget(instructor_combo, 1, 3);
 
     auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);
@@ -365,6 +389,7 @@ void OrvikLessonsApp::lesson_table_clearing() {
         delete item;
     }
     row_instructor_combos_.clear();
+    row_start_fields_.clear();
 }
 
 void OrvikLessonsApp::draw_table_headers() {
@@ -406,17 +431,20 @@ void OrvikLessonsApp::draw_lesson_rows() {
         auto *date_layout = new QHBoxLayout(date_cell);
         date_layout->setContentsMargins(0, 0, 0, 0);
         date_layout->setSpacing(2);
+        LessonRow *lesson = row.get();
         auto *date = new QLineEdit(date_cell);
         date->setObjectName("date");
         date->setMinimumWidth(char_width(date, 12));
         bind(date, row->date);
+        // Return, or focus leaving after an edit.
+        connect(date, &QLineEdit::editingFinished, this,
+                [this, lesson] { state_->on_date_committed(*lesson); });
         date_layout->addWidget(date, 1);
         auto *calendar = new QPushButton("📅", date_cell);
         calendar->setObjectName("open_date_picker");
         calendar->setFixedWidth(char_width(calendar, 3));
-        connect(calendar, &QPushButton::clicked, this, [this] {
-            not_yet("Η επιλογή ημερομηνίας δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση.");
-        });
+        connect(calendar, &QPushButton::clicked, this,
+                [this, lesson] { state_->open_date_picker(*lesson); });
         date_layout->addWidget(calendar);
         grid->addWidget(date_cell, r, 0);
 
@@ -435,14 +463,17 @@ void OrvikLessonsApp::draw_lesson_rows() {
             return edit;
         };
         grid->addWidget(read_only(row->hours, "hours", true), r, 3);
-        for (auto [var, name, column] :
-             {std::tuple{&row->start, "start", 4}, std::tuple{&row->end, "end", 5}}) {
-            auto *time = new SmartTimeEntry(inner, *var);
+        auto *start = new SmartTimeEntry(inner, row->start,
+                                         [this, lesson] { state_->on_start_time_committed(*lesson); });
+        auto *end = new SmartTimeEntry(inner, row->end,
+                                       [this, lesson] { state_->on_end_time_committed(*lesson); });
+        for (auto [time, name, column] : {std::tuple{start, "start", 4}, std::tuple{end, "end", 5}}) {
             time->setObjectName(name);
             time->set_width_chars(14);
             time->setAlignment(Qt::AlignCenter);
             grid->addWidget(time, r, column);
         }
+        row_start_fields_.emplace_back(lesson->serial, start);
         grid->addWidget(read_only(row->description, "description", false), r, 6);
         ++r;
     }
@@ -475,6 +506,42 @@ void OrvikLessonsApp::instructor_choices_changed() {
 }
 
 void OrvikLessonsApp::destroy_practice_window() {}
+
+void OrvikLessonsApp::open_date_picker(const LessonRow &row, std::optional<CivilDate> day,
+                                       int default_hours) {
+    std::optional<QDate> initial;
+    if (day)
+        initial = QDate(day->year, day->month, day->day);
+    const std::uint64_t serial = row.serial;
+    DatePickerDialog::open_picker(this, initial, default_hours,
+                                  [this, serial](const std::string &date, int hours) {
+                                      state_->apply_date_to_rows(serial, date, hours);
+                                  });
+}
+
+void OrvikLessonsApp::focus_row_start(const LessonRow &row) {
+    for (const auto &[serial, field] : row_start_fields_) {
+        if (serial != row.serial || !field)
+            continue;
+        // After the date picker that asked for it has closed and given the window back.
+        QTimer::singleShot(0, field, [field = field] {
+            field->activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void OrvikLessonsApp::repaint_now() {
+    // Only painting: input waits, so nothing can start while the window is busy.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void OrvikLessonsApp::set_busy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
 
 void OrvikLessonsApp::theory_help_changed(bool visible) {
     theory_help_frame->parentWidget()->setVisible(visible);

@@ -6,6 +6,7 @@
 #include "user_port.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -43,6 +44,11 @@ public:
     void instructor_choices_changed() override;
     void theory_help_changed(bool visible) override;
     void open_school_settings() override;
+    void open_date_picker(const LessonRow &row, std::optional<CivilDate> day,
+                          int default_hours) override;
+    void focus_row_start(const LessonRow &row) override;
+    void repaint_now() override;
+    void set_busy(bool busy) override;
     void destroy_practice_window() override;
 
 private:
@@ -70,6 +76,7 @@ private:
     UserPort *ui_;
     std::unique_ptr<OrvikLessonsState> state_;
     std::vector<QComboBox *> row_instructor_combos_;
+    std::vector<std::pair<std::uint64_t, QPointer<QLineEdit>>> row_start_fields_;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

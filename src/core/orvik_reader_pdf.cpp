@@ -1,6 +1,7 @@
 // The PDF stage of the ΔΕΕ reader: resolving the path and pulling the text
 // layer out with MuPDF. Every MuPDF failure becomes an OrvikReadError.
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
+#include "records.h"
 #include "storage.h"
 #include "unicode_text.h"
 
@@ -149,10 +150,10 @@ std::string _extract_pdf_text(const fs::path &path) {
         append_page_text(text, stext);
     }
 
-    std::string_view trimmed = unicode_trim(text);
+    std::string trimmed = trim(text);
     if (trimmed.empty())
         throw OrvikReadError(NO_TEXT);
-    return std::string(trimmed);
+    return trimmed;
 }
 
 OrvikData read_orvik_pdf(const fs::path &path) {

@@ -1,6 +1,7 @@
 // The text stage of the ΔΕΕ reader: the line model, the labels, the licence
 // and protocol fields and the training type. No MuPDF here.
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
+#include "records.h"
 #include "training_types.h"
 #include "unicode_text.h"
 
@@ -60,7 +61,7 @@ std::string ltrim_colons_then_trim(std::string text) {
     std::size_t start = text.find_first_not_of(':');
     if (start == std::string::npos)
         return {};
-    return std::string(unicode_trim(std::string_view(text).substr(start)));
+    return trim(std::string_view(text).substr(start));
 }
 
 icu::UnicodeString to_unicode(std::string_view text) {
@@ -228,10 +229,7 @@ std::pair<std::string, std::string> _split_licence(std::string_view field) {
     }
     if (open == std::string::npos)
         return no_match();
-    std::size_t number_end = open;
-    while (number_end > 1 && text[number_end - 1] == ' ')
-        --number_end;
-    std::string number(unicode_trim(std::string_view(text).substr(0, number_end)));
+    std::string number = trim(std::string_view(text).substr(0, open));
     std::string_view group = std::string_view(text).substr(open);
     std::size_t b = group.find_first_not_of("[] ");
     std::size_t e = group.find_last_not_of("[] ");
@@ -248,8 +246,8 @@ std::pair<std::string, std::string> _split_protocol(std::string_view line) {
 
     auto main = p.protocol_main.matcher();
     if (search(*main, text)) {
-        std::string number(unicode_trim(group_text(*main, 1)));
-        std::string category = unicode_upper(unicode_trim(group_text(*main, 2)));
+        std::string number = trim(group_text(*main, 1));
+        std::string category = unicode_upper(trim(group_text(*main, 2)));
         return {number, category};
     }
 
@@ -288,11 +286,7 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
     }
 
     std::vector<ProtocolEntry> entries;
-    std::string raw_text;
     for (const std::string &part : raw_parts) {
-        if (&part != &raw_parts.front())
-            raw_text += '\n';
-        raw_text += part;
         auto [protocol_number, category] = _split_protocol(part);
         if (protocol_number.empty() && category.empty())
             continue;
@@ -306,7 +300,7 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
         entries.push_back(
             {std::move(protocol_number), std::move(category), part, std::move(training)});
     }
-    return {std::move(raw_text), std::move(entries)};
+    return {join_non_empty(raw_parts, "\n"), std::move(entries)};
 }
 
 // ---- The record -------------------------------------------------------------

@@ -387,11 +387,11 @@ private slots:
     void actions_not_offered_yet_say_so_in_their_own_gender_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("status");
-        QTest::newRow("neuter") << "open_pdf"
-                                << "Το άνοιγμα PDF ΔΕΕ δεν είναι ακόμη διαθέσιμο σε αυτή την "
+        QTest::newRow("neuter") << "export_pdf_action"
+                                << "Το PDF θεωρητικών δεν είναι ακόμη διαθέσιμο σε αυτή την "
                                    "έκδοση.";
-        QTest::newRow("feminine") << "save_project_action"
-                                  << "Η αποθήκευση έργου δεν είναι ακόμη διαθέσιμη σε αυτή την "
+        QTest::newRow("feminine") << "export_excel_action"
+                                  << "Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη σε αυτή την "
                                      "έκδοση.";
     }
     void actions_not_offered_yet_say_so_in_their_own_gender() {

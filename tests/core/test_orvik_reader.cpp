@@ -1,7 +1,7 @@
 // The card's rules on plain text: the line model, labels, licence, protocols,
 // training types and the record with its refusals.
 #include "card_generator.h"
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
 #include "training_types.h"
 
 #include <gtest/gtest.h>

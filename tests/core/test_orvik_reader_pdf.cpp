@@ -1,6 +1,6 @@
 // Whole reads of generated cards: paths, MuPDF failures, refusals in order.
 #include "card_generator.h"
-#include "orvik_reader.h"
+#include "orvik_reader_steps.h"
 #include "storage.h"
 #include "test_support.h"
 
