@@ -8,9 +8,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using namespace rurez;
+using rurez::testing::raw_page_pdf;
+using rurez::testing::raw_pdf;
 using rurez::testing::sample_card_dict;
 using rurez::testing::sample_card_lines;
 using rurez::testing::TempDir;
@@ -21,6 +25,11 @@ namespace {
 
 const std::string kOpenFailed = "Δεν ήταν δυνατό να ανοιχτεί το PDF: ";
 const std::string kNotFound = "Δεν βρέθηκε το αρχείο: ";
+const std::string kNotACard = "Το PDF δεν μοιάζει με ΔΕΕ: ";
+const std::string kTooMuchContent = kNotACard + "έχει πολύ περισσότερο περιεχόμενο από ένα ΔΕΕ.";
+const std::string kTooMuchText = kNotACard + "έχει πολύ περισσότερο κείμενο από ένα ΔΕΕ.";
+const std::string kUnrecognised =
+    "Το αρχείο δεν αναγνωρίστηκε ως «Δελτίο Εκπαίδευσης Υποψηφίου Οδηγού».";
 
 std::string refusal(const fs::path &path) {
     try {
@@ -29,6 +38,22 @@ std::string refusal(const fs::path &path) {
         return e.what();
     }
     return "(accepted)";
+}
+
+std::string repeat(std::string_view text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// A page tree that lists its one page object `times` times and claims `count` pages.
+std::string repeated_page_pdf(std::size_t times, int count) {
+    return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                    "<< /Type /Pages /Kids [" + repeat("3 0 R ", times) + "] /Count " +
+                        std::to_string(count) + " >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"});
 }
 
 // Restores the working folder and an environment variable when it ends.
@@ -119,6 +144,9 @@ TEST(OrvikPdf, RefusalsCarryTheirMessages) {
                             {"encrypt=aes-256,user-password=pupil,owner-password=school", false});
          },
          kOpenFailed + "το αρχείο είναι κρυπτογραφημένο και χρειάζεται κωδικό πρόσβασης", false},
+        // -1 is no password: a page tree that claims it is merely broken.
+        {"negative_count.pdf", [](const fs::path &p) { write_text(p, repeated_page_pdf(1, -1)); },
+         kOpenFailed + "το αρχείο είναι κατεστραμμένο (μη έγκυρος αριθμός σελίδων)", false},
         {"pageless.pdf", rurez::testing::write_pageless_pdf, "Το PDF δεν περιέχει σελίδες.", false},
         {"scan.pdf", rurez::testing::write_image_only_pdf,
          "Το PDF δεν περιέχει αναγνώσιμο κείμενο. Η παρούσα έκδοση διαβάζει τα πιστοποιημένα "
@@ -130,7 +158,7 @@ TEST(OrvikPdf, RefusalsCarryTheirMessages) {
              lines.erase(lines.begin() + 1);
              write_card_pdf(p, {lines});
          },
-         "Το αρχείο δεν αναγνωρίστηκε ως «Δελτίο Εκπαίδευσης Υποψηφίου Οδηγού».", false},
+         kUnrecognised, false},
         {"thin.pdf",
          [](const fs::path &p) {
              write_card_pdf(p, {{"ΔΕΛΤΙΟ ΕΚΠΑΙΔΕΥΣΗΣ ΥΠΟΨΗΦΙΟΥ ΟΔΗΓΟΥ", "ΕΠΩΝΥΜΟ: Α",
@@ -166,4 +194,62 @@ TEST(OrvikPdf, MuPdfWarningsNeverReachTheTerminal) {
     std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(message, "(accepted)");
     EXPECT_EQ(printed, "");
+}
+
+// Small files that would keep MuPDF busy for minutes, or fill the memory, are
+// refused on the limit they pass, before their text is read to the end.
+TEST(OrvikPdf, FilesFarBeyondACardAreRefused) {
+    TempDir dir;
+    const std::string show_a = "BT /T 9 Tf 50 800 Td (" + repeat("a", 1000) + ") Tj ET";
+    const std::string busy_glyph = repeat("q Q ", 2000) + "0 0 10 10 re f";
+    struct Case {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+        std::string message;
+    } cases[] = {
+        {"many_pages.pdf",
+         [](const fs::path &p) { write_text(p, repeated_page_pdf(100000, 100000)); },
+         kNotACard + "έχει 100000 σελίδες, ενώ ένα ΔΕΕ έχει μία έως τρεις."},
+        // Sparse where the file system allows: the size alone must refuse it.
+        {"huge.pdf",
+         [](const fs::path &p) {
+             write_card_pdf(p, {sample_card_lines()});
+             fs::resize_file(p, MAX_PDF_BYTES + 1024 * 1024);
+         },
+         kNotACard + "το αρχείο είναι μεγαλύτερο από 50 MB."},
+        {"one_long_string.pdf",
+         [](const fs::path &p) {
+             write_text(p, raw_page_pdf("BT /F 9 Tf 50 800 Td (" +
+                                        repeat("A", MAX_PDF_SHOWN_TEXT_BYTES + 1) + ") Tj ET"));
+         },
+         kTooMuchText},
+        // Operators inside a form count each time the form is drawn.
+        {"form_drawn_often.pdf",
+         [](const fs::path &p) {
+             write_text(p, raw_page_pdf(repeat("/X Do ", 1000),
+                                        repeat("q Q ", MAX_PDF_OPERATORS / 2000 + 1)));
+         },
+         kTooMuchContent},
+        {"huge_array.pdf",
+         [](const fs::path &p) {
+             write_text(p, raw_page_pdf("[" + repeat("0 ", MAX_PDF_MEMORY_BYTES / 32) + "] 0 d"));
+         },
+         kTooMuchContent},
+        // A Type 3 glyph that paints in the current colour cannot be cached and
+        // runs its content each time it is shown; one with its own (d1) can.
+        {"uncached_type3.pdf",
+         [&](const fs::path &p) {
+             write_text(p, raw_page_pdf(show_a, "", "0 0 d0 " + busy_glyph));
+         },
+         kTooMuchContent},
+        {"cached_type3.pdf",
+         [&](const fs::path &p) {
+             write_text(p, raw_page_pdf(show_a, "", "10 0 0 0 10 10 d1 " + busy_glyph));
+         },
+         kUnrecognised},
+    };
+    for (const Case &c : cases) {
+        c.make(dir.path() / c.name);
+        EXPECT_EQ(refusal(dir.path() / c.name), c.message) << c.name;
+    }
 }

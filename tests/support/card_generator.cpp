@@ -5,6 +5,7 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace rurez::testing {
@@ -50,6 +51,21 @@ void show(fz_context *ctx, fz_device *dev, fz_font *font, float x, float y, cons
     fz_catch(ctx) {
         fz_rethrow(ctx);
     }
+}
+
+bool deflate_into(fz_context *ctx, char *dest, std::size_t *dest_size, std::string_view data) {
+    bool done = false;
+    fz_var(done);
+    fz_try(ctx) {
+        fz_deflate(ctx, reinterpret_cast<unsigned char *>(dest), dest_size,
+                   reinterpret_cast<const unsigned char *>(data.data()), data.size(),
+                   FZ_DEFLATE_BEST);
+        done = true;
+    }
+    fz_catch(ctx) {
+        done = false;
+    }
+    return done;
 }
 
 // One text line of the card, split at its tab into label and value objects.
@@ -224,6 +240,61 @@ void write_pageless_pdf(const std::filesystem::path &path) {
     }
     if (failed)
         throw std::runtime_error("cannot write pageless PDF " + file);
+}
+
+std::string raw_pdf(const std::vector<std::string> &objects) {
+    std::string file = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return file;
+}
+
+std::string raw_stream(std::string_view entries, std::string_view data, bool deflate) {
+    std::string body(data);
+    std::string filter;
+    if (deflate) {
+        Context owner;
+        std::string packed(fz_deflate_bound(owner.get(), data.size()), '\0');
+        std::size_t packed_size = packed.size();
+        if (!deflate_into(owner.get(), packed.data(), &packed_size, data))
+            throw std::runtime_error("cannot deflate stream data");
+        packed.resize(packed_size);
+        body = std::move(packed);
+        filter = " /Filter /FlateDecode";
+    }
+    return "<< /Length " + std::to_string(body.size()) + filter + " " + std::string(entries) +
+           " >>\nstream\n" + body + "\nendstream";
+}
+
+std::string raw_page_pdf(std::string_view content, std::string_view form,
+                         std::string_view type3_glyph) {
+    return raw_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << "
+        "/Font << /F 5 0 R /T 7 0 R >> /XObject << /X 6 0 R >> >> >>",
+        raw_stream("", content, true),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        raw_stream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /Font << "
+                   "/F 5 0 R >> >>",
+                   form, true),
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+        "/CharProcs << /a 8 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [10] /Resources << >> >>",
+        raw_stream("", type3_glyph, true),
+    });
 }
 
 } // namespace rurez::testing

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rurez::testing {
@@ -35,5 +36,21 @@ void write_image_only_pdf(const std::filesystem::path &path);
 
 // A well-formed PDF whose page tree is empty.
 void write_pageless_pdf(const std::filesystem::path &path);
+
+// Hand-written PDFs, for files no writer would make. `objects` are the bodies
+// of objects 1, 2, ... in order, object 1 being the catalogue; the result is
+// the whole file with its cross-reference table.
+std::string raw_pdf(const std::vector<std::string> &objects);
+
+// A stream object's body: `entries` go into its dictionary after /Length.
+// With `deflate` the data is compressed and marked /FlateDecode, so that a
+// few kilobytes on disk can stand for megabytes of content.
+std::string raw_stream(std::string_view entries, std::string_view data, bool deflate = false);
+
+// One A4 page whose content is `content`. Its resources: /F, Helvetica; /X, a
+// form whose content is `form`; /T, a Type 3 font whose one glyph, "a", has
+// `type3_glyph` as its content. Every stream is deflated.
+std::string raw_page_pdf(std::string_view content, std::string_view form = {},
+                         std::string_view type3_glyph = {});
 
 } // namespace rurez::testing
