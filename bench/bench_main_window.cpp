@@ -2,6 +2,7 @@
 // (the rest is the toolkit's own start and the window system).
 #include "app.h"
 #include "catalogue.h"
+#include "dates.h"
 #include "storage.h"
 #include "style.h"
 
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -36,6 +38,8 @@ void BM_BuildAndShowMainWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildAndShowMainWindow)->Unit(benchmark::kMillisecond);
 
+// Picking the training type again: the table of 21 rows of B is rebuilt
+// from the catalogue and drawn.
 void BM_BuildTwentyOneRows(benchmark::State &state) {
     rurez::ScriptedUserPort ui;
     rurez::OrvikLessonsApp window(startup_data(), &ui);
@@ -48,6 +52,90 @@ void BM_BuildTwentyOneRows(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_BuildTwentyOneRows)->Unit(benchmark::kMillisecond);
+
+// A card of B (21 rows) and A2 (11 rows): switching from one program to the other and back.
+void BM_SwitchProgramTwice(benchmark::State &state) {
+    rurez::ScriptedUserPort ui;
+    rurez::OrvikLessonsApp window(startup_data(), &ui);
+    window.show();
+    window.state()._set_theory_programs(rurez::Json::parse(R"([
+        {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"protocol_number": "2/2025", "requested_category": "A2", "training_category": "ΜΟΤΟ"}
+    ])"));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.state().on_program_selected(1);
+        QApplication::processEvents();
+        window.state().on_program_selected(0);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SwitchProgramTwice)->Unit(benchmark::kMillisecond);
+
+// A date picked for four rows of a 21-row table whose first row has a start
+// time: the dates, kinds, total and the day's times are applied and drawn.
+void BM_ApplyDateToADay(benchmark::State &state) {
+    rurez::ScriptedUserPort ui;
+    rurez::OrvikLessonsApp window(startup_data(), &ui);
+    window.show();
+    window.state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    window.state().rebuild_lessons();
+    window.state().rows[0]->start.set("08:00");
+    QApplication::processEvents();
+    int day = 0;
+    for (auto _ : state) {
+        const std::string date = rurez::format_date({2025, 3, 1 + day++ % 28});
+        window.state().apply_date_to_rows(window.state().rows[0]->serial, date, 4);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ApplyDateToADay)->Unit(benchmark::kMicrosecond);
+
+// A stress catalogue of 60 units, rebuilt and drawn.
+void BM_BuildSixtyRows(benchmark::State &state) {
+    rurez::StartupData data = startup_data();
+    rurez::Json items = rurez::Json::array();
+    for (int k = 0; k < 60; ++k)
+        items.push_back({{"lesson", "S" + std::to_string(k)},
+                         {"kok", "ΚΟΚ " + std::to_string(k / 4 + 1)},
+                         {"hours", "1"},
+                         {"desc", "Ενότητα " + std::to_string(k)}});
+    data.categories["ΕΡΑΣΙΤΕΧΝΙΚΗ Β"] = items;
+    rurez::ScriptedUserPort ui;
+    rurez::OrvikLessonsApp window(std::move(data), &ui);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+        window.state().rebuild_lessons();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BuildSixtyRows)->Unit(benchmark::kMillisecond);
+
+// The first drawing of a 60-row table in a fresh window, no rows to reuse.
+void BM_FirstSixtyRows(benchmark::State &state) {
+    rurez::StartupData data = startup_data();
+    rurez::Json items = rurez::Json::array();
+    for (int k = 0; k < 60; ++k)
+        items.push_back({{"lesson", "S" + std::to_string(k)}, {"kok", "ΚΟΚ 1"}, {"hours", "1"}});
+    data.categories["ΕΡΑΣΙΤΕΧΝΙΚΗ Β"] = items;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ui = std::make_unique<rurez::ScriptedUserPort>();
+        auto window = std::make_unique<rurez::OrvikLessonsApp>(data, ui.get());
+        window->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window->state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+        window->state().rebuild_lessons();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSixtyRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <unordered_set>
 
 namespace rurez {
 
@@ -380,21 +381,13 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
 }
 
 void OrvikLessonsApp::lesson_table_clearing() {
-    QGridLayout *grid = lesson_scroller->grid();
-    while (QLayoutItem *item = grid->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Gone before their rows die: the time fields unwatch their holders.
-            delete widget;
-        }
-        delete item;
-    }
-    row_instructor_combos_.clear();
-    row_start_fields_.clear();
+    // The rows rest in the state's pool and their widgets stay bound; the
+    // next drawing hides only those that the new table does not take again.
+    lesson_scroller->inner()->setUpdatesEnabled(false);
 }
 
 void OrvikLessonsApp::draw_table_headers() {
     QGridLayout *grid = lesson_scroller->grid();
-    lesson_table_clearing();
     for (int c = 0; c < 7; ++c) {
         auto *header = styled_label(kColumns[c].header, lesson_scroller->inner(), "Header");
         header->setAlignment(Qt::AlignCenter);
@@ -402,81 +395,113 @@ void OrvikLessonsApp::draw_table_headers() {
         grid->addWidget(header, 0, c);
         grid->setColumnStretch(c, (c == 1 || c == 6) ? 1 : 0);
     }
+    empty_hint_ = styled_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
+                               lesson_scroller->inner(), "Hint");
+    empty_hint_->setObjectName("empty_table_hint");
+    empty_hint_->setAlignment(Qt::AlignCenter);
+    empty_hint_->setVisible(false);
+    grid->addWidget(empty_hint_, 1, 0, 1, 7);
 }
 
 void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
-    draw_table_headers();
-    QGridLayout *grid = lesson_scroller->grid();
-    if (empty_hint) {
-        auto *hint = styled_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
-                                  lesson_scroller->inner(), "Hint");
-        hint->setObjectName("empty_table_hint");
-        hint->setAlignment(Qt::AlignCenter);
-        grid->addWidget(hint, 1, 0, 1, 7);
-    } else {
+    QWidget *inner = lesson_scroller->inner();
+    inner->setUpdatesEnabled(false);
+    if (!empty_hint_)
+        draw_table_headers();
+    empty_hint_->setVisible(empty_hint);
+    std::unordered_set<const LessonRow *> active;
+    for (const auto &row : state_->rows)
+        active.insert(row.get());
+    for (auto &[row, widgets] : row_widgets_)
+        if (!active.contains(row))
+            widgets.set_visible(false);
+    if (!empty_hint)
         draw_lesson_rows();
-    }
-    grid->setRowStretch(grid->rowCount(), 1);
+    inner->setUpdatesEnabled(true);
     lesson_scroller->fit_content();
+}
+
+void OrvikLessonsApp::RowWidgets::set_visible(bool visible) {
+    if (cells[0]->isVisibleTo(cells[0]->parentWidget()) == visible)
+        return;
+    for (QWidget *cell : cells)
+        cell->setVisible(visible);
+}
+
+OrvikLessonsApp::RowWidgets &OrvikLessonsApp::row_widgets(LessonRow &row) {
+    if (auto found = row_widgets_.find(&row); found != row_widgets_.end())
+        return found->second;
+    QWidget *inner = lesson_scroller->inner();
+    LessonRow *lesson = &row;
+    RowWidgets widgets;
+
+    auto *date_cell = card_frame(inner);
+    auto *date_layout = new QHBoxLayout(date_cell);
+    date_layout->setContentsMargins(0, 0, 0, 0);
+    date_layout->setSpacing(2);
+    auto *date = new QLineEdit(date_cell);
+    date->setObjectName("date");
+    date->setMinimumWidth(char_width(date, 12));
+    bind(date, row.date);
+    // Return, or focus leaving after an edit.
+    connect(date, &QLineEdit::editingFinished, this,
+            [this, lesson] { state_->on_date_committed(*lesson); });
+    date_layout->addWidget(date, 1);
+    auto *calendar = new QPushButton("📅", date_cell);
+    calendar->setObjectName("open_date_picker");
+    calendar->setFixedWidth(char_width(calendar, 3));
+    connect(calendar, &QPushButton::clicked, this,
+            [this, lesson] { state_->open_date_picker(*lesson); });
+    date_layout->addWidget(calendar);
+
+    widgets.instructor = editable_list(inner, "instructor", state_->instructors(), row.instructor);
+    widgets.kind = editable_list(inner, "kind", {}, row.kind);
+    auto read_only = [&](TextVar &var, const char *name, bool centred) {
+        auto *edit = new QLineEdit(inner);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        if (centred)
+            edit->setAlignment(Qt::AlignCenter);
+        bind(edit, var);
+        return edit;
+    };
+    auto *start = new SmartTimeEntry(inner, row.start,
+                                     [this, lesson] { state_->on_start_time_committed(*lesson); });
+    auto *end = new SmartTimeEntry(inner, row.end,
+                                   [this, lesson] { state_->on_end_time_committed(*lesson); });
+    widgets.start = start;
+    for (auto [time, name] : {std::pair{start, "start"}, std::pair{end, "end"}}) {
+        time->setObjectName(name);
+        time->set_width_chars(14);
+        time->setAlignment(Qt::AlignCenter);
+    }
+    widgets.cells = {date_cell,     widgets.instructor, widgets.kind,
+                     read_only(row.hours, "hours", true), start, end,
+                     read_only(row.description, "description", false)};
+    return row_widgets_.emplace(&row, std::move(widgets)).first->second;
 }
 
 void OrvikLessonsApp::draw_lesson_rows() {
     QGridLayout *grid = lesson_scroller->grid();
-    QWidget *inner = lesson_scroller->inner();
-    const auto kinds = state_->kind_choices();
-    const auto instructors = state_->instructors();
-    int r = 1;
+    const std::vector<std::string> kinds = state_->kind_choices();
+    int grid_row = 2; // below the headers and the hint's row
     for (auto &row : state_->rows) {
-        auto *date_cell = card_frame(inner);
-        auto *date_layout = new QHBoxLayout(date_cell);
-        date_layout->setContentsMargins(0, 0, 0, 0);
-        date_layout->setSpacing(2);
-        LessonRow *lesson = row.get();
-        auto *date = new QLineEdit(date_cell);
-        date->setObjectName("date");
-        date->setMinimumWidth(char_width(date, 12));
-        bind(date, row->date);
-        // Return, or focus leaving after an edit.
-        connect(date, &QLineEdit::editingFinished, this,
-                [this, lesson] { state_->on_date_committed(*lesson); });
-        date_layout->addWidget(date, 1);
-        auto *calendar = new QPushButton("📅", date_cell);
-        calendar->setObjectName("open_date_picker");
-        calendar->setFixedWidth(char_width(calendar, 3));
-        connect(calendar, &QPushButton::clicked, this,
-                [this, lesson] { state_->open_date_picker(*lesson); });
-        date_layout->addWidget(calendar);
-        grid->addWidget(date_cell, r, 0);
-
-        auto *instructor = editable_list(inner, "instructor", instructors, row->instructor);
-        grid->addWidget(instructor, r, 1);
-        row_instructor_combos_.push_back(instructor);
-        grid->addWidget(editable_list(inner, "kind", kinds, row->kind), r, 2);
-
-        auto read_only = [&](TextVar &var, const char *name, bool centred) {
-            auto *edit = new QLineEdit(inner);
-            edit->setObjectName(name);
-            edit->setReadOnly(true);
-            if (centred)
-                edit->setAlignment(Qt::AlignCenter);
-            bind(edit, var);
-            return edit;
-        };
-        grid->addWidget(read_only(row->hours, "hours", true), r, 3);
-        auto *start = new SmartTimeEntry(inner, row->start,
-                                         [this, lesson] { state_->on_start_time_committed(*lesson); });
-        auto *end = new SmartTimeEntry(inner, row->end,
-                                       [this, lesson] { state_->on_end_time_committed(*lesson); });
-        for (auto [time, name, column] : {std::tuple{start, "start", 4}, std::tuple{end, "end", 5}}) {
-            time->setObjectName(name);
-            time->set_width_chars(14);
-            time->setAlignment(Qt::AlignCenter);
-            grid->addWidget(time, r, column);
+        RowWidgets &widgets = row_widgets(*row);
+        if (widgets.grid_row != grid_row) {
+            for (int c = 0; c < 7; ++c) {
+                grid->removeWidget(widgets.cells[static_cast<std::size_t>(c)]);
+                grid->addWidget(widgets.cells[static_cast<std::size_t>(c)], grid_row, c);
+            }
+            widgets.grid_row = grid_row;
         }
-        row_start_fields_.emplace_back(lesson->serial, start);
-        grid->addWidget(read_only(row->description, "description", false), r, 6);
-        ++r;
+        if (widgets.kinds != kinds) {
+            set_choices(widgets.kind, kinds);
+            widgets.kinds = kinds;
+        }
+        widgets.set_visible(true);
+        ++grid_row;
     }
+    grid->setRowStretch(grid_row, 1);
 }
 
 void OrvikLessonsApp::program_selector_changed(const std::vector<std::string> &labels,
@@ -501,8 +526,8 @@ void OrvikLessonsApp::source_pdf_button_changed(bool enabled) {
 void OrvikLessonsApp::instructor_choices_changed() {
     const auto instructors = state_->instructors();
     set_choices(instructor_combo, instructors);
-    for (QComboBox *combo : row_instructor_combos_)
-        set_choices(combo, instructors);
+    for (auto &[row, widgets] : row_widgets_)
+        set_choices(widgets.instructor, instructors);
 }
 
 void OrvikLessonsApp::destroy_practice_window() {}
@@ -520,15 +545,14 @@ void OrvikLessonsApp::open_date_picker(const LessonRow &row, std::optional<Civil
 }
 
 void OrvikLessonsApp::focus_row_start(const LessonRow &row) {
-    for (const auto &[serial, field] : row_start_fields_) {
-        if (serial != row.serial || !field)
-            continue;
-        // After the date picker that asked for it has closed and given the window back.
-        QTimer::singleShot(0, field, [field = field] {
-            field->activateWindow();
-            field->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    auto found = row_widgets_.find(&row);
+    if (found == row_widgets_.end())
+        return;
+    // After the date picker that asked for it has closed and given the window back.
+    QTimer::singleShot(0, found->second.start, [field = found->second.start] {
+        field->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void OrvikLessonsApp::repaint_now() {

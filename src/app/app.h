@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <memory>
+#include <unordered_map>
 
 class QComboBox;
 class QFrame;
@@ -75,8 +77,20 @@ private:
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;
     std::unique_ptr<OrvikLessonsState> state_;
-    std::vector<QComboBox *> row_instructor_combos_;
-    std::vector<std::pair<std::uint64_t, QPointer<QLineEdit>>> row_start_fields_;
+    // The widgets of one lesson row, made once per row object of the state's
+    // pool and refilled through their bindings whenever the table is rebuilt.
+    struct RowWidgets {
+        std::array<QWidget *, 7> cells{};
+        QComboBox *instructor = nullptr;
+        QComboBox *kind = nullptr;
+        QLineEdit *start = nullptr;
+        std::vector<std::string> kinds;
+        int grid_row = -1;
+        void set_visible(bool visible);
+    };
+    RowWidgets &row_widgets(LessonRow &row);
+    std::unordered_map<const LessonRow *, RowWidgets> row_widgets_;
+    QLabel *empty_hint_ = nullptr;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

@@ -72,7 +72,8 @@ public:
     virtual ~MainView() = default;
     virtual void program_selector_changed(const std::vector<std::string> & /*labels*/,
                                           int /*current*/) {}
-    // `rows` are about to be destroyed: drop every widget bound to them.
+    // `rows` are about to leave the table. They are not destroyed: they rest in
+    // a pool until a later table takes them again, so widgets may stay bound.
     virtual void lesson_table_clearing() {}
     // `rows` were replaced; an empty list with `empty_hint` means the hint line.
     virtual void lesson_table_rebuilt(bool /*empty_hint*/) {}
@@ -211,13 +212,19 @@ private:
     // Nothing when the file could not be written (the user was told); otherwise
     // the sentence naming a copy kept of an unreadable old file, or "".
     std::optional<std::string> write_settings();
-    void watch_row(LessonRow &row);
+    // The table's rows go back to a pool and come out again, so that a rebuild
+    // of the table refills the window's widgets instead of making new ones.
+    void release_rows();
+    LessonRow &take_row();
+    // A row of the current table (not one resting in the pool).
+    bool is_active(const LessonRow &row) const;
     MainView &view() { return view_ ? *view_ : null_view_; }
 
     UserPort &ui_;
     MainView *view_ = nullptr;
     MainView null_view_;
     std::uint64_t next_row_serial_ = 1;
+    std::vector<std::unique_ptr<LessonRow>> spare_rows_;
 };
 
 } // namespace rurez

@@ -32,6 +32,8 @@ std::vector<LessonRow *> OrvikLessonsState::rows_of_day(const CivilDate &day) co
 }
 
 void OrvikLessonsState::on_date_committed(LessonRow &row) {
+    if (!is_active(row))
+        return;
     if (!trim(row.date.get()).empty())
         if (std::optional<CivilDate> day = row_day(row))
             row.date.set(format_date(*day));
@@ -42,6 +44,8 @@ void OrvikLessonsState::on_date_committed(LessonRow &row) {
 }
 
 void OrvikLessonsState::open_date_picker(const LessonRow &row) {
+    if (!is_active(row))
+        return;
     const std::optional<CivilDate> own = row_day(row);
     const CivilDate initial = own ? *own : today();
     int count = 0;
@@ -87,7 +91,11 @@ void OrvikLessonsState::apply_date_to_rows(std::uint64_t first_row, const std::s
                    " ώρα/ώρες. Πληκτρολογήστε μόνο την πρώτη ώρα έναρξης, π.χ. 0800.");
 }
 
+// A field of a row that has left the table may still commit as it loses the
+// focus; such a row is no longer the user's and is left alone.
 void OrvikLessonsState::on_start_time_committed(LessonRow &row) {
+    if (!is_active(row))
+        return;
     std::optional<std::string> normalized = normalize_value(row.start.get(), true);
     if (!normalized)
         return;
@@ -96,6 +104,8 @@ void OrvikLessonsState::on_start_time_committed(LessonRow &row) {
 }
 
 void OrvikLessonsState::on_end_time_committed(LessonRow &row) {
+    if (!is_active(row))
+        return;
     if (std::optional<std::string> normalized = normalize_value(row.end.get(), true))
         row.end.set(*normalized);
 }

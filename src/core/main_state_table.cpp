@@ -11,14 +11,39 @@
 namespace rurez {
 
 void OrvikLessonsState::_draw_empty_table() {
-    view().lesson_table_clearing();
-    rows.clear();
+    release_rows();
     view().lesson_table_rebuilt(true);
     update_total_hours();
 }
 
-void OrvikLessonsState::watch_row(LessonRow &row) {
-    row.date.watch([this](const std::string &) { update_total_hours(); });
+void OrvikLessonsState::release_rows() {
+    view().lesson_table_clearing();
+    // Kept for the next table, last first so the next table takes them in the
+    // same order: the window keeps its widgets bound to them and only refills.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        spare_rows_.push_back(std::move(*it));
+    rows.clear();
+}
+
+LessonRow &OrvikLessonsState::take_row() {
+    std::unique_ptr<LessonRow> row;
+    if (!spare_rows_.empty()) {
+        row = std::move(spare_rows_.back());
+        spare_rows_.pop_back();
+    } else {
+        row = std::make_unique<LessonRow>();
+        row->date.watch([this, row = row.get()](const std::string &) {
+            if (is_active(*row))
+                update_total_hours();
+        });
+    }
+    row->serial = next_row_serial_++;
+    rows.push_back(std::move(row));
+    return *rows.back();
+}
+
+bool OrvikLessonsState::is_active(const LessonRow &row) const {
+    return row_position(row.serial).has_value();
 }
 
 void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
@@ -27,8 +52,7 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
         _draw_empty_table();
         return;
     }
-    view().lesson_table_clearing();
-    rows.clear();
+    release_rows();
     std::string instructor = trim(default_instructor_var.get());
     std::vector<Json> items = catalogue_items(categories, category);
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -41,18 +65,15 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
                 return value_text((*saved)[key]);
             return fallback;
         };
-        auto row = std::make_unique<LessonRow>();
-        row->serial = next_row_serial_++;
-        row->date.set(pick("date", ""));
-        row->instructor.set(pick("instructor", instructor));
-        row->kind.set(pick("kind", text_of(item, "kok")));
-        row->hours.set(pick("hours", text_of(item, "hours")));
-        row->start.set(pick("start", ""));
-        row->end.set(pick("end", ""));
-        row->description.set(pick("description", text_of(item, "desc")));
-        row->lesson_id = item.contains("lesson") ? item["lesson"] : Json("");
-        watch_row(*row);
-        rows.push_back(std::move(row));
+        LessonRow &row = take_row();
+        row.date.set(pick("date", ""));
+        row.instructor.set(pick("instructor", instructor));
+        row.kind.set(pick("kind", text_of(item, "kok")));
+        row.hours.set(pick("hours", text_of(item, "hours")));
+        row.start.set(pick("start", ""));
+        row.end.set(pick("end", ""));
+        row.description.set(pick("description", text_of(item, "desc")));
+        row.lesson_id = item.contains("lesson") ? item["lesson"] : Json("");
     }
     view().lesson_table_rebuilt(false);
     recalculate_kinds_by_date();
