@@ -1,14 +1,24 @@
 // rurez-cli: the command-line companion for batch work over cards and projects.
 //
 // Exit codes: 0 done, 1 the input was refused (the reason alone on standard
-// error), 2 the command line was wrong.
+// error) or the plan has messages, 2 the command line was wrong, 3 a project
+// could not be opened or written.
+//
+// The project commands drive the same state object as the window, answering
+// its file dialogs from a script, so a project checked or made here is the one
+// the window would check or make.
+#include "catalogue.h"
+#include "main_state.h"
 #include "orvik_reader.h"
 #include "product_config.h"
 #include "records.h"
+#include "storage.h"
+#include "user_port.h"
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +34,17 @@ namespace {
 
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;
+constexpr int kProjectFailed = 3;
 
-constexpr const char *kUsageText = "Χρήση:\n"
-                                   "  rurez-cli read ΔΕΛΤΙΟ.pdf   τα στοιχεία του ΔΕΕ ως JSON\n"
-                                   "  rurez-cli --version\n";
+constexpr const char *kUsageText =
+    "Χρήση:\n"
+    "  rurez-cli read ΔΕΛΤΙΟ.pdf                  τα στοιχεία του ΔΕΕ ως JSON\n"
+    "  rurez-cli validate ΕΡΓΟ.json               ο έλεγχος του έργου ως JSON\n"
+    "  rurez-cli new-project ΔΕΛΤΙΟ.pdf ΕΡΓΟ.orvik.json\n"
+    "                                             νέο έργο από το ΔΕΕ\n"
+    "  rurez-cli --version\n"
+    "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
+    "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
 
 int usage(std::ostream &out, int code) {
     out << kUsageText;
@@ -50,6 +67,94 @@ int read_command(const std::vector<std::string_view> &args) {
         std::cerr << e.what() << '\n';
         return kRefused;
     }
+}
+
+// What the state showed through the port, one text a line, as the window's boxes would.
+void print_messages(const rurez::ScriptedUserPort &ui) {
+    for (const rurez::ScriptedUserPort::Message &message : ui.messages)
+        if (message.kind != "question")
+            std::cerr << message.text << '\n';
+}
+
+// The settings and the catalogue as the window finds them; nothing when the
+// catalogue cannot be used (the reason is on standard error).
+std::optional<rurez::StartupData> startup_data() {
+    try {
+        rurez::StartupData data = rurez::load_startup_data();
+        if (!data.settings_warning.empty())
+            std::cerr << data.settings_warning << '\n';
+        return data;
+    } catch (const rurez::CatalogueError &e) {
+        std::cerr << e.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+// Opens the project as "Άνοιγμα έργου" does and prints the export check's
+// messages, all of them; practice has no rules here yet, so its list stays empty.
+int validate_command(const std::vector<std::string_view> &args) {
+    if (args.size() != 1)
+        return usage(std::cerr, kUsage);
+    std::optional<rurez::StartupData> startup = startup_data();
+    if (!startup)
+        return kProjectFailed;
+    rurez::ScriptedUserPort ui;
+    rurez::OrvikLessonsState state(ui, std::move(startup->settings),
+                                   std::move(startup->categories));
+    state.install_blank_program();
+    if (!state.open_project_file(rurez::path_from_utf8(args[0]))) {
+        print_messages(ui);
+        return kProjectFailed;
+    }
+    rurez::Json result = rurez::Json::object();
+    result["theory"] = state.validate_project();
+    result["practice"] = rurez::Json::array();
+    std::string text = result.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return kRefused;
+    return result["theory"].empty() && result["practice"].empty() ? 0 : kRefused;
+}
+
+// "Άνοιγμα PDF ΔΕΕ" then "Αποθήκευση έργου", the two dialogs answered with the
+// card and the output file; the card's copy goes into the data folder as in the window.
+int new_project_command(const std::vector<std::string_view> &args) {
+    if (args.size() != 2)
+        return usage(std::cerr, kUsage);
+    std::optional<rurez::StartupData> startup = startup_data();
+    if (!startup)
+        return kProjectFailed;
+    rurez::ScriptedUserPort ui;
+    ui.file_answers.push_back(rurez::path_from_utf8(args[0]));
+    ui.file_answers.push_back(rurez::path_from_utf8(args[1]));
+    rurez::OrvikLessonsState state(ui, std::move(startup->settings),
+                                   std::move(startup->categories));
+    state.install_blank_program();
+    state.open_pdf();
+    auto shown = [&ui](const char *kind) {
+        for (const rurez::ScriptedUserPort::Message &message : ui.messages)
+            if (message.kind == kind)
+                return true;
+        return false;
+    };
+    // The only error of reading a card is its refusal; a copy that could not be
+    // kept is a warning, and the project is still made.
+    if (shown("error")) {
+        print_messages(ui);
+        return kRefused;
+    }
+    const std::size_t before_save = ui.messages.size();
+    const bool saved = state.save_project_action();
+    print_messages(ui);
+    if (saved)
+        return 0;
+    // The save action warns when no program has a training type and shows an
+    // error when the system refused the write.
+    for (std::size_t i = before_save; i < ui.messages.size(); ++i)
+        if (ui.messages[i].kind == "error")
+            return kProjectFailed;
+    return kRefused;
 }
 
 #ifdef _WIN32
@@ -96,6 +201,10 @@ int main(int argc, char **argv) {
             return usage(std::cout, 0);
         if (command == "read")
             return read_command(rest);
+        if (command == "validate")
+            return validate_command(rest);
+        if (command == "new-project")
+            return new_project_command(rest);
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return kRefused;

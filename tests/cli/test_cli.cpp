@@ -1,5 +1,6 @@
 // rurez-cli run as a process: its output, its exit codes, nothing else on the terminal.
 #include "card_generator.h"
+#include "catalogue.h"
 #include "orvik_reader.h"
 #include "storage.h"
 #include "test_support.h"
@@ -8,10 +9,14 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
+
 namespace fs = std::filesystem;
 using namespace rurez;
 using rurez::testing::read_text;
+using rurez::testing::ScopedDataHome;
 using rurez::testing::TempDir;
+using rurez::testing::write_text;
 
 namespace {
 
@@ -83,11 +88,166 @@ TEST(Cli, RefusedCardPrintsOnlyTheMessage) {
 
 TEST(Cli, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"read"}, {"read", "a.pdf", "b.pdf"}, {"write", "a.pdf"}, {"--version", "x"}};
+        {},
+        {"read"},
+        {"read", "a.pdf", "b.pdf"},
+        {"write", "a.pdf"},
+        {"--version", "x"},
+        {"validate"},
+        {"validate", "a.json", "b.json"},
+        {"new-project", "a.pdf"},
+        {"new-project", "a.pdf", "b.json", "c.json"}};
     for (const auto &args : cases) {
         Outcome run = run_cli(args);
         EXPECT_EQ(run.code, 2) << args.size();
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("rurez-cli read"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("rurez-cli validate"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("rurez-cli new-project"), std::string::npos) << run.err;
     }
+}
+
+// The project the window would make from the sample card: two programs, the
+// first one's rows built but not planned, the card's copy in the data folder.
+TEST(Cli, NewProjectThenValidate) {
+    ScopedDataHome home;
+    TempDir dir;
+    const fs::path card = dir.path() / "κάρτα.pdf";
+    rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
+    const fs::path project = dir.path() / "έργο.orvik.json";
+
+    Outcome made = run_cli({"new-project", card.string(), project.string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(made.err, "");
+    const Json document = Json::parse(read_text(project));
+    EXPECT_EQ(document["version"], 8);
+    EXPECT_EQ(document["student"]["last_name"], "ΠΑΠΑΔΟΠΟΥΛΟΣ");
+    ASSERT_EQ(document["theory_programs"].size(), 2u);
+    EXPECT_EQ(document["theory_programs"][0]["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(document["theory_programs"][1]["training_category"], "ΜΟΤΟ");
+    const fs::path stored = path_from_utf8(document["student"]["source_pdf"].get<std::string>());
+    EXPECT_EQ(stored.parent_path(), home.path() / APP_NAME / "documents");
+    EXPECT_EQ(read_text(stored), read_text(card));
+
+    Outcome checked = run_cli({"validate", project.string()});
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_EQ(checked.err, "");
+    const Json result = Json::parse(checked.out);
+    EXPECT_EQ(checked.out, result.dump(2) + "\n") << "two-space indent, Greek unescaped";
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result.begin().key(), "theory");
+    EXPECT_EQ(result["practice"], Json::array());
+    const std::size_t rows = document["theory_programs"][0]["lessons"].size();
+    ASSERT_EQ(rows,
+              catalogue_items(load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json"),
+                              "ΕΡΑΣΙΤΕΧΝΙΚΗ Β")
+                  .size());
+    Json expected = Json::array();
+    for (std::size_t row = 1; row <= rows; ++row)
+        expected.push_back("Πρόγραμμα 1 (12345/2025 - B), γραμμή " + std::to_string(row) +
+                           ": δεν έχουν συμπληρωθεί ημερομηνία/διδάσκων/ώρες.");
+    EXPECT_EQ(result["theory"], expected);
+}
+
+TEST(Cli, ValidatePlannedProjectExitsZero) {
+    ScopedDataHome home;
+    TempDir dir;
+    // Two 45-minute lessons a day from the day after the card was made.
+    const std::size_t rows =
+        catalogue_items(load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json"), "ΜΟΤΟ")
+            .size();
+    Json lessons = Json::array();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::size_t day = 3 + i / 2;
+        const std::string date = (day < 10 ? "0" : "") + std::to_string(day) + "/03/2025";
+        lessons.push_back({{"date", date},
+                           {"instructor", "Κ1"},
+                           {"start", i % 2 ? "08:45" : "08:00"},
+                           {"end", i % 2 ? "09:30" : "08:45"}});
+    }
+    Json document = {
+        {"student", {{"last_name", "Α"}, {"first_name", "Β"}, {"created_at", "02/03/2025 10:00"}}},
+        {"training_category", "ΜΟΤΟ"},
+        {"lessons", lessons}};
+    const fs::path project = dir.path() / "planned.json";
+    write_text(project, document.dump());
+    Outcome run = run_cli({"validate", project.string()});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out, "{\n  \"theory\": [],\n  \"practice\": []\n}\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, ValidateRefusesWhatTheWindowRefuses) {
+    ScopedDataHome home;
+    TempDir dir;
+    struct Case {
+        const char *name, *content, *message;
+    };
+    const std::vector<Case> cases = {
+        {"unknown.json", R"({"theory_programs": [{"training_category": "ΤΡΑΚΤΕΡ"}]})",
+         "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: ΤΡΑΚΤΕΡ\n"},
+        {"broken.json", R"({"student": )", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {"list.json", "[]", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        {"missing.json", nullptr, "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+    };
+    for (const Case &c : cases) {
+        const fs::path path = dir.path() / c.name;
+        if (c.content)
+            write_text(path, c.content);
+        Outcome run = run_cli({"validate", path.string()});
+        EXPECT_EQ(run.code, 3) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_TRUE(run.err.starts_with(c.message)) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+// Whatever stops the project, no file is left where it was to be written.
+TEST(Cli, NewProjectRefusalsWriteNothing) {
+    ScopedDataHome home;
+    TempDir dir;
+    const fs::path scan = dir.path() / "scan.pdf";
+    rurez::testing::write_image_only_pdf(scan);
+    std::string unreadable;
+    try {
+        read_orvik_pdf(scan);
+    } catch (const OrvikReadError &e) {
+        unreadable = e.what();
+    }
+    ASSERT_FALSE(unreadable.empty());
+
+    // A card whose protocols name no category the program trains for.
+    std::vector<std::string> lines = rurez::testing::sample_card_lines();
+    for (std::string &line : lines)
+        for (const char *category : {" - B", " - A2"})
+            if (line.ends_with(category))
+                line = line.substr(0, line.size() - std::strlen(category)) + " - T";
+    const fs::path untyped = dir.path() / "untyped.pdf";
+    rurez::testing::write_card_pdf(untyped, {lines});
+    const fs::path card = dir.path() / "card.pdf";
+    rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
+
+    struct Case {
+        fs::path card, out;
+        int code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {scan, dir.path() / "a.orvik.json", 1, unreadable + "\n"},
+        {dir.path() / "none.pdf", dir.path() / "b.orvik.json", 1,
+         "Δεν βρέθηκε το αρχείο: " + (dir.path() / "none.pdf").string() + "\n"},
+        {untyped, dir.path() / "c.orvik.json", 1, "Επιλέξτε πρώτα είδος εκπαίδευσης.\n"},
+        {card, dir.path() / "no-folder" / "d.orvik.json", 3,
+         "το αρχείο ή ο φάκελος δεν υπάρχει: " +
+             (dir.path() / "no-folder" / "d.orvik.json").string() + "\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = run_cli({"new-project", c.card.string(), c.out.string()});
+        EXPECT_EQ(run.code, c.code) << c.out;
+        EXPECT_EQ(run.out, "") << c.out;
+        EXPECT_EQ(run.err, c.message) << c.out;
+        EXPECT_FALSE(fs::exists(c.out)) << c.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "no-folder"));
 }
