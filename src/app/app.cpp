@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -531,6 +532,24 @@ void OrvikLessonsApp::instructor_choices_changed() {
 }
 
 void OrvikLessonsApp::destroy_practice_window() {}
+
+void OrvikLessonsApp::project_edited() {
+    // Every keystroke reports; the comparison runs once per idle moment.
+    if (title_refresh_pending_)
+        return;
+    title_refresh_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        title_refresh_pending_ = false;
+        setWindowTitle(main_window_title() + (state_->has_unsaved_changes() ? " *" : ""));
+    });
+}
+
+void OrvikLessonsApp::closeEvent(QCloseEvent *event) {
+    if (state_->confirm_unsaved_work())
+        event->accept();
+    else
+        event->ignore();
+}
 
 void OrvikLessonsApp::open_date_picker(const LessonRow &row, std::optional<CivilDate> day,
                                        int default_hours) {

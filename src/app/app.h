@@ -52,6 +52,11 @@ public:
     void repaint_now() override;
     void set_busy(bool busy) override;
     void destroy_practice_window() override;
+    void project_edited() override;
+
+protected:
+    // Closing with unsaved work asks first; a cancel keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Widgets that the window itself redraws; everything else finds them by object name.
@@ -91,6 +96,7 @@ private:
     RowWidgets &row_widgets(LessonRow &row);
     std::unordered_map<const LessonRow *, RowWidgets> row_widgets_;
     QLabel *empty_hint_ = nullptr;
+    bool title_refresh_pending_ = false;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

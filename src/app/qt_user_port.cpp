@@ -68,6 +68,24 @@ bool QtUserPort::ask_yes_no(const std::string &title, const std::string &text) {
     return box.clickedButton() == yes;
 }
 
+UnsavedChoice QtUserPort::ask_save_discard_cancel(const std::string &title,
+                                                  const std::string &text) {
+    QMessageBox box(QMessageBox::Warning, qstring_from_utf8(title), qstring_from_utf8(text),
+                    QMessageBox::NoButton, parent_);
+    QPushButton *save = box.addButton("Αποθήκευση", QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton("Απόρριψη", QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton("Άκυρο", QMessageBox::RejectRole);
+    // A stray Return keeps the work; only a deliberate click discards it.
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return UnsavedChoice::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
+}
+
 void QtUserPort::show_info(const std::string &title, const std::string &text) {
     show_message(parent_, QMessageBox::Information, title, text);
 }

@@ -13,6 +13,8 @@ class QtUserPort : public UserPort {
 public:
     explicit QtUserPort(QWidget *parent) : parent_(parent) {}
     bool ask_yes_no(const std::string &title, const std::string &text) override;
+    UnsavedChoice ask_save_discard_cancel(const std::string &title,
+                                          const std::string &text) override;
     void show_info(const std::string &title, const std::string &text) override;
     void show_warning(const std::string &title, const std::string &text) override;
     void show_error(const std::string &title, const std::string &text) override;

@@ -6,6 +6,8 @@
 #include "storage.h"
 #include "theory_program.h"
 
+#include <utility>
+
 namespace rurez {
 
 StartupData load_startup_data() {
@@ -29,13 +31,21 @@ OrvikLessonsState::OrvikLessonsState(UserPort &ui, Json settings_record, Json ca
         student_vars.emplace_back(key, std::make_unique<TextVar>());
     student_vars.emplace_back("protocol_raw", std::make_unique<TextVar>());
     student_vars.emplace_back("source_pdf", std::make_unique<TextVar>());
+    for (auto &[key, var] : student_vars)
+        watch_edits(*var);
+    watch_edits(category_var);
+    watch_edits(default_instructor_var);
 }
 
-TextVar &OrvikLessonsState::student_var(const std::string &key) {
-    for (auto &[name, var] : student_vars)
+const TextVar &OrvikLessonsState::student_var(const std::string &key) const {
+    for (const auto &[name, var] : student_vars)
         if (name == key)
             return *var;
     throw std::out_of_range("unknown candidate field: " + key);
+}
+
+TextVar &OrvikLessonsState::student_var(const std::string &key) {
+    return const_cast<TextVar &>(std::as_const(*this).student_var(key));
 }
 
 std::vector<std::string> OrvikLessonsState::instructors() const {
@@ -73,6 +83,7 @@ void OrvikLessonsState::install_blank_program() {
     Json list = Json::array();
     list.push_back(_new_theory_program());
     _set_theory_programs(list, 0);
+    mark_saved();
 }
 
 void OrvikLessonsState::clear_all() {
@@ -111,6 +122,7 @@ void OrvikLessonsState::close_practice_window() {
     practice_programs_data = practice_window->collect_programs();
     practice_lessons_data = practice_window->collect_lessons();
     practice_window.reset();
+    view().project_edited();
 }
 
 void OrvikLessonsState::discard_practice_window() {

@@ -92,6 +92,9 @@ public:
     // A busy pointer while the window cannot answer.
     virtual void set_busy(bool /*busy*/) {}
     virtual void destroy_practice_window() {}
+    // Something of the project was written; `has_unsaved_changes` may have
+    // changed. Called for every write, so a window should look once per idle moment.
+    virtual void project_edited() {}
 };
 
 class OrvikLessonsState {
@@ -124,6 +127,7 @@ public:
     TextVar theory_help_button_var{THEORY_HELP_SHOW};
 
     TextVar &student_var(const std::string &key);
+    const TextVar &student_var(const std::string &key) const;
     std::vector<std::string> instructors() const;
     // The training-type choices, in catalogue order.
     std::vector<std::string> category_names() const;
@@ -179,6 +183,15 @@ public:
     bool open_project_file(const std::filesystem::path &path);
     std::string _suggested_filename(const std::string &extension);
 
+    // --- unsaved work (main_state_project.cpp) ---
+    // The project differs from what was last saved, opened, read from a card or cleared.
+    bool has_unsaved_changes() const;
+    // Before work is replaced or the window closes: true when it may go on
+    // (nothing unsaved, saved now, or discarded on purpose).
+    bool confirm_unsaved_work();
+    static constexpr const char *UNSAVED_QUESTION =
+        "Υπάρχουν αλλαγές που δεν έχουν αποθηκευτεί. Να αποθηκευτούν πριν συνεχίσετε;";
+
     // --- the checks before the exports (main_state_exports.cpp) ---
     // The theory plan's messages, in rule order; empty when it may be exported.
     std::vector<std::string> validate_project();
@@ -218,6 +231,11 @@ private:
     LessonRow &take_row();
     // A row of the current table (not one resting in the pool).
     bool is_active(const LessonRow &row) const;
+    // What "unsaved" compares: the project's own content, without the school's
+    // settings and without writing anything back.
+    Json project_snapshot() const;
+    void mark_saved();
+    void watch_edits(TextVar &var);
     MainView &view() { return view_ ? *view_ : null_view_; }
 
     UserPort &ui_;
@@ -225,6 +243,7 @@ private:
     MainView null_view_;
     std::uint64_t next_row_serial_ = 1;
     std::vector<std::unique_ptr<LessonRow>> spare_rows_;
+    std::string saved_snapshot_;
 };
 
 } // namespace rurez

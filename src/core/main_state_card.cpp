@@ -48,6 +48,8 @@ private:
 } // namespace
 
 void OrvikLessonsState::open_pdf() {
+    if (!confirm_unsaved_work())
+        return;
     std::optional<fs::path> chosen =
         ui_.ask_open_file("Επιλογή πιστοποιημένου PDF ΔΕΕ", {{"PDF", {"*.pdf"}, ".pdf"}});
     if (!chosen)
@@ -105,6 +107,7 @@ void OrvikLessonsState::open_pdf() {
     practice_lessons_data = Json::array();
     practice_programs_data = Json::array();
     discard_practice_window();
+    mark_saved();
 
     const std::size_t count = theory_programs.size();
     const std::string programs_text = count == 1 ? "1 πρόγραμμα/πρωτόκολλο"

@@ -4,6 +4,7 @@
 #include "error_text.h"
 #include "project_document.h"
 #include "storage.h"
+#include "theory_program.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,56 @@ const std::vector<FileType> PROJECT_FILE_TYPES = {{"Έργο ΔΕΕ", {"*.orvik.
                                                   {"JSON", {"*.json"}, ".json"}};
 
 } // namespace
+
+void OrvikLessonsState::watch_edits(TextVar &var) {
+    var.watch([this](const std::string &) { view().project_edited(); });
+}
+
+Json OrvikLessonsState::project_snapshot() const {
+    Json snapshot = Json::object();
+    Json &student = snapshot["student"] = Json::object();
+    for (const auto &[key, var] : student_vars)
+        student[key] = var->get();
+    Json &programs = snapshot["programs"] = Json::array();
+    for (std::size_t i = 0; i < theory_programs.size(); ++i) {
+        if (static_cast<int>(i) != current_program_index) {
+            programs.push_back(theory_programs[i]);
+            continue;
+        }
+        programs.push_back(_new_theory_program(
+            student_var("protocol_number").get(), student_var("requested_category").get(),
+            student_var("protocol_raw").get(), category_var.get(), default_instructor_var.get(),
+            _serialize_current_rows()));
+    }
+    snapshot["practice_programs"] =
+        practice_window ? practice_window->collect_programs() : practice_programs_data;
+    snapshot["practice_lessons"] =
+        practice_window ? practice_window->collect_lessons() : practice_lessons_data;
+    return snapshot;
+}
+
+void OrvikLessonsState::mark_saved() {
+    saved_snapshot_ = project_snapshot().dump();
+    view().project_edited();
+}
+
+bool OrvikLessonsState::has_unsaved_changes() const {
+    return project_snapshot().dump() != saved_snapshot_;
+}
+
+bool OrvikLessonsState::confirm_unsaved_work() {
+    if (!has_unsaved_changes())
+        return true;
+    switch (ui_.ask_save_discard_cancel("Μη αποθηκευμένες αλλαγές", UNSAVED_QUESTION)) {
+    case UnsavedChoice::Save:
+        return save_project_action();
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
 
 Json OrvikLessonsState::collect_project(bool include_practice_window) {
     Json programs = all_theory_programs();
@@ -57,11 +108,14 @@ bool OrvikLessonsState::save_project_action() {
         return false;
     }
     current_project_path = *path;
+    mark_saved();
     status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(*path));
     return true;
 }
 
 void OrvikLessonsState::load_project_action() {
+    if (!confirm_unsaved_work())
+        return;
     std::optional<fs::path> path = ui_.ask_open_file("Άνοιγμα έργου", PROJECT_FILE_TYPES);
     if (path)
         open_project_file(*path);
@@ -92,6 +146,7 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
     practice_lessons_data = std::move(opened.practice_lessons);
     discard_practice_window();
     current_project_path = path;
+    mark_saved();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
     return true;

@@ -26,10 +26,16 @@ enum class OpenIntent {
     Browser,  // a new PDF export, in the default web browser
 };
 
+// The answer to a question about unsaved work.
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 class UserPort {
 public:
     virtual ~UserPort() = default;
     virtual bool ask_yes_no(const std::string &title, const std::string &text) = 0;
+    // "Αποθήκευση" / "Απόρριψη" / "Άκυρο"; closing the box cancels.
+    virtual UnsavedChoice ask_save_discard_cancel(const std::string &title,
+                                                  const std::string &text) = 0;
     virtual void show_info(const std::string &title, const std::string &text) = 0;
     virtual void show_warning(const std::string &title, const std::string &text) = 0;
     virtual void show_error(const std::string &title, const std::string &text) = 0;
@@ -47,7 +53,7 @@ public:
 class ScriptedUserPort : public UserPort {
 public:
     struct Message {
-        std::string kind; // "question", "info", "warning", "error"
+        std::string kind; // "question", "unsaved", "info", "warning", "error"
         std::string title;
         std::string text;
     };
@@ -58,6 +64,7 @@ public:
     };
 
     std::deque<bool> yes_no_answers;                                // empty: answers no
+    std::deque<UnsavedChoice> unsaved_answers;                      // empty: cancels
     std::deque<std::optional<std::filesystem::path>> file_answers; // empty: cancelled
     std::vector<Message> messages;
     std::vector<FileQuestion> file_questions;
@@ -69,6 +76,15 @@ public:
             return false;
         bool answer = yes_no_answers.front();
         yes_no_answers.pop_front();
+        return answer;
+    }
+    UnsavedChoice ask_save_discard_cancel(const std::string &title,
+                                          const std::string &text) override {
+        messages.push_back({"unsaved", title, text});
+        if (unsaved_answers.empty())
+            return UnsavedChoice::Cancel;
+        UnsavedChoice answer = unsaved_answers.front();
+        unsaved_answers.pop_front();
         return answer;
     }
     void show_info(const std::string &title, const std::string &text) override {

@@ -84,6 +84,33 @@ private slots:
         QCOMPARE(default_caption, QString("Όχι"));
     }
 
+    void unsaved_work_asks_save_discard_or_cancel_data() {
+        QTest::addColumn<QString>("answer"); // a caption, or empty for Escape
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Αποθήκευση") << "Αποθήκευση" << int(rurez::UnsavedChoice::Save);
+        QTest::newRow("Απόρριψη") << "Απόρριψη" << int(rurez::UnsavedChoice::Discard);
+        QTest::newRow("Άκυρο") << "Άκυρο" << int(rurez::UnsavedChoice::Cancel);
+        QTest::newRow("Escape") << QString() << int(rurez::UnsavedChoice::Cancel);
+    }
+    void unsaved_work_asks_save_discard_or_cancel() {
+        QFETCH(QString, answer);
+        QFETCH(int, choice);
+        QtUserPort ui(nullptr);
+        QStringList seen;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            seen = captions(box);
+            if (answer.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                button_of(box, answer)->click();
+        });
+        QCOMPARE(int(ui.ask_save_discard_cancel("Μη αποθηκευμένες αλλαγές", "Να αποθηκευτούν;")),
+                 choice);
+        QStringList expected{"Αποθήκευση", "Απόρριψη", "Άκυρο"};
+        expected.sort();
+        QCOMPARE(seen, expected);
+    }
+
     void messages_close_with_entaxei_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("icon");

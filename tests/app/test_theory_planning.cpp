@@ -62,6 +62,8 @@ private slots:
         QVERIFY(window.findChild<QLabel *>("multi_category_indicator")->isVisible());
         QVERIFY(window.findChild<QPushButton *>("open_saved_source_pdf")->isEnabled());
         QCOMPARE(window.findChild<QLineEdit *>("last_name")->text(), QString("ΠΑΠΑΔΟΠΟΥΛΟΣ"));
+        QTest::qWait(0);
+        QCOMPARE(window.windowTitle(), main_window_title()); // a card just read is not unsaved work
 
         // The default instructor picked from its list fills every row.
         auto *instructor = window.findChild<QComboBox *>("default_instructor_var");
@@ -99,6 +101,14 @@ private slots:
             QCOMPARE(starts.at(i)->text() + "-" + ends.at(i)->text(), expected.at(i));
         QCOMPARE(window.findChild<QLabel *>("total_hours_var")->text(),
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 4"));
+
+        // The planned day is unsaved work: the title says so, and closing asks first.
+        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().endsWith(" *"); }));
+        ui.messages.clear();
+        QVERIFY(!window.close()); // no answer scripted: cancelled, the window stays
+        QCOMPARE(ui.messages.size(), std::size_t{1});
+        QCOMPARE(ui.messages[0].kind, std::string("unsaved"));
+        QVERIFY(window.isVisible());
 
         if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR")) {
             QTest::qWait(50); // the rows' layout settles on the event loop

@@ -66,7 +66,9 @@ TEST(OpenCard, ATwoProtocolCardGivesTwoProgramsAndANewProject) {
     f.state.practice_window =
         std::make_unique<PracticeLessonsState>(Json::array(), Json::array({Json::object()}));
 
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(f.card(rurez::testing::sample_card_lines()));
+    EXPECT_EQ(f.ui.messages.at(0).kind, "unsaved") << "the practice plan was work to ask about";
     ASSERT_EQ(f.ui.file_questions.size(), 1u);
     EXPECT_EQ(f.ui.file_questions[0].title, "Επιλογή πιστοποιημένου PDF ΔΕΕ");
     EXPECT_EQ(f.ui.file_questions[0].types[0].patterns, std::vector<std::string>{"*.pdf"});
@@ -114,7 +116,11 @@ TEST(OpenCard, ARefusedCardLeavesTheProjectAsItWas) {
     f.state.student_var("last_name").set("Παλιός");
     fs::path text = f.files.path() / "not-a-card.pdf";
     write_card_pdf(text, {{"ΤΙΠΟΤΑ ΣΧΕΤΙΚΟ"}});
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(text);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[0].kind, "unsaved");
+    f.ui.messages.erase(f.ui.messages.begin());
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].kind, "error");
     EXPECT_EQ(f.ui.messages[0].title, "Αδυναμία ανάγνωσης");
@@ -125,8 +131,10 @@ TEST(OpenCard, ARefusedCardLeavesTheProjectAsItWas) {
     EXPECT_EQ(f.view.busy, 0);
 
     f.ui.messages.clear();
-    f.state.open_pdf(); // cancelled
-    EXPECT_TRUE(f.ui.messages.empty());
+    f.state.open_pdf(); // the edited name is still unsaved: asked, and cancelled
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "unsaved");
+    EXPECT_EQ(f.ui.file_questions.size(), 1u) << "no file dialog after a cancel";
 }
 
 TEST(OpenCard, ACopyThatCannotBeStoredWarnsAndTheChosenFileIsShownInstead) {

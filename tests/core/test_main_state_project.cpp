@@ -141,8 +141,10 @@ TEST(ProjectFiles, RefusedDocumentsChangeNothing) {
         const Json before = f.state.collect_project();
         const fs::path path = f.files.path() / "bad.orvik.json";
         write_text(path, content);
+        f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
         f.open(path);
-        ASSERT_EQ(f.ui.messages.size(), 1u) << content;
+        ASSERT_EQ(f.ui.messages.size(), 2u) << content;
+        f.ui.messages.erase(f.ui.messages.begin()); // the unsaved-work question
         EXPECT_EQ(f.ui.messages[0].kind, "error");
         EXPECT_EQ(f.ui.messages[0].title, "Άνοιγμα έργου");
         EXPECT_EQ(f.ui.messages[0].text.rfind(message, 0), 0u) << f.ui.messages[0].text;
@@ -169,6 +171,7 @@ TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening)
     const fs::path path = f.files.path() / "p.orvik.json";
     ASSERT_TRUE(f.save_as(path));
     f.state.practice_window = std::make_unique<PracticeLessonsState>(Json::array(), Json::array());
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(path);
     EXPECT_FALSE(f.state.practice_window);
     EXPECT_EQ(f.state.practice_lessons_data, live);
@@ -190,4 +193,50 @@ TEST(ExportCheck, ThePlanIsCheckedWithTheCurrentEditsAndTheMessagesShownOnce) {
     EXPECT_EQ(f.ui.messages[0].text.rfind("• Πρόγραμμα 1 (1/2025 - B), γραμμή 3:", 0), 0u);
     EXPECT_NE(f.ui.messages[0].text.find("• ...και "), std::string::npos)
         << "more than 18 messages end with the count";
+}
+
+TEST(UnsavedWork, AskedOnlyWhenSomethingChangedAndAnsweredEachWay) {
+    Fixture f;
+    EXPECT_FALSE(f.state.has_unsaved_changes()) << "a new project has nothing to lose";
+    f.state.load_project_action(); // cancelled at the file dialog, nothing asked
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    f.plan();
+    EXPECT_TRUE(f.state.has_unsaved_changes());
+    const fs::path path = f.files.path() / "w.orvik.json";
+
+    // Cancel: nothing happens, not even the file dialog.
+    f.ui.file_questions.clear();
+    f.state.load_project_action();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "unsaved");
+    EXPECT_EQ(f.ui.messages[0].text,
+              "Υπάρχουν αλλαγές που δεν έχουν αποθηκευτεί. Να αποθηκευτούν πριν συνεχίσετε;");
+    EXPECT_TRUE(f.ui.file_questions.empty());
+
+    // Save: the save runs (its dialog answered), then the open dialog comes (cancelled).
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Save);
+    f.ui.file_answers.push_back(path);
+    f.state.load_project_action();
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(f.ui.file_questions.size(), 2u);
+    EXPECT_FALSE(f.state.has_unsaved_changes());
+
+    // Never asked after a save; asked again after an edit, and Discard goes on.
+    f.ui.messages.clear();
+    f.state.confirm_unsaved_work();
+    EXPECT_TRUE(f.ui.messages.empty());
+    const std::string instructor = f.state.rows[3]->instructor.get();
+    f.state.rows[3]->instructor.set("Κ9");
+    EXPECT_TRUE(f.state.has_unsaved_changes());
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
+    EXPECT_TRUE(f.state.confirm_unsaved_work());
+    f.state.rows[3]->instructor.set(instructor);
+    EXPECT_FALSE(f.state.has_unsaved_changes()) << "an edit taken back is no change";
+
+    // A save that does not happen keeps the work: the caller must not go on.
+    f.state.rows[3]->instructor.set("Κ9");
+    f.state.current_project_path.reset();
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Save);
+    EXPECT_FALSE(f.state.confirm_unsaved_work()) << "the save dialog was cancelled";
 }
