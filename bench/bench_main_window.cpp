@@ -38,11 +38,10 @@ void BM_BuildAndShowMainWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildAndShowMainWindow)->Unit(benchmark::kMillisecond);
 
-// Picking the training type again: the table of 21 rows of B is rebuilt
-// from the catalogue and drawn.
-void BM_BuildTwentyOneRows(benchmark::State &state) {
+// Picking B again, over and over: its table is rebuilt from the catalogue and drawn.
+void rebuild_b_repeatedly(benchmark::State &state, rurez::StartupData data) {
     rurez::ScriptedUserPort ui;
-    rurez::OrvikLessonsApp window(startup_data(), &ui);
+    rurez::OrvikLessonsApp window(std::move(data), &ui);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -50,6 +49,11 @@ void BM_BuildTwentyOneRows(benchmark::State &state) {
         window.state().rebuild_lessons();
         QApplication::processEvents();
     }
+}
+
+// The 21 rows of the shipped B.
+void BM_BuildTwentyOneRows(benchmark::State &state) {
+    rebuild_b_repeatedly(state, startup_data());
 }
 BENCHMARK(BM_BuildTwentyOneRows)->Unit(benchmark::kMillisecond);
 
@@ -91,8 +95,8 @@ void BM_ApplyDateToADay(benchmark::State &state) {
 }
 BENCHMARK(BM_ApplyDateToADay)->Unit(benchmark::kMicrosecond);
 
-// A stress catalogue of 60 units, rebuilt and drawn.
-void BM_BuildSixtyRows(benchmark::State &state) {
+// Start-up data whose B holds a stress catalogue of 60 units.
+rurez::StartupData sixty_units() {
     rurez::StartupData data = startup_data();
     rurez::Json items = rurez::Json::array();
     for (int k = 0; k < 60; ++k)
@@ -101,25 +105,18 @@ void BM_BuildSixtyRows(benchmark::State &state) {
                          {"hours", "1"},
                          {"desc", "Ενότητα " + std::to_string(k)}});
     data.categories["ΕΡΑΣΙΤΕΧΝΙΚΗ Β"] = items;
-    rurez::ScriptedUserPort ui;
-    rurez::OrvikLessonsApp window(std::move(data), &ui);
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        window.state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
-        window.state().rebuild_lessons();
-        QApplication::processEvents();
-    }
+    return data;
+}
+
+// The 60-unit table rebuilt and drawn.
+void BM_BuildSixtyRows(benchmark::State &state) {
+    rebuild_b_repeatedly(state, sixty_units());
 }
 BENCHMARK(BM_BuildSixtyRows)->Unit(benchmark::kMillisecond);
 
 // The first drawing of a 60-row table in a fresh window, no rows to reuse.
 void BM_FirstSixtyRows(benchmark::State &state) {
-    rurez::StartupData data = startup_data();
-    rurez::Json items = rurez::Json::array();
-    for (int k = 0; k < 60; ++k)
-        items.push_back({{"lesson", "S" + std::to_string(k)}, {"kok", "ΚΟΚ 1"}, {"hours", "1"}});
-    data.categories["ΕΡΑΣΙΤΕΧΝΙΚΗ Β"] = items;
+    const rurez::StartupData data = sixty_units();
     for (auto _ : state) {
         state.PauseTiming();
         auto ui = std::make_unique<rurez::ScriptedUserPort>();

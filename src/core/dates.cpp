@@ -78,7 +78,7 @@ std::string format_date(const CivilDate &date) {
     return buffer;
 }
 
-CivilDate today() {
+std::tm local_now() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -86,6 +86,11 @@ CivilDate today() {
 #else
     localtime_r(&now, &tm);
 #endif
+    return tm;
+}
+
+CivilDate today() {
+    const std::tm tm = local_now();
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 

@@ -1,6 +1,7 @@
 // Calendar dates as the lesson tables write them (dd/mm/yyyy).
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ std::optional<CivilDate> _parse_date(std::string_view text);
 // dd/mm/yyyy.
 std::string format_date(const CivilDate &date);
 
-// The local calendar day.
+// The local clock's reading now, and the local calendar day.
+std::tm local_now();
 CivilDate today();
 
 } // namespace rurez

@@ -44,18 +44,7 @@ bool kept_in_filename(char32_t c) {
 
 // Every run of other characters becomes one underscore.
 std::string filename_part(std::string_view text) {
-    std::u32string out;
-    bool in_run = false;
-    for (char32_t c : utf8_to_u32(text)) {
-        if (kept_in_filename(c)) {
-            out.push_back(c);
-            in_run = false;
-        } else if (!in_run) {
-            out.push_back(U'_');
-            in_run = true;
-        }
-    }
-    return u32_to_utf8(out);
+    return u32_to_utf8(replace_runs(utf8_to_u32(text), kept_in_filename, U'_'));
 }
 
 [[noreturn]] void refuse(const std::string &what) {

@@ -1,5 +1,7 @@
 #include "storage.h"
 
+#include "dates.h"
+
 #include "unicode_text.h"
 
 #include <algorithm>
@@ -107,13 +109,7 @@ bool kept_filename_char(char32_t c) {
 }
 
 std::string local_stamp(const char *format = "%Y%m%d_%H%M%S") {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = local_now();
     char buffer[32];
     std::strftime(buffer, sizeof buffer, format, &tm);
     return buffer;
@@ -416,19 +412,8 @@ fs::path settings_path() {
 }
 
 std::string _safe_filename_part(std::string_view value, std::string_view fallback) {
-    std::u32string in = utf8_to_u32(unicode_trim(value));
-    std::u32string out;
-    out.reserve(in.size());
-    bool in_run = false;
-    for (char32_t c : in) {
-        if (kept_filename_char(c)) {
-            out.push_back(c);
-            in_run = false;
-        } else if (!in_run) {
-            out.push_back(U'_');
-            in_run = true;
-        }
-    }
+    const std::u32string out =
+        replace_runs(utf8_to_u32(unicode_trim(value)), kept_filename_char, U'_');
     auto strip = [](char32_t c) { return c == U'.' || c == U'_' || c == U'-' || c == U' '; };
     std::size_t begin = 0;
     while (begin < out.size() && strip(out[begin]))

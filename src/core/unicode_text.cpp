@@ -91,4 +91,21 @@ std::string u32_to_utf8(std::u32string_view text) {
     return out;
 }
 
+std::u32string replace_runs(std::u32string_view text, bool (*kept)(char32_t),
+                            char32_t replacement) {
+    std::u32string out;
+    out.reserve(text.size());
+    bool in_run = false;
+    for (char32_t c : text) {
+        if (kept(c)) {
+            out.push_back(c);
+            in_run = false;
+        } else if (!in_run) {
+            out.push_back(replacement);
+            in_run = true;
+        }
+    }
+    return out;
+}
+
 } // namespace rurez
