@@ -56,23 +56,23 @@ std::string repeated_page_pdf(std::size_t times, int count) {
                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"});
 }
 
-// Restores the working folder and an environment variable when it ends.
+// Restores the working folder and the home folder's variable when it ends.
 class ScopedCwdAndHome {
 public:
-    ScopedCwdAndHome(const fs::path &cwd, const fs::path &home) : cwd_(fs::current_path()) {
-        if (const char *old = std::getenv("HOME"))
-            home_ = old;
+    ScopedCwdAndHome(const fs::path &cwd, const fs::path &home)
+        : cwd_(fs::current_path()), home_(HOME_VARIABLE, home) {
         fs::current_path(cwd);
-        setenv("HOME", home.c_str(), 1);
     }
-    ~ScopedCwdAndHome() {
-        fs::current_path(cwd_);
-        setenv("HOME", home_.c_str(), 1);
-    }
+    ~ScopedCwdAndHome() { fs::current_path(cwd_); }
 
 private:
+#ifdef _WIN32
+    static constexpr const char *HOME_VARIABLE = "USERPROFILE";
+#else
+    static constexpr const char *HOME_VARIABLE = "HOME";
+#endif
     fs::path cwd_;
-    std::string home_;
+    rurez::testing::ScopedEnv home_;
 };
 
 } // namespace
