@@ -32,6 +32,8 @@ constexpr const char *NO_TEXT =
 constexpr const char *NEEDS_PASSWORD =
     "το αρχείο είναι κρυπτογραφημένο και χρειάζεται κωδικό πρόσβασης";
 constexpr const char *DAMAGED = "το αρχείο είναι κατεστραμμένο (μη έγκυρος αριθμός σελίδων)";
+// MuPDF words its failures in English; the user reads the reader's own Greek reason.
+constexpr const char *UNREADABLE = "το αρχείο είναι κατεστραμμένο ή δεν είναι PDF";
 constexpr const char *NOT_FOUND = "Δεν βρέθηκε το αρχείο: ";
 // Leads the refusal of a file far beyond any card, before the reason.
 constexpr const char *NOT_A_CARD = "Το PDF δεν μοιάζει με ΔΕΕ: ";
@@ -371,7 +373,7 @@ std::string _extract_pdf_text(const fs::path &path) {
     std::unique_ptr<fz_context, ContextDeleter> owner(
         fz_new_context(&allocator, nullptr, MAX_PDF_MEMORY_BYTES / 4));
     if (!owner)
-        fail_open("cannot create MuPDF context");
+        fail_open("δεν υπάρχει αρκετή μνήμη");
     fz_context *ctx = owner.get();
     fz_set_warning_callback(ctx, swallow, nullptr);
     fz_set_error_callback(ctx, swallow, nullptr);
@@ -385,7 +387,7 @@ std::string _extract_pdf_text(const fs::path &path) {
     if (budget.exceeded)
         refuse(budget.exceeded);
     if (failed)
-        fail_open(error);
+        fail_open(UNREADABLE);
     if (locked)
         fail_open(NEEDS_PASSWORD);
     if (page_count < 0)
@@ -402,7 +404,7 @@ std::string _extract_pdf_text(const fs::path &path) {
         if (budget.exceeded)
             refuse(budget.exceeded);
         if (!stext)
-            fail_open(error);
+            fail_open(UNREADABLE);
         if (i > 0)
             text += '\n';
         append_page_text(text, stext);

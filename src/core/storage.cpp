@@ -519,6 +519,9 @@ Json load_project(const fs::path &path) {
 }
 
 std::string read_file(const fs::path &path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw_errno("cannot open file", path, EISDIR);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw_errno("cannot open file", path, errno ? errno : ENOENT);

@@ -25,6 +25,7 @@ namespace {
 
 const std::string kOpenFailed = "Δεν ήταν δυνατό να ανοιχτεί το PDF: ";
 const std::string kNotFound = "Δεν βρέθηκε το αρχείο: ";
+const std::string kUnreadable = kOpenFailed + "το αρχείο είναι κατεστραμμένο ή δεν είναι PDF";
 const std::string kNotACard = "Το PDF δεν μοιάζει με ΔΕΕ: ";
 const std::string kTooMuchContent = kNotACard + "έχει πολύ περισσότερο περιεχόμενο από ένα ΔΕΕ.";
 const std::string kTooMuchText = kNotACard + "έχει πολύ περισσότερο κείμενο από ένα ΔΕΕ.";
@@ -132,12 +133,13 @@ TEST(OrvikPdf, RefusalsCarryTheirMessages) {
         {"missing.pdf", nullptr, kNotFound + path_to_utf8(real / "missing.pdf"), false},
         {"folder.pdf", [](const fs::path &p) { fs::create_directory(p); },
          kNotFound + path_to_utf8(real / "folder.pdf"), false},
-        {"empty.pdf", [](const fs::path &p) { write_text(p, ""); }, kOpenFailed, true},
-        {"text.pdf", [](const fs::path &p) { write_text(p, "ΕΠΩΝΥΜΟ: ΠΑΠΑΣ\n"); }, kOpenFailed,
-         true},
+        // MuPDF's own English never reaches the user.
+        {"empty.pdf", [](const fs::path &p) { write_text(p, ""); }, kUnreadable, false},
+        {"text.pdf", [](const fs::path &p) { write_text(p, "ΕΠΩΝΥΜΟ: ΠΑΠΑΣ\n"); }, kUnreadable,
+         false},
         {"damaged.pdf",
          [](const fs::path &p) { write_text(p, "%PDF-1.7\n\x01\x02 xref 0 obj <<< stream\n"); },
-         kOpenFailed, true},
+         kUnreadable, false},
         {"locked.pdf",
          [](const fs::path &p) {
              write_card_pdf(p, {sample_card_lines()},
