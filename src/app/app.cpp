@@ -16,6 +16,11 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,6 +111,26 @@ void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
 }
 
 // A drop-down list that also takes free text, offering `choices` and showing `var`.
+// A glyph drawn once as an icon. The calendar glyph is a colour emoji, which
+// the font keeps as a PNG image: drawn as text, every button decoded it again
+// at every repaint of the table, most of a table rebuild's time.
+QIcon glyph_icon(const QWidget *button, const QString &glyph) {
+    static QHash<QString, QIcon> icons;
+    if (auto found = icons.constFind(glyph); found != icons.constEnd())
+        return *found;
+    const QFontMetrics metrics(button->font());
+    const qreal ratio = button->devicePixelRatioF();
+    const QSize size(metrics.height(), metrics.height());
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(button->font());
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
+    painter.end();
+    return *icons.insert(glyph, QIcon(pixmap));
+}
+
 // Calls `action` when `widget` loses the keyboard focus to another widget
 // (not when its own drop-down list opens).
 void on_focus_out(QWidget *widget, std::function<void()> action) {
@@ -448,7 +473,10 @@ OrvikLessonsApp::RowWidgets &OrvikLessonsApp::row_widgets(LessonRow &row) {
     connect(date, &QLineEdit::editingFinished, this,
             [this, lesson] { state_->on_date_committed(*lesson); });
     date_layout->addWidget(date, 1);
-    auto *calendar = new QPushButton("📅", date_cell);
+    auto *calendar = new QPushButton(date_cell);
+    calendar->setIcon(glyph_icon(calendar, QStringLiteral("📅")));
+    calendar->setIconSize(QSize(calendar->fontMetrics().height(), calendar->fontMetrics().height()));
+    calendar->setToolTip("Επιλογή ημερομηνίας");
     calendar->setObjectName("open_date_picker");
     calendar->setFixedWidth(char_width(calendar, 3));
     connect(calendar, &QPushButton::clicked, this,
