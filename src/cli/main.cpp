@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,18 +77,23 @@ void print_messages(const rurez::ScriptedUserPort &ui) {
             std::cerr << message.text << '\n';
 }
 
-// The settings and the catalogue as the window finds them; nothing when the
-// catalogue cannot be used (the reason is on standard error).
-std::optional<rurez::StartupData> startup_data() {
+// A state object as the window makes it: the settings and the catalogue as
+// the window finds them, one blank program. Nothing when the catalogue cannot
+// be used (the reason is on standard error).
+std::unique_ptr<rurez::OrvikLessonsState> new_state(rurez::ScriptedUserPort &ui) {
+    rurez::StartupData data;
     try {
-        rurez::StartupData data = rurez::load_startup_data();
-        if (!data.settings_warning.empty())
-            std::cerr << data.settings_warning << '\n';
-        return data;
+        data = rurez::load_startup_data();
     } catch (const rurez::CatalogueError &e) {
         std::cerr << e.what() << '\n';
-        return std::nullopt;
+        return nullptr;
     }
+    if (!data.settings_warning.empty())
+        std::cerr << data.settings_warning << '\n';
+    auto state = std::make_unique<rurez::OrvikLessonsState>(ui, std::move(data.settings),
+                                                            std::move(data.categories));
+    state->install_blank_program();
+    return state;
 }
 
 // Opens the project as "Άνοιγμα έργου" does and prints the export check's
@@ -95,19 +101,16 @@ std::optional<rurez::StartupData> startup_data() {
 int validate_command(const std::vector<std::string_view> &args) {
     if (args.size() != 1)
         return usage(std::cerr, kUsage);
-    std::optional<rurez::StartupData> startup = startup_data();
-    if (!startup)
-        return kProjectFailed;
     rurez::ScriptedUserPort ui;
-    rurez::OrvikLessonsState state(ui, std::move(startup->settings),
-                                   std::move(startup->categories));
-    state.install_blank_program();
-    if (!state.open_project_file(rurez::path_from_utf8(args[0]))) {
+    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    if (!state)
+        return kProjectFailed;
+    if (!state->open_project_file(rurez::path_from_utf8(args[0]))) {
         print_messages(ui);
         return kProjectFailed;
     }
     rurez::Json result = rurez::Json::object();
-    result["theory"] = state.validate_project();
+    result["theory"] = state->validate_project();
     result["practice"] = rurez::Json::array();
     std::string text = result.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
     text += '\n';
@@ -122,16 +125,13 @@ int validate_command(const std::vector<std::string_view> &args) {
 int new_project_command(const std::vector<std::string_view> &args) {
     if (args.size() != 2)
         return usage(std::cerr, kUsage);
-    std::optional<rurez::StartupData> startup = startup_data();
-    if (!startup)
-        return kProjectFailed;
     rurez::ScriptedUserPort ui;
+    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    if (!state)
+        return kProjectFailed;
     ui.file_answers.push_back(rurez::path_from_utf8(args[0]));
     ui.file_answers.push_back(rurez::path_from_utf8(args[1]));
-    rurez::OrvikLessonsState state(ui, std::move(startup->settings),
-                                   std::move(startup->categories));
-    state.install_blank_program();
-    state.open_pdf();
+    state->open_pdf();
     auto shown = [&ui](const char *kind) {
         for (const rurez::ScriptedUserPort::Message &message : ui.messages)
             if (message.kind == kind)
@@ -145,7 +145,7 @@ int new_project_command(const std::vector<std::string_view> &args) {
         return kRefused;
     }
     const std::size_t before_save = ui.messages.size();
-    const bool saved = state.save_project_action();
+    const bool saved = state->save_project_action();
     print_messages(ui);
     if (saved)
         return 0;

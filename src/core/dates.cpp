@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace rurez {
 
@@ -33,16 +34,6 @@ std::optional<int> read_digits(std::string_view text, std::size_t &pos, std::siz
     return value;
 }
 
-namespace {
-
-bool read_field(std::string_view text, std::size_t &pos, std::size_t min_count,
-                 std::size_t max_count, int &value) {
-    std::optional<int> read = read_digits(text, pos, min_count, max_count);
-    if (read)
-        value = *read;
-    return read.has_value();
-}
-
 bool read_char(std::string_view text, std::size_t &pos, char c) {
     if (pos < text.size() && text[pos] == c) {
         ++pos;
@@ -51,24 +42,28 @@ bool read_char(std::string_view text, std::size_t &pos, char c) {
     return false;
 }
 
-} // namespace
+std::optional<CivilDate> read_date_fields(std::string_view text, std::size_t &pos, char separator,
+                                          bool year_first) {
+    const std::size_t start = pos;
+    std::optional<int> first = read_digits(text, pos, year_first ? 4 : 1, year_first ? 4 : 2);
+    std::optional<int> month;
+    std::optional<int> last;
+    if (first && read_char(text, pos, separator) && (month = read_digits(text, pos, 1, 2)) &&
+        read_char(text, pos, separator) &&
+        (last = read_digits(text, pos, year_first ? 1 : 4, year_first ? 2 : 4)))
+        return year_first ? CivilDate{*first, *month, *last} : CivilDate{*last, *month, *first};
+    pos = start;
+    return std::nullopt;
+}
 
 std::optional<CivilDate> _parse_date(std::string_view text) {
     text = unicode_trim(text);
-    CivilDate d;
-    std::size_t pos = 0;
-    if (read_field(text, pos, 1, 2, d.day) && read_char(text, pos, '/') &&
-        read_field(text, pos, 1, 2, d.month) && read_char(text, pos, '/') &&
-        read_field(text, pos, 4, 4, d.year) && pos == text.size() &&
-        is_real_day(d.year, d.month, d.day))
-        return d;
-    pos = 0;
-    d = {};
-    if (read_field(text, pos, 4, 4, d.year) && read_char(text, pos, '-') &&
-        read_field(text, pos, 1, 2, d.month) && read_char(text, pos, '-') &&
-        read_field(text, pos, 1, 2, d.day) && pos == text.size() &&
-        is_real_day(d.year, d.month, d.day))
-        return d;
+    for (auto [separator, year_first] : {std::pair{'/', false}, std::pair{'-', true}}) {
+        std::size_t pos = 0;
+        std::optional<CivilDate> d = read_date_fields(text, pos, separator, year_first);
+        if (d && pos == text.size() && is_real_day(d->year, d->month, d->day))
+            return d;
+    }
     return std::nullopt;
 }
 

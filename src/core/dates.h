@@ -35,6 +35,15 @@ bool is_real_day(int year, int month, int day);
 std::optional<int> read_digits(std::string_view text, std::size_t &pos, std::size_t min_count = 1,
                                std::size_t max_count = std::string_view::npos);
 
+// Moves past `c` when it stands at `pos`.
+bool read_char(std::string_view text, std::size_t &pos, char c);
+
+// Reads a date's three numbers at `pos`, split by `separator`: day and month
+// of one or two digits, the year of four, the year first when `year_first`.
+// Moves past them; whether the day exists is the caller's test.
+std::optional<CivilDate> read_date_fields(std::string_view text, std::size_t &pos, char separator,
+                                          bool year_first);
+
 // Day/month/year with slashes, else year-month-day with hyphens; day and month
 // of one or two digits, the year of four; the day must exist. Trims first.
 std::optional<CivilDate> _parse_date(std::string_view text);

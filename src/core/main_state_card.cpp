@@ -74,9 +74,9 @@ void OrvikLessonsState::open_pdf() {
     }
 
     try {
-        record["source_pdf"] = path_to_utf8(store_source_pdf(
-            *chosen, text_of(record, "document_code"),
-            text_of(record, "last_name") + "_" + text_of(record, "first_name")));
+        record["source_pdf"] = path_to_utf8(
+            store_source_pdf(*chosen, text_of(record, "document_code"),
+                             text_of(record, "last_name") + "_" + text_of(record, "first_name")));
     } catch (const std::system_error &error) {
         record["source_pdf"] = path_to_utf8(resolve_user_path(*chosen));
         ui_.show_warning("Αποθήκευση αρχικού ΔΕΕ",
@@ -95,9 +95,8 @@ void OrvikLessonsState::open_pdf() {
         for (const Json &entry : entries)
             programs.push_back(copy_theory_program(entry));
     } else {
-        programs.push_back(_new_theory_program(
-            text_of(record, "protocol_number"), text_of(record, "requested_category"),
-            text_of(record, "protocol_raw"), text_of(record, "inferred_training_type")));
+        // The record's own protocol fields and inferred type, read as an entry is.
+        programs.push_back(copy_theory_program(record));
     }
     _set_theory_programs(programs, 0);
     _update_source_pdf_button();
@@ -110,13 +109,11 @@ void OrvikLessonsState::open_pdf() {
     mark_saved();
 
     const std::size_t count = theory_programs.size();
-    const std::string programs_text = count == 1 ? "1 πρόγραμμα/πρωτόκολλο"
-                                                 : std::to_string(count) +
-                                                       " προγράμματα/πρωτόκολλα";
+    const std::string programs_text =
+        count == 1 ? "1 πρόγραμμα/πρωτόκολλο" : std::to_string(count) + " προγράμματα/πρωτόκολλα";
     status_var.set("Διαβάστηκε: " + text_of(record, "last_name") + " " +
                    text_of(record, "first_name") + " - " + programs_text + ": " +
-                   protocol_summary() +
-                   ". Η εγκυρότητα δεν ελέγχεται online από την εφαρμογή.");
+                   protocol_summary() + ". Η εγκυρότητα δεν ελέγχεται online από την εφαρμογή.");
 }
 
 void OrvikLessonsState::_update_source_pdf_button() {
@@ -133,8 +130,7 @@ void OrvikLessonsState::open_saved_source_pdf() {
         return;
     }
     if (!ui_.open_file(*card, OpenIntent::Document))
-        ui_.show_error("Προβολή ΔΕΕ", "Δεν ήταν δυνατό να ανοίξει το PDF: " +
-                                          path_to_utf8(*card));
+        ui_.show_error("Προβολή ΔΕΕ", "Δεν ήταν δυνατό να ανοίξει το PDF: " + path_to_utf8(*card));
 }
 
 } // namespace rurez

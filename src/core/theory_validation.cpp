@@ -19,24 +19,8 @@ namespace {
 // Cards and hand edits put a "T" or a comma between date and time, and any
 // amount of space; all of these read as one blank.
 std::string collapse_separators(std::string_view text) {
-    text = unicode_trim(text);
-    std::string collapsed;
-    collapsed.reserve(text.size());
-    bool in_blank = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t start = i;
-        const char32_t c = next_code_point(text, i);
-        if (c == U'T' || c == U',' || is_unicode_space(c)) {
-            if (!in_blank)
-                collapsed += ' ';
-            in_blank = true;
-        } else {
-            collapsed.append(text.substr(start, i - start));
-            in_blank = false;
-        }
-    }
-    return collapsed;
+    constexpr auto kept = [](char32_t c) { return c != U'T' && c != U',' && !is_unicode_space(c); };
+    return u32_to_utf8(replace_runs(utf8_to_u32(unicode_trim(text)), kept, U' '));
 }
 
 struct DateForm {
@@ -47,44 +31,24 @@ struct DateForm {
 // In the order they are tried: day/month/year, year-month-day, day-month-year.
 constexpr DateForm DATE_FORMS[] = {{'/', false}, {'-', true}, {'-', false}};
 
-bool read_char(std::string_view text, std::size_t &pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
-bool read_number(std::string_view text, std::size_t &pos, std::size_t digits_min,
-                 std::size_t digits_max, int &value) {
-    std::optional<int> read = read_digits(text, pos, digits_min, digits_max);
-    if (read)
-        value = *read;
+// A clock field of one or two digits after `separator`.
+bool read_clock(std::string_view text, std::size_t &pos, char separator, int &value) {
+    if (!read_char(text, pos, separator))
+        return false;
+    std::optional<int> read = read_digits(text, pos, 1, 2);
+    value = read.value_or(0);
     return read.has_value();
-}
-
-bool read_date(std::string_view text, std::size_t &pos, DateForm form, CivilDate &date) {
-    auto read_end = [&](int &field, bool is_year) {
-        return is_year ? read_number(text, pos, 4, 4, field) : read_number(text, pos, 1, 2, field);
-    };
-    return read_end(form.year_first ? date.year : date.day, form.year_first) &&
-           read_char(text, pos, form.separator) && read_number(text, pos, 1, 2, date.month) &&
-           read_char(text, pos, form.separator) &&
-           read_end(form.year_first ? date.day : date.year, !form.year_first);
 }
 
 std::optional<CreationMoment> read_moment(std::string_view text, DateForm form, bool with_seconds) {
     CreationMoment moment;
     std::size_t pos = 0;
-    if (!read_date(text, pos, form, moment.date) || !read_char(text, pos, ' ') ||
-        !read_number(text, pos, 1, 2, moment.hour) || !read_char(text, pos, ':') ||
-        !read_number(text, pos, 1, 2, moment.minute))
+    std::optional<CivilDate> date = read_date_fields(text, pos, form.separator, form.year_first);
+    if (!date || !read_clock(text, pos, ' ', moment.hour) ||
+        !read_clock(text, pos, ':', moment.minute) ||
+        (with_seconds && !read_clock(text, pos, ':', moment.second)) || pos != text.size())
         return std::nullopt;
-    if (with_seconds &&
-        (!read_char(text, pos, ':') || !read_number(text, pos, 1, 2, moment.second)))
-        return std::nullopt;
-    if (pos != text.size())
-        return std::nullopt;
+    moment.date = *date;
     if (!is_real_day(moment.date.year, moment.date.month, moment.date.day) || moment.hour > 23 ||
         moment.minute > 59 || moment.second > 59)
         return std::nullopt;
