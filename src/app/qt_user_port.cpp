@@ -4,9 +4,7 @@
 #include "storage.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -126,20 +124,11 @@ std::optional<std::filesystem::path> QtUserPort::ask_save_file(const std::string
                                 qstring_from_utf8(suggested_name), types, &chosen_filter);
     if (!file)
         return std::nullopt;
-    // A name typed without a suffix gets the chosen type's default one.
-    for (const FileType &type : types) {
-        const QString suffix = qstring_from_utf8(type.default_suffix);
-        if (suffix.isEmpty() || !chosen_filter.startsWith(qstring_from_utf8(type.name) + " ("))
-            continue;
-        bool matches = false;
-        for (const std::string &pattern : type.patterns)
-            matches =
-                matches || QDir::match(qstring_from_utf8(pattern), QFileInfo(*file).fileName());
-        if (!matches)
-            *file += suffix;
-        break;
-    }
-    return path_from_utf8(utf8_from_qstring(*file));
+    const std::filesystem::path path = path_from_utf8(utf8_from_qstring(*file));
+    for (const FileType &type : types)
+        if (chosen_filter.startsWith(qstring_from_utf8(type.name) + " ("))
+            return with_default_suffix(path, type);
+    return path;
 }
 
 bool QtUserPort::open_file(const std::filesystem::path &path, OpenIntent) {

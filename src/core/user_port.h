@@ -20,6 +20,12 @@ struct FileType {
     std::string default_suffix;
 };
 
+// The name a save dialog returns for `chosen` when the user picked `type`: a
+// name that none of the type's patterns ("*.orvik.json", "*") fits gets the
+// type's default suffix; patterns compare without regard to ASCII case.
+std::filesystem::path with_default_suffix(const std::filesystem::path &chosen,
+                                          const FileType &type);
+
 // Why a file is handed to the system.
 enum class OpenIntent {
     Document, // the stored card, in the system's application for it
@@ -40,8 +46,8 @@ public:
     virtual void show_warning(const std::string &title, const std::string &text) = 0;
     virtual void show_error(const std::string &title, const std::string &text) = 0;
     // Nothing when cancelled.
-    virtual std::optional<std::filesystem::path> ask_open_file(const std::string &title,
-                                                               const std::vector<FileType> &types) = 0;
+    virtual std::optional<std::filesystem::path>
+    ask_open_file(const std::string &title, const std::vector<FileType> &types) = 0;
     virtual std::optional<std::filesystem::path>
     ask_save_file(const std::string &title, const std::string &suggested_name,
                   const std::vector<FileType> &types) = 0;
@@ -63,8 +69,8 @@ public:
         std::vector<FileType> types;
     };
 
-    std::deque<bool> yes_no_answers;                                // empty: answers no
-    std::deque<UnsavedChoice> unsaved_answers;                      // empty: cancels
+    std::deque<bool> yes_no_answers;                               // empty: answers no
+    std::deque<UnsavedChoice> unsaved_answers;                     // empty: cancels
     std::deque<std::optional<std::filesystem::path>> file_answers; // empty: cancelled
     std::vector<Message> messages;
     std::vector<FileQuestion> file_questions;
@@ -96,14 +102,14 @@ public:
     void show_error(const std::string &title, const std::string &text) override {
         messages.push_back({"error", title, text});
     }
-    std::optional<std::filesystem::path> ask_open_file(const std::string &title,
-                                                       const std::vector<FileType> &types) override {
+    std::optional<std::filesystem::path>
+    ask_open_file(const std::string &title, const std::vector<FileType> &types) override {
         file_questions.push_back({title, {}, types});
         return next_file();
     }
-    std::optional<std::filesystem::path> ask_save_file(const std::string &title,
-                                                       const std::string &suggested_name,
-                                                       const std::vector<FileType> &types) override {
+    std::optional<std::filesystem::path>
+    ask_save_file(const std::string &title, const std::string &suggested_name,
+                  const std::vector<FileType> &types) override {
         file_questions.push_back({title, suggested_name, types});
         return next_file();
     }

@@ -1,0 +1,27 @@
+// The save dialogs' rule for names typed without a suffix.
+#include "storage.h"
+#include "user_port.h"
+
+#include <gtest/gtest.h>
+
+using namespace rurez;
+
+TEST(SaveDialogs, ANameNoPatternFitsGetsTheDefaultSuffix) {
+    const FileType project{"Έργο ΔΕΕ", {"*.orvik.json"}, ".orvik.json"};
+    const FileType any{"Όλα", {"*"}, ".orvik.json"};
+    const FileType bare{"Χωρίς", {"*.json"}, ""};
+    struct Case {
+        const FileType &type;
+        std::string chosen, result;
+    } cases[] = {
+        {project, "/a/Πάπας", "/a/Πάπας.orvik.json"},
+        {project, "/a/Πάπας.orvik.json", "/a/Πάπας.orvik.json"},
+        {project, "/a/Πάπας.ORVIK.JSON", "/a/Πάπας.ORVIK.JSON"},
+        {project, "/a/Πάπας.json", "/a/Πάπας.json.orvik.json"},
+        {any, "/a/x", "/a/x"},
+        {bare, "/a/x", "/a/x"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(with_default_suffix(path_from_utf8(c.chosen), c.type), path_from_utf8(c.result))
+            << c.chosen;
+}
