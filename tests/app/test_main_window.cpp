@@ -36,8 +36,7 @@ StartupData startup(const std::string &school_name = "Σχολή Οδηγών") 
     StartupData data;
     data.settings = default_settings();
     data.settings["school_name"] = school_name;
-    data.categories =
-        load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+    data.categories = rurez::testing::shipped_catalogue();
     return data;
 }
 

@@ -24,7 +24,8 @@ using namespace rurez;
 
 namespace {
 
-template <typename Widget> QList<Widget *> in_table(const OrvikLessonsApp &window, const char *name) {
+template <typename Widget>
+QList<Widget *> in_table(const OrvikLessonsApp &window, const char *name) {
     return window.findChild<ScrollableFrame *>("lesson_scroller")
         ->inner()
         ->findChildren<Widget *>(name);
@@ -47,8 +48,7 @@ private slots:
         data.settings = default_settings();
         data.settings["school_name"] = "Σχολή Οδηγών";
         data.settings["instructors"] = Json::array({"Κ1 / Νίκος"});
-        data.categories =
-            load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+        data.categories = rurez::testing::shipped_catalogue();
         OrvikLessonsApp window(std::move(data), &ui);
         window.resize(1500, 900);
         window.show();

@@ -139,10 +139,7 @@ TEST(Cli, NewProjectThenValidate) {
     EXPECT_EQ(result.begin().key(), "theory");
     EXPECT_EQ(result["practice"], Json::array());
     const std::size_t rows = document["theory_programs"][0]["lessons"].size();
-    ASSERT_EQ(rows,
-              catalogue_items(load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json"),
-                              "ΕΡΑΣΙΤΕΧΝΙΚΗ Β")
-                  .size());
+    ASSERT_EQ(rows, catalogue_items(rurez::testing::shipped_catalogue(), "ΕΡΑΣΙΤΕΧΝΙΚΗ Β").size());
     Json expected = Json::array();
     for (std::size_t row = 1; row <= rows; ++row)
         expected.push_back("Πρόγραμμα 1 (12345/2025 - B), γραμμή " + std::to_string(row) +
@@ -154,9 +151,7 @@ TEST(Cli, ValidatePlannedProjectExitsZero) {
     ScopedDataHome home;
     TempDir dir;
     // Two 45-minute lessons a day from the day after the card was made.
-    const std::size_t rows =
-        catalogue_items(load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json"), "ΜΟΤΟ")
-            .size();
+    const std::size_t rows = catalogue_items(rurez::testing::shipped_catalogue(), "ΜΟΤΟ").size();
     Json lessons = Json::array();
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t day = 3 + i / 2;

@@ -1,8 +1,8 @@
 // The curriculum catalogue: the shipped file and the refusal of broken ones.
 #include "catalogue.h"
 #include "storage.h"
-#include "training_types.h"
 #include "test_support.h"
+#include "training_types.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using rurez::testing::TempDir;
 using rurez::testing::write_text;
 
 TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
-    Json catalogue = load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+    Json catalogue = rurez::testing::shipped_catalogue();
     const std::vector<std::pair<std::string, std::size_t>> expected = {
         {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},         {"ΜΟΤΟ", 11},
         {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},
@@ -28,7 +28,8 @@ TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
         // Four units a day, and each unit's kind is the kind its day gets.
         std::set<std::string> ids;
         for (std::size_t k = 0; k < items.size(); ++k) {
-            EXPECT_EQ(text_of(items[k], "kok"), _kind_for_day(names[i], static_cast<int>(k / 4) + 1));
+            EXPECT_EQ(text_of(items[k], "kok"),
+                      _kind_for_day(names[i], static_cast<int>(k / 4) + 1));
             EXPECT_EQ(text_of(items[k], "hours"), "1");
             EXPECT_FALSE(trimmed_text_of(items[k], "desc").empty());
             EXPECT_TRUE(ids.insert(text_of(items[k], "lesson")).second) << "unique identifiers";
@@ -61,8 +62,7 @@ TEST(Catalogue, BrokenCataloguesAreRefusedWithTheFileNamed) {
 }
 
 TEST(Catalogue, FoundBesideTheExecutable) {
-    EXPECT_EQ(resource_path("data/categories.json"),
-              executable_dir() / "data" / "categories.json");
+    EXPECT_EQ(resource_path("data/categories.json"), executable_dir() / "data" / "categories.json");
     EXPECT_TRUE(fs::exists(executable_dir() / "data" / "categories.json"))
         << "the build puts the catalogue beside every program";
 }

@@ -31,8 +31,7 @@ struct Fixture {
     TempDir files;
     ScriptedUserPort ui;
     RecordingView view;
-    OrvikLessonsState state{ui, default_settings(),
-                            load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json")};
+    OrvikLessonsState state{ui, default_settings(), rurez::testing::shipped_catalogue()};
     Fixture() {
         state.set_view(&view);
         state.install_blank_program();
@@ -163,9 +162,9 @@ TEST(ShowCard, OnlyAnExistingPdfIsEverHandedToTheSystem) {
     write_text(script, "#!/bin/sh\necho hacked\n");
     fs::path renamed_script = f.files.path() / "card.pdf.exe";
     write_text(renamed_script, "MZ\x90");
-    const std::vector<std::string> refused = {
-        path_to_utf8(script), path_to_utf8(renamed_script), path_to_utf8(f.files.path()),
-        path_to_utf8(f.files.path() / "gone.pdf"), "   "};
+    const std::vector<std::string> refused = {path_to_utf8(script), path_to_utf8(renamed_script),
+                                              path_to_utf8(f.files.path()),
+                                              path_to_utf8(f.files.path() / "gone.pdf"), "   "};
     for (const std::string &source : refused) {
         f.ui.messages.clear();
         f.view.button.reset();

@@ -27,9 +27,7 @@ struct Table {
     ScopedDataHome home;
     ScriptedUserPort ui;
     RecordingView view;
-    OrvikLessonsState state{ui, default_settings(),
-                            load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) /
-                                           "categories.json")};
+    OrvikLessonsState state{ui, default_settings(), rurez::testing::shipped_catalogue()};
     Table() {
         state.set_view(&view);
         state.install_blank_program();

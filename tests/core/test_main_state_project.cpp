@@ -10,14 +10,11 @@ namespace fs = std::filesystem;
 using namespace rurez;
 using rurez::testing::read_text;
 using rurez::testing::ScopedDataHome;
+using rurez::testing::shipped_catalogue;
 using rurez::testing::TempDir;
 using rurez::testing::write_text;
 
 namespace {
-
-Json shipped_catalogue() {
-    return load_catalogue(fs::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
-}
 
 struct Fixture {
     ScopedDataHome home;
@@ -74,7 +71,7 @@ TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
     g.state.rows[0]->instructor.set("Κ1"); // the same text: nothing really changes
     ASSERT_TRUE(g.state.save_project_action());
     EXPECT_EQ(g.ui.file_questions.size(), 1u) << "only the open dialog: a bound project saves "
-                                                  "without asking";
+                                                 "without asking";
     const std::string saved_once = read_text(first);
     ASSERT_TRUE(g.state.save_project_action());
     EXPECT_EQ(read_text(first), saved_once);

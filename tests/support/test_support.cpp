@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "catalogue.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -82,6 +84,12 @@ ScopedEnv::~ScopedEnv() {
 
 ScopedDataHome::ScopedDataHome()
     : xdg_("XDG_DATA_HOME", dir_.path()), local_app_data_("LOCALAPPDATA", dir_.path()) {}
+
+const nlohmann::ordered_json &shipped_catalogue() {
+    static const nlohmann::ordered_json catalogue =
+        load_catalogue(std::filesystem::path(RUREZ_SOURCE_DATA_DIR) / "categories.json");
+    return catalogue;
+}
 
 void write_text(const fs::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,8 @@
 // Helpers for the tests: fresh temporary folders and a data folder of their own.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +49,10 @@ private:
     ScopedEnv xdg_;
     ScopedEnv local_app_data_;
 };
+
+// The catalogue that ships with the application, read from the source tree
+// once per test program.
+const nlohmann::ordered_json &shipped_catalogue();
 
 void write_text(const std::filesystem::path &path, const std::string &text);
 std::string read_text(const std::filesystem::path &path);
