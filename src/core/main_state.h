@@ -84,8 +84,8 @@ public:
     virtual void open_school_settings() {}
     // The date picker for `row`, on `initial_day` (today when none), proposing `default_hours`.
     virtual void open_date_picker(const LessonRow & /*row*/,
-                                  std::optional<CivilDate> /*initial_day*/,
-                                  int /*default_hours*/) {}
+                                  std::optional<CivilDate> /*initial_day*/, int /*default_hours*/) {
+    }
     virtual void focus_row_start(const LessonRow & /*row*/) {}
     // Draws pending changes now, before a read or an export blocks the window.
     virtual void repaint_now() {}
@@ -158,6 +158,8 @@ public:
 
     // --- theory programs (main_state_programs.cpp) ---
     Json _serialize_current_rows() const;
+    // The current program as its holders and rows show it, written back nowhere.
+    Json current_program_record() const;
     void _save_current_program_state();
     void _refresh_program_selector();
     void _load_theory_program(int index);

@@ -28,15 +28,19 @@ Json OrvikLessonsState::_serialize_current_rows() const {
     return lessons;
 }
 
+Json OrvikLessonsState::current_program_record() const {
+    return _new_theory_program(student_var("protocol_number").get(),
+                               student_var("requested_category").get(),
+                               student_var("protocol_raw").get(), category_var.get(),
+                               default_instructor_var.get(), _serialize_current_rows());
+}
+
 void OrvikLessonsState::_save_current_program_state() {
     if (current_program_index < 0 ||
         current_program_index >= static_cast<int>(theory_programs.size()))
         return;
     recalculate_kinds_by_date();
-    theory_programs[static_cast<std::size_t>(current_program_index)] = _new_theory_program(
-        student_var("protocol_number").get(), student_var("requested_category").get(),
-        student_var("protocol_raw").get(), category_var.get(), default_instructor_var.get(),
-        _serialize_current_rows());
+    theory_programs[static_cast<std::size_t>(current_program_index)] = current_program_record();
     _update_multi_category_indicator();
 }
 

@@ -4,7 +4,6 @@
 #include "error_text.h"
 #include "project_document.h"
 #include "storage.h"
-#include "theory_program.h"
 
 namespace fs = std::filesystem;
 
@@ -27,16 +26,9 @@ Json OrvikLessonsState::project_snapshot() const {
     for (const auto &[key, var] : student_vars)
         student[key] = var->get();
     Json &programs = snapshot["programs"] = Json::array();
-    for (std::size_t i = 0; i < theory_programs.size(); ++i) {
-        if (static_cast<int>(i) != current_program_index) {
-            programs.push_back(theory_programs[i]);
-            continue;
-        }
-        programs.push_back(_new_theory_program(
-            student_var("protocol_number").get(), student_var("requested_category").get(),
-            student_var("protocol_raw").get(), category_var.get(), default_instructor_var.get(),
-            _serialize_current_rows()));
-    }
+    for (std::size_t i = 0; i < theory_programs.size(); ++i)
+        programs.push_back(static_cast<int>(i) == current_program_index ? current_program_record()
+                                                                        : theory_programs[i]);
     snapshot["practice_programs"] =
         practice_window ? practice_window->collect_programs() : practice_programs_data;
     snapshot["practice_lessons"] =
@@ -126,8 +118,7 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
     try {
         opened = read_project_document(load_project(path));
     } catch (const std::exception &error) {
-        ui_.show_error("Άνοιγμα έργου",
-                       "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
+        ui_.show_error("Άνοιγμα έργου", "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
         return false;
     }
     const std::vector<std::string> unknown = unknown_training_types(opened.programs, categories);

@@ -1,16 +1,16 @@
 #include "project_document.h"
 
 #include "catalogue.h"
+#include "theory_program.h"
 #include "unicode_text.h"
 
 namespace rurez {
 
 namespace {
 
-const char *const SCHOOL_KEYS[] = {"school_name",   "school_licences", "school_address",
-                                   "school_phone",  "school_email",    "school_afm",
-                                   "school_doy",    "school_owner",    "study_director",
-                                   "school_stamp_extra"};
+const char *const SCHOOL_KEYS[] = {
+    "school_name", "school_licences", "school_address", "school_phone",   "school_email",
+    "school_afm",  "school_doy",      "school_owner",   "study_director", "school_stamp_extra"};
 
 // The entries of the programs that name a protocol or a category.
 Json protocol_entries_of(const Json &programs) {
@@ -129,9 +129,7 @@ OpenedProject read_project_document(const Json &document) {
 std::vector<std::string> unknown_training_types(const Json &programs, const Json &catalogue) {
     std::vector<std::string> unknown;
     for (const Json &program : programs) {
-        std::string training = text_of(program, "training_category");
-        if (program.is_object() && !program.contains("training_category"))
-            training = text_of(program, "inferred_training_type");
+        const std::string training = training_type_of(program);
         if (!trim(training).empty() && !has_category(catalogue, training))
             unknown.push_back(training);
     }

@@ -2,9 +2,8 @@
 
 namespace rurez {
 
-Json _new_theory_program(const std::string &protocol_number,
-                         const std::string &requested_category, const std::string &protocol_raw,
-                         const std::string &training_category,
+Json _new_theory_program(const std::string &protocol_number, const std::string &requested_category,
+                         const std::string &protocol_raw, const std::string &training_category,
                          const std::string &default_instructor, const Json &lessons) {
     Json program = Json::object();
     program["protocol_number"] = trim(protocol_number);
@@ -16,15 +15,18 @@ Json _new_theory_program(const std::string &protocol_number,
     return program;
 }
 
+std::string training_type_of(const Json &record) {
+    return record.is_object() && !record.contains("training_category")
+               ? text_of(record, "inferred_training_type")
+               : text_of(record, "training_category");
+}
+
 Json copy_theory_program(const Json &record) {
-    const std::string training = record.contains("training_category")
-                                     ? text_of(record, "training_category")
-                                     : text_of(record, "inferred_training_type");
-    return _new_theory_program(text_of(record, "protocol_number"),
-                               text_of(record, "requested_category"),
-                               text_of(record, "protocol_raw"), training,
-                               text_of(record, "default_instructor"),
-                               record.contains("lessons") ? record["lessons"] : Json::array());
+    const std::string training = training_type_of(record);
+    return _new_theory_program(
+        text_of(record, "protocol_number"), text_of(record, "requested_category"),
+        text_of(record, "protocol_raw"), training, text_of(record, "default_instructor"),
+        record.contains("lessons") ? record["lessons"] : Json::array());
 }
 
 std::string protocol_details(const Json &program) {

@@ -17,6 +17,10 @@ Json _new_theory_program(const std::string &protocol_number = {},
                          const std::string &default_instructor = {},
                          const Json &lessons = Json::array());
 
+// A record's training type as written: `training_category`, or, for a card's
+// protocol entry or an older record without one, `inferred_training_type`.
+std::string training_type_of(const Json &record);
+
 // A fresh program from any record: a protocol entry of the card (whose
 // `inferred_training_type` stands in for a missing `training_category`), a
 // stored program or a program in memory.
