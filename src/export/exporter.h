@@ -1,6 +1,13 @@
-// The exports of a Project document to workbooks and PDF documents.
+// The four exports of a Project document, and the table of export kinds that
+// both windows and the command-line tool use. Each export writes one file
+// beside the target first and renames it over the target, so a failure never
+// leaves a half-written document under the chosen name.
 #pragma once
 
+#include "export_port.h"
+#include "records.h"
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -12,5 +19,18 @@ class ExportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+void export_xlsx(const std::filesystem::path &target, const Json &project);
+void export_practice_xlsx(const std::filesystem::path &target, const Json &project);
+// The PDFs are written under `target` with its suffix made .pdf; see `pdf_target_path`.
+void export_pdf(const std::filesystem::path &target, const Json &project);
+void export_practice_pdf(const std::filesystem::path &target, const Json &project);
+
+// `target` unchanged when it already ends in .pdf (any letter case), else
+// with its suffix replaced by (or given) .pdf.
+std::filesystem::path pdf_target_path(const std::filesystem::path &target);
+
+// The four kinds: theory workbook, theory PDF, practice workbook, practice PDF.
+const ExportKinds &export_kinds();
 
 } // namespace rurez

@@ -1,0 +1,38 @@
+// What the windows need to know about each kind of export, and the writer
+// behind it. The table itself lives in the export library (`export_kinds()`);
+// the windows receive it from the program that starts them, because core does
+// not link the exporters.
+#pragma once
+
+#include "records.h"
+#include "user_port.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rurez {
+
+enum class ExportKindId { TheoryXlsx, TheoryPdf, PracticeXlsx, PracticePdf };
+
+struct ExportKind {
+    ExportKindId id;
+    std::string cli_name;            // "theory-xlsx", the command-line tool's word for it
+    std::string title;               // the save dialog's and the message boxes' title
+    FileType file_type;              // what the save dialog offers, with its default suffix
+    std::string suggested_extension; // given to `_suggested_filename`: "pdf", "praktika.pdf"
+    std::string lead_in;             // before a failure's text: "Αποτυχία εξαγωγής: "
+    std::string success_text;        // the information box after a written file
+    // Writes the Project document to the chosen path and returns the path
+    // actually written (a PDF's suffix is made .pdf). Throws on failure with a
+    // finished Greek message.
+    std::function<std::filesystem::path(const std::filesystem::path &, const Json &)> write;
+};
+
+using ExportKinds = std::vector<ExportKind>;
+
+// The row of `id`; nullptr when the table has none (no exporters were given).
+const ExportKind *find_export_kind(const ExportKinds &kinds, ExportKindId id);
+
+} // namespace rurez

@@ -1,0 +1,4 @@
+// The practice planner's pure rules: programs, rows, validation and sums.
+#pragma once
+
+#include "records.h"

@@ -1,0 +1,11 @@
+#include "theory_pdf.h"
+
+#include "exporter.h"
+
+namespace rurez {
+
+void write_theory_pdf(const std::filesystem::path &, const Json &, const std::tm &) {
+    throw ExportError("Το PDF δεν είναι ακόμη διαθέσιμο.");
+}
+
+} // namespace rurez
