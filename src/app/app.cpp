@@ -5,6 +5,7 @@
 #include "clipboard_support.h"
 #include "date_picker.h"
 #include "drop_down_guard.h"
+#include "exporter.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
@@ -13,19 +14,19 @@
 #include "style.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QHash>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -180,6 +181,7 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(n
     state_ = std::make_unique<OrvikLessonsState>(*ui_, std::move(data.settings),
                                                  std::move(data.categories));
     state_->set_view(this);
+    state_->export_kinds = export_kinds();
     install_drop_down_guard();
     _build_ui();
     if (state_->first_run_prompt_due())
@@ -264,10 +266,8 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     add("Αποθήκευση έργου", "save_project_action", false,
         [this] { state_->save_project_action(); });
     add("Άνοιγμα έργου", "load_project_action", false, [this] { state_->load_project_action(); });
-    add("Εξαγωγή Excel", "export_excel_action", false,
-        [this] { not_yet("Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη σε αυτή την έκδοση."); });
-    add("PDF θεωρητικών", "export_pdf_action", false,
-        [this] { not_yet("Το PDF θεωρητικών δεν είναι ακόμη διαθέσιμο σε αυτή την έκδοση."); });
+    add("Εξαγωγή Excel", "export_excel_action", false, [this] { state_->export_excel_action(); });
+    add("PDF θεωρητικών", "export_pdf_action", false, [this] { state_->export_pdf_action(); });
     add("Πρακτικά μαθήματα", "open_practice_lessons", true,
         [this] { state_->open_practice_lessons(); });
     auto *help_toggle =
@@ -475,7 +475,8 @@ OrvikLessonsApp::RowWidgets &OrvikLessonsApp::row_widgets(LessonRow &row) {
     date_layout->addWidget(date, 1);
     auto *calendar = new QPushButton(date_cell);
     calendar->setIcon(glyph_icon(calendar, QStringLiteral("📅")));
-    calendar->setIconSize(QSize(calendar->fontMetrics().height(), calendar->fontMetrics().height()));
+    calendar->setIconSize(
+        QSize(calendar->fontMetrics().height(), calendar->fontMetrics().height()));
     calendar->setToolTip("Επιλογή ημερομηνίας");
     calendar->setObjectName("open_date_picker");
     calendar->setFixedWidth(char_width(calendar, 3));
@@ -504,8 +505,12 @@ OrvikLessonsApp::RowWidgets &OrvikLessonsApp::row_widgets(LessonRow &row) {
         time->set_width_chars(14);
         time->setAlignment(Qt::AlignCenter);
     }
-    widgets.cells = {date_cell,     widgets.instructor, widgets.kind,
-                     read_only(row.hours, "hours", true), start, end,
+    widgets.cells = {date_cell,
+                     widgets.instructor,
+                     widgets.kind,
+                     read_only(row.hours, "hours", true),
+                     start,
+                     end,
                      read_only(row.description, "description", false)};
     return row_widgets_.emplace(&row, std::move(widgets)).first->second;
 }
@@ -638,10 +643,6 @@ void OrvikLessonsApp::edit_instructors() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-}
-
-void OrvikLessonsApp::not_yet(const char *sentence) {
-    state_->status_var.set(sentence);
 }
 
 } // namespace rurez

@@ -77,7 +77,6 @@ private:
     void draw_table_headers();
     void draw_lesson_rows();
     // Reports an action this version does not offer yet, in a whole sentence.
-    void not_yet(const char *sentence);
 
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;

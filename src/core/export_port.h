@@ -22,8 +22,8 @@ struct ExportKind {
     std::string title;               // the save dialog's and the message boxes' title
     FileType file_type;              // what the save dialog offers, with its default suffix
     std::string suggested_extension; // given to `_suggested_filename`: "pdf", "praktika.pdf"
-    std::string lead_in;             // before a failure's text: "Αποτυχία εξαγωγής: "
-    std::string success_text;        // the information box after a written file
+    std::string lead_in;      // before a failure's text: "Αποτυχία εξαγωγής: "
+    std::string success_text; // the information box after a written file
     // Writes the Project document to the chosen path and returns the path
     // actually written (a PDF's suffix is made .pdf). Throws on failure with a
     // finished Greek message.

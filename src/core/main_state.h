@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dates.h"
+#include "export_port.h"
 #include "practice_state.h"
 #include "records.h"
 #include "text_var.h"
@@ -199,6 +200,12 @@ public:
     std::vector<std::string> validate_project();
     // False, with the messages shown, when the plan must not be exported.
     bool _check_before_export();
+    // The exporters, given by the program that starts the window (core does
+    // not link them); the practice window's exports use the same table.
+    ExportKinds export_kinds;
+    // "Εξαγωγή Excel" and "PDF θεωρητικών": check, ask for the file, write, report.
+    void export_excel_action();
+    void export_pdf_action();
 
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());

@@ -29,8 +29,8 @@ public:
         const auto stamp = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            fs::path candidate = base / ("rurez-export-" + std::to_string(stamp) + "-" +
-                                         std::to_string(counter++));
+            fs::path candidate =
+                base / ("rurez-export-" + std::to_string(stamp) + "-" + std::to_string(counter++));
             if (fs::create_directory(candidate)) {
                 path_ = candidate;
                 return;
@@ -118,12 +118,11 @@ const ExportKinds &export_kinds() {
         };
         return ExportKinds{
             {ExportKindId::TheoryXlsx, "theory-xlsx", "Εξαγωγή Excel", excel, "xlsx",
-             "Αποτυχία εξαγωγής: ", "Το αρχείο Excel δημιουργήθηκε επιτυχώς.",
-             as_is(export_xlsx)},
+             "Αποτυχία εξαγωγής: ", "Το αρχείο Excel δημιουργήθηκε επιτυχώς.", as_is(export_xlsx)},
             {ExportKindId::TheoryPdf, "theory-pdf", "Δημιουργία PDF", pdf, "pdf",
              "Αποτυχία δημιουργίας PDF: ", "Το PDF δημιουργήθηκε επιτυχώς.", as_pdf(export_pdf)},
-            {ExportKindId::PracticeXlsx, "practice-xlsx", "Excel πρακτικών", excel,
-             "praktika.xlsx", "Αποτυχία εξαγωγής: ",
+            {ExportKindId::PracticeXlsx, "practice-xlsx", "Excel πρακτικών", excel, "praktika.xlsx",
+             "Αποτυχία εξαγωγής: ",
              "Το Excel πρακτικών δημιουργήθηκε με ξεχωριστό φύλλο για κάθε πρωτόκολλο.",
              as_is(export_practice_xlsx)},
             {ExportKindId::PracticePdf, "practice-pdf", "PDF πρακτικών", pdf, "praktika.pdf",

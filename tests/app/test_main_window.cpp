@@ -9,6 +9,7 @@
 #include "storage.h"
 #include "style.h"
 #include "test_support.h"
+#include "theory_validation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -383,24 +384,20 @@ private slots:
         list->hidePopup();
     }
 
-    void actions_not_offered_yet_say_so_in_their_own_gender_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("neuter") << "export_pdf_action"
-                                << "Το PDF θεωρητικών δεν είναι ακόμη διαθέσιμο σε αυτή την "
-                                   "έκδοση.";
-        QTest::newRow("feminine") << "export_excel_action"
-                                  << "Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη σε αυτή την "
-                                     "έκδοση.";
-    }
-    void actions_not_offered_yet_say_so_in_their_own_gender() {
-        QFETCH(QString, action);
-        QFETCH(QString, status);
+    // The buttons reach the state's actions: an empty plan is refused by the
+    // check before any file dialog opens.
+    void export_buttons_check_the_plan_before_asking_for_a_file() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        named<QPushButton>(window, qPrintable(action))->click();
-        QCOMPARE(named<QLabel>(window, "status_var")->text(), status);
+        for (const char *action : {"export_excel_action", "export_pdf_action"}) {
+            ui.messages.clear();
+            named<QPushButton>(window, action)->click();
+            QCOMPARE(ui.messages.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(ui.messages[0].title),
+                     QString::fromUtf8(EXPORT_CHECK_TITLE));
+        }
+        QVERIFY(ui.file_questions.empty());
     }
 
     void redrawn_rows_leave_no_watchers_behind() {
