@@ -1,1 +1,383 @@
 #include "export_model.h"
+
+#include "unicode_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace rurez {
+
+namespace {
+
+// A member that is a list, or an empty list when absent or of another type.
+const Json &list_of(const Json &record, std::string_view key) {
+    static const Json empty = Json::array();
+    if (!record.is_object())
+        return empty;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_array() ? *it : empty;
+}
+
+const Json &map_of(const Json &record, std::string_view key) {
+    static const Json empty = Json::object();
+    if (!record.is_object())
+        return empty;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_object() ? *it : empty;
+}
+
+// The text is a decimal number as a person types one ("2", "1.5", ".5", "3e0"):
+// no names such as "inf" or "nan", which would poison every sum they reach.
+std::optional<double> read_decimal(std::string_view text) {
+    text = unicode_trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        std::size_t exponent_digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++exponent_digits;
+        if (exponent_digits == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Minutes since midnight of "H:M" with one or two digits each, hour 0 to 23,
+// minute 0 to 59, and nothing else.
+std::optional<int> read_clock_time(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    auto read_part = [](std::string_view part) -> std::optional<int> {
+        if (part.empty() || part.size() > 2)
+            return std::nullopt;
+        int value = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    const auto hour = read_part(text.substr(0, colon));
+    const auto minute = read_part(text.substr(colon + 1));
+    if (!hour || !minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    return *hour * 60 + *minute;
+}
+
+bool is_line_break(char32_t c) {
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x1C || c == 0x1D ||
+           c == 0x1E || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+void add_to(std::vector<std::pair<std::string, double>> &sums, const std::string &key,
+            double value) {
+    for (auto &[existing, sum] : sums)
+        if (existing == key) {
+            sum += value;
+            return;
+        }
+    sums.emplace_back(key, value);
+}
+
+void add_distinct(std::vector<std::string> &items, std::string item) {
+    for (const auto &existing : items)
+        if (existing == item)
+            return;
+    items.push_back(std::move(item));
+}
+
+Json narrowed_student(const Json &project, const Json &program) {
+    Json student = map_of(project, "student");
+    const std::string number = text_of(program, "protocol_number");
+    const std::string category = text_of(program, "requested_category");
+    student["protocol_number"] = number;
+    student["requested_category"] = category;
+    Json entry = Json::object();
+    entry["protocol_number"] = number;
+    entry["requested_category"] = category;
+    student["protocol_entries"] = Json::array({std::move(entry)});
+    return student;
+}
+
+Json narrowed_project(const Json &project, const Json &program) {
+    Json copy = project.is_object() ? project : Json::object();
+    copy["student"] = narrowed_student(project, program);
+    copy["training_category"] = text_of(program, "training_category");
+    return copy;
+}
+
+} // namespace
+
+std::string _safe_text(const Json &value) {
+    std::string text = value_text(value);
+    for (char &c : text)
+        if (c == '\r')
+            c = ' ';
+    return trim(text);
+}
+
+std::string safe_text_of(const Json &record, std::string_view key) {
+    if (!record.is_object())
+        return {};
+    const auto it = record.find(key);
+    return it == record.end() ? std::string() : _safe_text(*it);
+}
+
+std::vector<Json> _theory_programs(const Json &project) {
+    std::vector<Json> programs;
+    for (const Json &item : list_of(project, "theory_programs"))
+        if (item.is_object())
+            programs.push_back(item);
+    return programs;
+}
+
+std::vector<Json> _practice_programs(const Json &project) {
+    std::vector<Json> programs;
+    for (const Json &item : list_of(project, "practice_programs"))
+        if (item.is_object()) {
+            Json program = item;
+            program["lessons"] = list_of(item, "lessons");
+            programs.push_back(std::move(program));
+        }
+    return programs;
+}
+
+Json _project_for_theory_program(const Json &project, const Json &program) {
+    Json copy = narrowed_project(project, program);
+    copy["lessons"] = list_of(program, "lessons");
+    return copy;
+}
+
+Json _project_for_practice_program(const Json &project, const Json &program) {
+    Json copy = narrowed_project(project, program);
+    copy["practice_lessons"] = list_of(program, "lessons");
+    copy["practice_programs"] = Json::array({program});
+    return copy;
+}
+
+std::vector<ExportProtocolEntry> _protocol_entries(const Json &project) {
+    std::vector<ExportProtocolEntry> entries;
+    auto read = [&entries](const Json &list) {
+        for (const Json &item : list) {
+            if (!item.is_object())
+                continue;
+            ExportProtocolEntry entry{trimmed_text_of(item, "protocol_number"),
+                                      trimmed_text_of(item, "requested_category")};
+            if (entry.protocol_number.empty() && entry.requested_category.empty())
+                continue;
+            bool seen = false;
+            for (const auto &existing : entries)
+                seen = seen || existing == entry;
+            if (!seen)
+                entries.push_back(std::move(entry));
+        }
+    };
+    read(list_of(map_of(project, "student"), "protocol_entries"));
+    if (entries.empty())
+        read(list_of(project, "theory_programs"));
+    return entries;
+}
+
+std::string _protocol_summary(const Json &project) {
+    std::vector<std::string> parts;
+    for (const auto &entry : _protocol_entries(project))
+        parts.push_back(join_non_empty({entry.protocol_number, entry.requested_category}, " - "));
+    return join_non_empty(parts, " | ");
+}
+
+std::vector<std::string> _stamp_lines(const Json &project) {
+    const auto value = [&project](std::string_view key) { return trimmed_text_of(project, key); };
+    const std::string phone = value("school_phone");
+    const std::string email = value("school_email");
+    const std::string afm = value("school_afm");
+    const std::string doy = value("school_doy");
+    const std::string licences = value("school_licences");
+
+    std::vector<std::string> candidates = {
+        value("school_name"),
+        value("school_address"),
+        join_non_empty(
+            {phone.empty() ? "" : "ΤΗΛ: " + phone, email.empty() ? "" : "EMAIL: " + email}, " | "),
+        join_non_empty({afm.empty() ? "" : "ΑΦΜ: " + afm, doy.empty() ? "" : "ΔΟΥ: " + doy}, " | "),
+        licences.empty() ? "" : "ΑΡ. ΑΔΕΙΩΝ: " + licences,
+    };
+
+    // "\r\n" gives an empty piece between its two breaks, dropped as blank.
+    const std::u32string extra = utf8_to_u32(text_of(project, "school_stamp_extra"));
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= extra.size(); ++i)
+        if (i == extra.size() || is_line_break(extra[i])) {
+            candidates.push_back(trim(u32_to_utf8(extra.substr(begin, i - begin))));
+            begin = i + 1;
+        }
+
+    std::vector<std::string> lines;
+    for (auto &line : candidates)
+        if (!line.empty())
+            lines.push_back(std::move(line));
+    return lines;
+}
+
+SignatureDetails _signature_details(const Json &project, DocumentType type) {
+    if (type == DocumentType::Practice)
+        return {"Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ", safe_text_of(project, "school_owner")};
+    return {"Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ", safe_text_of(project, "study_director")};
+}
+
+int _total_teaching_hours(const Json &project) {
+    int count = 0;
+    for (const Json &lesson : list_of(project, "lessons"))
+        if (!safe_text_of(lesson, "date").empty())
+            ++count;
+    return count;
+}
+
+double _practice_hours_value(const Json &lesson) {
+    if (!lesson.is_object())
+        return 0.0;
+    std::string raw;
+    if (lesson.contains("teaching_hours"))
+        raw = value_text(lesson["teaching_hours"]);
+    else if (lesson.contains("hours"))
+        raw = value_text(lesson["hours"]);
+    for (char &c : raw)
+        if (c == ',')
+            c = '.';
+    if (const auto stored = read_decimal(raw))
+        return *stored;
+    const auto start = read_clock_time(safe_text_of(lesson, "start"));
+    const auto end = read_clock_time(safe_text_of(lesson, "end"));
+    if (start && end && *end > *start)
+        return static_cast<double>(*end - *start) / 45.0;
+    return 0.0;
+}
+
+std::string _format_hours(double value) {
+    char buffer[64];
+    const double whole = std::round(value);
+    const bool is_whole = std::fabs(value - whole) < 0.0001;
+    // to_chars, unlike printf, ignores the process locale, which Qt sets from the system.
+    const auto result = is_whole ? std::to_chars(buffer, buffer + sizeof buffer, whole + 0.0,
+                                                 std::chars_format::fixed, 0)
+                                 : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                 std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
+    for (char &c : text)
+        if (c == '.')
+            c = ',';
+    return text;
+}
+
+PracticeSummary _practice_summary(const Json &project) {
+    PracticeSummary summary;
+    for (const Json &lesson : list_of(project, "practice_lessons")) {
+        if (!lesson.is_object())
+            continue;
+        const std::string date = safe_text_of(lesson, "date");
+        if (date.empty())
+            continue;
+        const std::string stored_category = text_of(lesson, "category");
+        const std::string category =
+            stored_category.empty() ? std::string(NO_CATEGORY_LABEL) : trim(stored_category);
+        const double hours = _practice_hours_value(lesson);
+        summary.total += hours;
+        add_to(summary.by_day, date, hours);
+        add_to(summary.by_category, category, hours);
+    }
+    return summary;
+}
+
+std::string short_label(std::string_view category) {
+    std::string collapsed;
+    bool pending_space = false;
+    for (std::size_t i = 0; i < category.size();) {
+        const std::size_t start = i;
+        const char32_t c = next_code_point(category, i);
+        if (is_unicode_space(c)) {
+            pending_space = !collapsed.empty();
+            continue;
+        }
+        if (pending_space)
+            collapsed += ' ';
+        pending_space = false;
+        collapsed.append(category.substr(start, i - start));
+    }
+
+    static constexpr std::string_view PREFIXES[] = {"ΕΡΑΣΙΤΕΧΝΙΚΗ ", "ΜΟΤΟ ", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ "};
+    const std::string upper = unicode_upper(collapsed);
+    for (std::string_view prefix : PREFIXES) {
+        if (!upper.starts_with(prefix))
+            continue;
+        // Skip as many code points of the original as the prefix has: its
+        // letter case may differ from the prefix's, never its letter count.
+        const std::size_t prefix_length = utf8_to_u32(prefix).size();
+        const std::u32string letters = utf8_to_u32(collapsed);
+        const std::string rest =
+            prefix_length <= letters.size()
+                ? trim(u32_to_utf8(std::u32string_view(letters).substr(prefix_length)))
+                : std::string();
+        return rest.empty() ? collapsed : rest;
+    }
+    return collapsed;
+}
+
+std::string _practice_certification_category(const Json &project) {
+    std::vector<std::string> categories;
+    for (const Json &lesson : list_of(project, "practice_lessons")) {
+        std::string category = safe_text_of(lesson, "category");
+        if (!category.empty())
+            add_distinct(categories, std::move(category));
+    }
+    if (categories.empty())
+        for (const Json &program : list_of(project, "practice_programs"))
+            if (program.is_object()) {
+                std::string category = safe_text_of(program, "practice_category");
+                if (!category.empty())
+                    categories.push_back(std::move(category));
+                break;
+            }
+    if (categories.empty()) {
+        std::string category = safe_text_of(map_of(project, "student"), "requested_category");
+        if (category.empty())
+            category = safe_text_of(project, "training_category");
+        if (!category.empty())
+            categories.push_back(std::move(category));
+    }
+
+    std::vector<std::string> labels;
+    for (const auto &category : categories) {
+        std::string label = short_label(category);
+        if (!label.empty())
+            add_distinct(labels, std::move(label));
+    }
+    if (labels.empty())
+        return std::string(UNKNOWN_CERTIFICATION_CATEGORY);
+    return join_non_empty(labels, " / ");
+}
+
+} // namespace rurez

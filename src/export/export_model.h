@@ -1,2 +1,170 @@
-// (being written)
+// What the four exports share: the documents' fixed vocabulary, the project
+// narrowed to one program, and the computations every document prints (clean
+// text, protocol summary, stamp lines, signature, hour counts and sums). Pure
+// functions over a Project document; none writes to it or fails on bad data.
 #pragma once
+
+#include "records.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rurez {
+
+// ---- Vocabulary -------------------------------------------------------------
+
+// One row of the candidate sheet, or one column of a lesson table: the Greek
+// label and the record key whose value it shows.
+struct ExportField {
+    std::string_view label;
+    std::string_view key;
+};
+
+inline constexpr std::array<ExportField, 15> PERSONAL_FIELDS = {{
+    {"ΕΠΩΝΥΜΟ", "last_name"},
+    {"ΟΝΟΜΑ", "first_name"},
+    {"ΟΝΟΜΑ ΠΑΤΕΡΑ", "father_name"},
+    {"ΗΜ/ΝΙΑ ΓΕΝΝΗΣΗΣ", "birth_date"},
+    {"ΑΡΙΘΜ. ΕΓΓΡΑΦΟΥ ΤΑΥΤΟΠΟΙΗΣΗΣ", "identity_document"},
+    {"ΑΦΜ", "afm"},
+    {"ΑΡΙΘΜΟΣ ΑΔΕΙΑΣ ΟΔΗΓΗΣΗΣ", "driving_licence_number"},
+    {"ΥΠΑΡΧΟΥΣΕΣ ΚΑΤΗΓΟΡΙΕΣ", "driving_licence_categories"},
+    {"ΗΜ/ΝΙΑ ΕΚΔΟΣΗΣ", "issue_date"},
+    {"ΗΜ/ΝΙΑ ΛΗΞΗΣ", "expiry_date"},
+    {"ΗΜΕΡΟΜΗΝΙΑ ΔΗΜΙΟΥΡΓΙΑΣ", "created_at"},
+    {"ΑΡΙΘΜ. ΠΡΩΤΟΚΟΛΛΟΥ", "protocol_number"},
+    {"ΚΑΤΗΓΟΡΙΑ", "requested_category"},
+    {"ΓΛΩΣΣΑ ΘΕΩΡΗΤΙΚΗΣ ΕΞΕΤΑΣΗΣ", "theory_language"},
+    {"ΚΩΔΙΚΟΣ ΕΓΓΡΑΦΟΥ", "document_code"},
+}};
+
+// The theory lesson table: heading and the lesson key shown in that column.
+inline constexpr std::array<ExportField, 7> LESSON_HEADERS = {{
+    {"ΗΜΕΡΟΜΗΝΙΑ", "date"},
+    {"ΔΙΔΑΣΚΩΝ", "instructor"},
+    {"ΕΙΔΟΣ ΕΚΠΑΙΔΕΥΣΗΣ", "kind"},
+    {"ΩΡΕΣ", "hours"},
+    {"ΩΡΑ ΕΝΑΡΞΗΣ", "start"},
+    {"ΩΡΑ ΛΗΞΗΣ", "end"},
+    {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", "description"},
+}};
+
+// The practice lesson table. The column at PRACTICE_HOURS_COLUMN shows the
+// lesson's hour value (`_practice_hours_value`, `_format_hours`), not the
+// stored text of its key.
+inline constexpr std::array<ExportField, 7> PRACTICE_HEADERS = {{
+    {"ΗΜΕΡΟΜΗΝΙΑ", "date"},
+    {"ΑΡ. ΚΥΚΛ. ΟΧΗΜΑΤΟΣ", "vehicle"},
+    {"ΚΑΤΗΓΟΡΙΑ", "category"},
+    {"ΕΚΠΑΙΔΕΥΤΗΣ", "instructor"},
+    {"ΔΙΔΑΚΤΙΚΕΣ ΩΡΕΣ", "teaching_hours"},
+    {"ΩΡΑ ΑΡΧΗ", "start"},
+    {"ΩΡΑ ΤΕΛΟΣ", "end"},
+}};
+inline constexpr std::size_t PRACTICE_HOURS_COLUMN = 4;
+
+// The closing sentence of every theory document.
+inline constexpr std::string_view COMPLETION_TEXT =
+    "Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές ώρες θεωρητικής εκπαίδευσης.";
+
+// Categories of practice lessons that name none are summed under this key.
+inline constexpr std::string_view NO_CATEGORY_LABEL = "Χωρίς κατηγορία";
+
+// The certificate's category when nothing names one: a blank for the pen.
+inline constexpr std::string_view UNKNOWN_CERTIFICATION_CATEGORY = "..............";
+
+// ---- Clean text ---------------------------------------------------------------
+
+// The text every document shows for a value: absent or null gives "", carriage
+// returns become spaces (line feeds stay), surrounding white space is trimmed.
+std::string _safe_text(const Json &value);
+
+// `_safe_text` of a record's member; a non-object record or a missing key gives "".
+std::string safe_text_of(const Json &record, std::string_view key);
+
+// ---- Programs and the per-program project ---------------------------------------
+
+// The maps of `theory_programs`, in order; other items are skipped.
+std::vector<Json> _theory_programs(const Json &project);
+
+// Copies of the maps of `practice_programs`, each with its own `lessons` list
+// (empty when absent).
+std::vector<Json> _practice_programs(const Json &project);
+
+// The project narrowed to one theory program: the candidate's protocol number,
+// requested category and single protocol entry are the program's, and
+// `training_category` and `lessons` are the program's own.
+Json _project_for_theory_program(const Json &project, const Json &program);
+
+// The same for one practice program: `practice_lessons` holds the program's
+// lessons and `practice_programs` the program alone.
+Json _project_for_practice_program(const Json &project, const Json &program);
+
+// ---- Protocols, stamp, signature ----------------------------------------------
+
+// One protocol of the card as the documents name it; at least one part is non-empty.
+struct ExportProtocolEntry {
+    std::string protocol_number;
+    std::string requested_category;
+    bool operator==(const ExportProtocolEntry &) const = default;
+};
+
+// The candidate's protocol entries, else those of the theory programs; trimmed,
+// empty pairs dropped, repeats removed with the first keeping its place.
+std::vector<ExportProtocolEntry> _protocol_entries(const Json &project);
+
+// "123 - Β | A1": each entry's non-empty parts joined by " - ", entries by " | ".
+std::string _protocol_summary(const Json &project);
+
+// The school's stamp: name, address, contact line, tax line, licences, then
+// the non-blank lines of the extra stamp text; each line only when non-empty.
+std::vector<std::string> _stamp_lines(const Json &project);
+
+enum class DocumentType { Theory, Practice };
+
+struct SignatureDetails {
+    std::string title;
+    std::string person; // empty: no person line under the title
+};
+
+// The study director signs the theory documents, the school's owner the practice ones.
+SignatureDetails _signature_details(const Json &project, DocumentType type);
+
+// ---- Hours ------------------------------------------------------------------------
+
+// The dated rows of `lessons`: each theory row is one teaching hour, whatever
+// its `hours` column says.
+int _total_teaching_hours(const Json &project);
+
+// A practice lesson's teaching hours: the stored `teaching_hours` (else
+// `hours`) read as a decimal number, a comma serving as the point; failing
+// that, the minutes from `start` to `end` over 45 when positive; else 0.
+double _practice_hours_value(const Json &lesson);
+
+// "2" for a whole number (within 0.0001), otherwise two decimals with a comma: "1,50".
+std::string _format_hours(double value);
+
+// The sums over the dated lessons of `practice_lessons`. The maps keep the
+// order of first occurrence; the documents sort them as they print them.
+struct PracticeSummary {
+    double total = 0.0;
+    std::vector<std::pair<std::string, double>> by_day;      // trimmed date text
+    std::vector<std::pair<std::string, double>> by_category; // trimmed category
+};
+PracticeSummary _practice_summary(const Json &project);
+
+// A practice category named the way the certificate names it: white space
+// collapsed, and a leading "ΕΡΑΣΙΤΕΧΝΙΚΗ ", "ΜΟΤΟ " or "ΕΠΑΓΓΕΛΜΑΤΙΚΗ " (in any
+// letter case) dropped, so "ΜΟΤΟ A1" reads "A1" and "ΕΡΑΣΙΤΕΧΝΙΚΗ Β" reads "Β".
+std::string short_label(std::string_view category);
+
+// The category named in the practice certificate of a practice per-program
+// project: the lessons' categories, else the program's practice category, else
+// the requested or training category; shortened, distinct, joined by " / ";
+// UNKNOWN_CERTIFICATION_CATEGORY when there is none.
+std::string _practice_certification_category(const Json &project);
+
+} // namespace rurez

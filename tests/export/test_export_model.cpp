@@ -1,1 +1,194 @@
+#include "export_model.h"
+
 #include <gtest/gtest.h>
+
+namespace rurez {
+namespace {
+
+TEST(ExportModel, SafeTextTurnsCarriageReturnsIntoSpacesAndKeepsLineFeeds) {
+    EXPECT_EQ(_safe_text(Json()), "");
+    EXPECT_EQ(_safe_text(Json("")), "");
+    EXPECT_EQ(_safe_text(Json(3)), "3");
+    EXPECT_EQ(_safe_text(Json("  α\rβ\nγ  ")), "α β\nγ");
+    EXPECT_EQ(safe_text_of(Json::object(), "missing"), "");
+}
+
+TEST(ExportModel, FormatHours) {
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {2.0, "2"}, {1.5, "1,50"},   {2.0 / 3.0, "0,67"}, {1.99999, "2"},
+        {0.0, "0"}, {-0.00001, "0"}, {12.5, "12,50"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(_format_hours(c.value), c.text) << c.value;
+}
+
+TEST(ExportModel, PracticeHoursValue) {
+    const struct {
+        Json lesson;
+        double hours;
+    } cases[] = {
+        {{{"teaching_hours", "1,5"}}, 1.5},
+        {{{"teaching_hours", ""}, {"start", "09:00"}, {"end", "10:30"}}, 2.0},
+        {{{"start", "10:00"}, {"end", "09:00"}}, 0.0},
+        {{{"teaching_hours", "πολλές"}, {"start", ""}, {"end", "9"}}, 0.0},
+        {{{"teaching_hours", "2"}, {"start", "09:00"}, {"end", "09:45"}}, 2.0},
+        // The older key counts only when the newer one is missing altogether.
+        {{{"hours", "3"}}, 3.0},
+        {{{"teaching_hours", ""}, {"hours", "3"}}, 0.0},
+        {{{"teaching_hours", 2}}, 2.0},
+        {{{"teaching_hours", "nan"}, {"start", "9:0"}, {"end", "9:45"}}, 1.0},
+        {{{"start", "09:00"}, {"end", "24:00"}}, 0.0},
+        {{{"start", "09:00 "}, {"end", "09:30"}}, 30.0 / 45.0},
+        {Json("not a lesson"), 0.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(_practice_hours_value(c.lesson), c.hours) << c.lesson.dump();
+}
+
+TEST(ExportModel, CertificationCategory) {
+    auto project_with = [](std::vector<std::string> categories) {
+        Json lessons = Json::array();
+        for (const auto &category : categories)
+            lessons.push_back({{"category", category}});
+        return Json{{"practice_lessons", lessons}};
+    };
+    EXPECT_EQ(_practice_certification_category(project_with({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΜΟΤΟ A1"})),
+              "Β / A1");
+    EXPECT_EQ(_practice_certification_category(project_with({"ΜΟΤΟ A1", "", "ΜΟΤΟ  A1"})), "A1");
+    EXPECT_EQ(_practice_certification_category(Json::object()), "..............");
+
+    // Without lesson categories: the program's, then the requested, then the training category.
+    Json fallback = {{"practice_lessons", Json::array({{{"date", "01/02/2024"}}})},
+                     {"practice_programs", Json::array({{{"practice_category", "ΜΟΤΟ A2"}}})},
+                     {"student", {{"requested_category", "B"}}},
+                     {"training_category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}};
+    EXPECT_EQ(_practice_certification_category(fallback), "A2");
+    fallback["practice_programs"] = Json::array({Json::object()});
+    EXPECT_EQ(_practice_certification_category(fallback), "B");
+    fallback["student"] = Json::object();
+    EXPECT_EQ(_practice_certification_category(fallback), "Β");
+}
+
+TEST(ExportModel, ShortLabel) {
+    const struct {
+        const char *category;
+        const char *label;
+    } cases[] = {
+        {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "Β"}, {"  μοτο   a1 ", "a1"}, {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", "C"},
+        {"ΜΟΤΟ", "ΜΟΤΟ"},        {"Τρακτέρ", "Τρακτέρ"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(short_label(c.category), c.label) << c.category;
+}
+
+TEST(ExportModel, StampLines) {
+    const Json name_and_phone = {{"school_name", " Σχολή Οδηγών "}, {"school_phone", "2101234567"}};
+    EXPECT_EQ(_stamp_lines(name_and_phone),
+              (std::vector<std::string>{"Σχολή Οδηγών", "ΤΗΛ: 2101234567"}));
+
+    const Json full = {{"school_name", "Σχολή"},
+                       {"school_address", "Οδός 1"},
+                       {"school_phone", "210"},
+                       {"school_email", "a@b.gr"},
+                       {"school_doy", "Α' Αθηνών"},
+                       {"school_licences", "12/2020"},
+                       {"school_stamp_extra", "  πρώτη \r\n   \r\n τρίτη"}};
+    EXPECT_EQ(_stamp_lines(full), (std::vector<std::string>{
+                                      "Σχολή", "Οδός 1", "ΤΗΛ: 210 | EMAIL: a@b.gr",
+                                      "ΔΟΥ: Α' Αθηνών", "ΑΡ. ΑΔΕΙΩΝ: 12/2020", "πρώτη", "τρίτη"}));
+    EXPECT_TRUE(_stamp_lines(Json::object()).empty());
+}
+
+TEST(ExportModel, ProtocolEntriesDropRepeatsAndFallBackToThePrograms) {
+    const Json project = {
+        {"student",
+         {{"protocol_entries",
+           Json::array({{{"protocol_number", " 123 "}, {"requested_category", "Β"}},
+                        {{"protocol_number", "123"}, {"requested_category", "Β"}},
+                        {{"protocol_number", ""}, {"requested_category", ""}},
+                        "not an entry",
+                        {{"requested_category", "A1"}}})}}}};
+    EXPECT_EQ(_protocol_entries(project),
+              (std::vector<ExportProtocolEntry>{{"123", "Β"}, {"", "A1"}}));
+    EXPECT_EQ(_protocol_summary(project), "123 - Β | A1");
+
+    const Json from_programs = {
+        {"student", {{"protocol_entries", "not a list"}}},
+        {"theory_programs", Json::array({{{"protocol_number", "7"}}, {{"protocol_number", "7"}}})}};
+    EXPECT_EQ(_protocol_summary(from_programs), "7");
+    EXPECT_EQ(_protocol_summary(Json::object()), "");
+}
+
+TEST(ExportModel, TheoryHourCountIgnoresTheHoursColumn) {
+    const Json project = {{"lessons", Json::array({{{"date", "01/02/2024"}, {"hours", "2"}},
+                                                   {{"date", "01/02/2024"}, {"hours", "2"}},
+                                                   {{"date", " "}, {"hours", "2"}},
+                                                   {{"date", "02/02/2024"}, {"hours", "2"}}})}};
+    EXPECT_EQ(_total_teaching_hours(project), 3);
+    EXPECT_EQ(_total_teaching_hours(Json::object()), 0);
+}
+
+TEST(ExportModel, PerProgramProjectsSpeakOfTheirProgramOnly) {
+    const Json lessons = Json::array({{{"date", "01/02/2024"}}});
+    const Json theory = {{"protocol_number", " 9 "},
+                         {"requested_category", "A1"},
+                         {"training_category", "ΜΟΤΟ"},
+                         {"lessons", lessons}};
+    const Json project = {{"school_name", "Σχολή"},
+                          {"student", {{"last_name", "ΠΑΠΑΣ"}, {"protocol_number", "1 | 9"}}},
+                          {"theory_programs", Json::array({Json::object(), theory, 5})},
+                          {"lessons", Json::array()},
+                          {"practice_programs", Json::array({{{"requested_category", "A1"}}})}};
+
+    ASSERT_EQ(_theory_programs(project).size(), 2u);
+    const Json narrowed = _project_for_theory_program(project, theory);
+    EXPECT_EQ(narrowed["school_name"], "Σχολή");
+    EXPECT_EQ(narrowed["student"]["last_name"], "ΠΑΠΑΣ");
+    EXPECT_EQ(narrowed["student"]["protocol_number"], " 9 "); // as stored, not trimmed
+    EXPECT_EQ(narrowed["student"]["protocol_entries"],
+              Json::array({{{"protocol_number", " 9 "}, {"requested_category", "A1"}}}));
+    EXPECT_EQ(narrowed["training_category"], "ΜΟΤΟ");
+    EXPECT_EQ(narrowed["lessons"], lessons);
+    EXPECT_EQ(narrowed["theory_programs"], project["theory_programs"]);
+
+    const auto practice = _practice_programs(project);
+    ASSERT_EQ(practice.size(), 1u);
+    EXPECT_EQ(practice[0]["lessons"], Json::array());
+    const Json practice_project = _project_for_practice_program(project, theory);
+    EXPECT_EQ(practice_project["practice_lessons"], lessons);
+    EXPECT_EQ(practice_project["practice_programs"], Json::array({theory}));
+    EXPECT_EQ(practice_project["lessons"], Json::array());
+}
+
+TEST(ExportModel, PracticeSummaryCountsDatedLessonsInFirstOccurrenceOrder) {
+    const Json project = {
+        {"practice_lessons",
+         Json::array({{{"date", "15/02/2024"}, {"category", "ΜΟΤΟ A1"}, {"teaching_hours", "2"}},
+                      {{"date", ""}, {"category", "ΜΟΤΟ A1"}, {"teaching_hours", "3"}},
+                      {{"date", "02/03/2024"}, {"category", ""}, {"teaching_hours", "1,5"}},
+                      {{"date", "15/02/2024 "}, {"category", " ΜΟΤΟ A1"}, {"teaching_hours", "1"}},
+                      {{"date", "16/02/2024"}, {"category", "  "}, {"teaching_hours", "1"}}})}};
+    const PracticeSummary summary = _practice_summary(project);
+    EXPECT_DOUBLE_EQ(summary.total, 5.5);
+    using Sums = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(summary.by_day,
+              (Sums{{"15/02/2024", 3.0}, {"02/03/2024", 1.5}, {"16/02/2024", 1.0}}));
+    EXPECT_EQ(summary.by_category, (Sums{{"ΜΟΤΟ A1", 3.0}, {"Χωρίς κατηγορία", 1.5}, {"", 1.0}}));
+}
+
+TEST(ExportModel, SignatureDetails) {
+    const Json project = {{"study_director", " Διευθυντής "}, {"school_owner", "Ιδιοκτήτης"}};
+    const auto theory = _signature_details(project, DocumentType::Theory);
+    EXPECT_EQ(theory.title, "Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ");
+    EXPECT_EQ(theory.person, "Διευθυντής");
+    const auto practice = _signature_details(project, DocumentType::Practice);
+    EXPECT_EQ(practice.title, "Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ");
+    EXPECT_EQ(practice.person, "Ιδιοκτήτης");
+    EXPECT_EQ(_signature_details(Json::object(), DocumentType::Practice).person, "");
+}
+
+} // namespace
+} // namespace rurez
