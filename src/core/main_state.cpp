@@ -17,9 +17,10 @@ StartupData load_startup_data() {
     } catch (const std::exception &error) {
         // Without a data folder the program still works from memory for this run.
         data.settings = default_settings();
-        data.settings_warning = std::string("Δεν ήταν δυνατό να δημιουργηθεί ο φάκελος δεδομένων "
-                                            "της εφαρμογής. Οι ρυθμίσεις δεν θα αποθηκευτούν.\n\n") +
-                                error_text(error);
+        data.settings_warning =
+            std::string("Δεν ήταν δυνατό να δημιουργηθεί ο φάκελος δεδομένων "
+                        "της εφαρμογής. Οι ρυθμίσεις δεν θα αποθηκευτούν.\n\n") +
+            error_text(error);
     }
     data.categories = _load_categories();
     return data;
@@ -113,14 +114,19 @@ void OrvikLessonsState::toggle_theory_help() {
 
 void OrvikLessonsState::open_practice_lessons() {
     _save_current_program_state();
-    status_var.set("Τα πρακτικά μαθήματα δεν είναι ακόμη διαθέσιμα σε αυτή την έκδοση.");
+    // An open window is only raised: its programs are built once per window.
+    if (!practice_window)
+        practice_window = std::make_unique<PracticeLessonsState>(*this, practice_programs_data,
+                                                                 practice_lessons_data);
+    view().show_practice_window();
 }
 
 void OrvikLessonsState::close_practice_window() {
     if (!practice_window)
         return;
     practice_programs_data = practice_window->collect_programs();
-    practice_lessons_data = practice_window->collect_lessons();
+    practice_lessons_data = practice_window->collect_lessons(true);
+    view().practice_window_closed();
     practice_window.reset();
     view().project_edited();
 }
@@ -156,6 +162,8 @@ bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) 
         settings["instructors"].push_back(name);
     std::optional<std::string> written = write_settings();
     view().instructor_choices_changed();
+    if (practice_window)
+        practice_window->refresh_instructors();
     if (written)
         status_var.set("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();
@@ -177,6 +185,9 @@ bool OrvikLessonsState::_save_school_settings(const Json &values) {
 bool OrvikLessonsState::_save_vehicles(const Json &vehicles) {
     settings["vehicles"] = vehicles.is_array() ? vehicles : Json::array();
     std::optional<std::string> written = write_settings();
+    // The lists change even when the file could not be written: memory holds the new ones.
+    if (practice_window)
+        practice_window->refresh_vehicles();
     if (written)
         status_var.set("Η λίστα οχημάτων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();

@@ -93,6 +93,12 @@ public:
     // A busy pointer while the window cannot answer.
     virtual void set_busy(bool /*busy*/) {}
     virtual void destroy_practice_window() {}
+    // `practice_window` holds a state: show its window, or raise and focus the
+    // one already shown. Its state is built before, its rows already made.
+    virtual void show_practice_window() {}
+    // The practice window closed and handed back; its state goes right after
+    // this call, so the window must drop its bindings (and delete itself later).
+    virtual void practice_window_closed() {}
     // Something of the project was written; `has_unsaved_changes` may have
     // changed. Called for every write, so a window should look once per idle moment.
     virtual void project_edited() {}
@@ -145,8 +151,11 @@ public:
     void toggle_theory_help();
 
     // --- the practice window (main_state.cpp) ---
+    // "Πρακτικά μαθήματα": builds the practice state from the saved lists when
+    // there is none, then asks the view to show (or raise) its window.
     void open_practice_lessons();
-    // The window closes: its programs and lessons come back into the project.
+    // The window closes: its programs and lessons (incomplete ones included)
+    // come back into the project, and its state goes.
     void close_practice_window();
     // "Νέο", a new card and opening a project replace the practice data themselves.
     void discard_practice_window();

@@ -1,4 +1,117 @@
-// The practice planner's pure rules: programs, rows, validation and sums.
+// The practice planner's pure rules over plain records: program records and
+// their building, a row's starting values and its time rules, the validation
+// of all practice lessons, the sums and the texts of the summary lines.
 #pragma once
 
+#include "dates.h"
 #include "records.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rurez {
+
+inline constexpr const char *PRACTICE_SUMMARY_START = "Συνολικές ώρες πρακτικής εκπαίδευσης: 0,00";
+inline constexpr const char *PRACTICE_NO_VIOLATIONS =
+    "Δεν υπάρχουν παραβιάσεις στους ελέγχους πρακτικών.";
+inline constexpr const char *PRACTICE_CHECK_TITLE = "Έλεγχος πρακτικών";
+// At most this many messages in the validation line and in the export's check box.
+inline constexpr std::size_t PRACTICE_LINE_MESSAGES = 5;
+inline constexpr std::size_t PRACTICE_CHECK_MESSAGES = 20;
+
+// The seven values of a lesson row, in column order.
+inline constexpr const char *PRACTICE_LESSON_KEYS[] = {
+    "date", "vehicle", "category", "instructor", "teaching_hours", "start", "end"};
+
+// A practice program record: the six texts (not trimmed; the practice
+// category inferred when empty) and a copy of `lessons`.
+Json _blank_program(const Json &source = Json::object(), const Json &lessons = Json::array());
+
+// The practice programs when the window opens: the theory programs claim the
+// saved programs (by protocol number, then by requested category), or, for a
+// saved list in the older flat form, receive the flat lessons. Never empty.
+Json _initialise_programs(const Json &saved_programs, const Json &saved_lessons,
+                          const Json &theory_programs);
+
+// "Πρακτικά {index + 1}: {protocol - code}", or "Πρακτικά {index + 1}".
+std::string practice_program_label(const Json &program, int index);
+// The trimmed protocol number and requested category, the non-empty ones joined by " - ".
+std::string practice_row_label(const Json &record);
+
+// The trimmed non-empty plates of the vehicles list, in order.
+std::vector<std::string> _vehicle_plates(const Json &vehicles);
+// The trimmed category of the first vehicle whose plate equals `plate` without
+// regard to case (both trimmed); "" when none.
+std::string _vehicle_category(const Json &vehicles, std::string_view plate);
+
+// The window's quick-fill values, as they stand.
+struct QuickFill {
+    std::string vehicle, category, instructor;
+};
+
+// A row's seven values; `hours` is stored as `teaching_hours`.
+struct PracticeRowValues {
+    std::string date, vehicle, category, instructor, hours, start, end;
+    Json to_lesson() const; // trimmed values under the lesson keys
+};
+
+// The values a new row starts with: a key present in the stored lesson wins,
+// even with an empty value; otherwise the quick-fill values (trimmed).
+PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defaults,
+                                      const Json &vehicles);
+
+// The hours text as a whole number ("2", " 3 "); nothing for anything else.
+std::optional<int> whole_number(std::string_view text);
+
+// What `auto_end` writes: the start in HH:MM, the end, and the hours text
+// (the same text, or "1" when it was not a whole number).
+struct AutoEnd {
+    std::string start, end, hours;
+};
+// Nothing when the start time cannot be read.
+std::optional<AutoEnd> auto_end(std::string_view start, std::string_view hours);
+
+// "1", "2" or "3" when the two times are exactly 45, 90 or 135 minutes apart;
+// nothing otherwise (the hours stay as they are).
+std::optional<std::string> sync_hours_from_times(std::string_view start, std::string_view end);
+
+// Total teaching hours of the lessons whose two times read and whose end is
+// after the start: minutes / 45, a fraction.
+double _sum_hours(const Json &lessons);
+
+// A date and an end time in minutes since midnight, compared date first.
+struct TheoryEnd {
+    CivilDate date;
+    int minutes = 0;
+    bool operator<(const TheoryEnd &other) const {
+        if (!(date == other.date))
+            return date < other.date;
+        return minutes < other.minutes;
+    }
+};
+struct TheoryEndMaps {
+    std::map<std::string, TheoryEnd> by_protocol;
+    std::map<std::string, TheoryEnd> by_category; // by category key
+};
+TheoryEndMaps _last_theory_end_maps(const Json &theory_programs);
+
+// The checks over the flattened lessons of all programs (incomplete ones
+// included, for the row numbers). `student` gives `issue_date` and
+// `created_at`. Messages without repeats, in rule order.
+std::vector<std::string> validate_practice(const Json &flat_lessons, const Json &student,
+                                           const Json &theory_programs,
+                                           bool require_complete = true);
+
+// "{label}: {current} ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: {overall}",
+// two decimals, every full stop a comma; "Τρέχον πρόγραμμα" without a label.
+std::string practice_summary_text(const std::string &label, double current, double overall);
+// "Προσοχή: " and the first five messages joined by " • ", or the all-clear text.
+std::string practice_validation_text(const std::vector<std::string> &messages);
+// The export's check box: the first twenty messages, one a line, each after "• ".
+std::string practice_check_text(const std::vector<std::string> &messages);
+
+} // namespace rurez

@@ -1,9 +1,485 @@
 #include "practice_state.h"
 
+#include "error_text.h"
+#include "export_port.h"
+#include "lesson_times.h"
+#include "main_state.h"
+#include "training_types.h"
+
+#include <algorithm>
+
 namespace rurez {
 
+namespace {
+
+const Json &empty_list() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
+void set_values(PracticeRow &row, const PracticeRowValues &values) {
+    row.date.set(values.date);
+    row.vehicle.set(values.vehicle);
+    row.category.set(values.category);
+    row.instructor.set(values.instructor);
+    row.hours.set(values.hours);
+    row.start.set(values.start);
+    row.end.set(values.end);
+}
+
+PracticeRowValues values_of(const PracticeRow &row) {
+    return {row.date.get(),  row.vehicle.get(), row.category.get(), row.instructor.get(),
+            row.hours.get(), row.start.get(),   row.end.get()};
+}
+
+} // namespace
+
+PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &saved_programs,
+                                           const Json &saved_lessons)
+    : main_(&main) {
+    // Builds on the theory table as it stands, so the rows being edited count.
+    practice_programs = _initialise_programs(saved_programs, saved_lessons, theory_programs());
+    candidate_line_ = "Υποψήφιος: " + main.student_var("last_name").get() + " " +
+                      main.student_var("first_name").get() +
+                      " | Πατέρας: " + main.student_var("father_name").get() +
+                      " | ΔΕΕ: " + main.protocol_summary();
+    banner_visible_ = main._has_b_and_moto_protocols();
+    _load_program(0);
+}
+
 PracticeLessonsState::PracticeLessonsState(Json programs, Json lessons)
-    : programs_(programs.is_array() ? std::move(programs) : Json::array()),
-      lessons_(lessons.is_array() ? std::move(lessons) : Json::array()) {}
+    : carried_programs_(programs.is_array() ? std::move(programs) : Json::array()),
+      carried_lessons_(lessons.is_array() ? std::move(lessons) : Json::array()) {}
+
+PracticeLessonsState::~PracticeLessonsState() = default;
+
+Json PracticeLessonsState::theory_programs() const {
+    return main_ ? main_->all_theory_programs() : Json::array();
+}
+
+Json PracticeLessonsState::vehicles() const {
+    if (main_ && main_->settings.contains("vehicles") && main_->settings["vehicles"].is_array())
+        return main_->settings["vehicles"];
+    return Json::array();
+}
+
+QuickFill PracticeLessonsState::quick_fill() const {
+    return {default_vehicle_var.get(), default_category_var.get(), default_instructor_var.get()};
+}
+
+template <typename Change> void PracticeLessonsState::batch(Change change) {
+    ++refresh_hold_;
+    try {
+        change();
+    } catch (...) {
+        --refresh_hold_;
+        throw;
+    }
+    if (--refresh_hold_ == 0 && refresh_pending_)
+        refresh_summary();
+}
+
+// ---------------------------------------------------------------- help
+
+void PracticeLessonsState::toggle_practice_help() {
+    help_visible = !help_visible;
+    help_button_var.set(help_visible ? PRACTICE_HELP_HIDE : PRACTICE_HELP_SHOW);
+    view().help_changed(help_visible);
+}
+
+// ---------------------------------------------------------------- programs
+
+std::string PracticeLessonsState::_program_label(const Json &program, int index) const {
+    return practice_program_label(program, index);
+}
+
+std::vector<std::string> PracticeLessonsState::program_labels() const {
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < practice_programs.size(); ++i)
+        labels.push_back(_program_label(practice_programs[i], static_cast<int>(i)));
+    return labels;
+}
+
+void PracticeLessonsState::_refresh_program_selector() {
+    const bool valid = current_program_index >= 0 &&
+                       current_program_index < static_cast<int>(practice_programs.size());
+    suppress_selector_ = true;
+    view().program_selector_changed(program_labels(), valid ? current_program_index : -1);
+    suppress_selector_ = false;
+}
+
+Json PracticeLessonsState::_serialize_current_rows(bool include_incomplete) const {
+    Json lessons = Json::array();
+    for (const auto &row : rows_) {
+        Json lesson = values_of(*row).to_lesson();
+        const bool blank = std::all_of(lesson.begin(), lesson.end(),
+                                       [](const Json &value) { return value == ""; });
+        if (include_incomplete || !blank)
+            lessons.push_back(std::move(lesson));
+    }
+    return lessons;
+}
+
+void PracticeLessonsState::_save_current_program_state() {
+    if (current_program_index < 0 ||
+        current_program_index >= static_cast<int>(practice_programs.size()))
+        return;
+    Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
+    program["practice_category"] = trim(default_category_var.get());
+    program["default_instructor"] = trim(default_instructor_var.get());
+    program["lessons"] = _serialize_current_rows(true);
+}
+
+void PracticeLessonsState::_load_program(int index) {
+    if (!practice_programs.is_array() || practice_programs.empty())
+        practice_programs = Json::array({_blank_program()});
+    index = std::clamp(index, 0, static_cast<int>(practice_programs.size()) - 1);
+    current_program_index = index;
+    const Json program = practice_programs[static_cast<std::size_t>(index)];
+
+    std::string category = text_of(program, "practice_category");
+    if (category.empty())
+        category = infer_practice_category(text_of(program, "requested_category"),
+                                           text_of(program, "training_category"));
+    default_category_var.set(category);
+    std::string instructor = text_of(program, "default_instructor");
+    if (instructor.empty() && main_)
+        instructor = main_->default_instructor_var.get();
+    default_instructor_var.set(instructor);
+    default_vehicle_var.set("");
+    _refresh_program_selector();
+
+    batch([&] {
+        _clear_table();
+        const Json &lessons = program.contains("lessons") && program["lessons"].is_array()
+                                  ? program["lessons"]
+                                  : empty_list();
+        for (const Json &lesson : lessons)
+            add_row(&lesson);
+        if (rows_.empty())
+            add_row();
+        view().rows_rebuilt();
+        refresh_pending_ = true;
+    });
+}
+
+void PracticeLessonsState::on_program_selected(int index) {
+    if (suppress_selector_ || index < 0 || index == current_program_index ||
+        index >= static_cast<int>(practice_programs.size()))
+        return;
+    _save_current_program_state();
+    _load_program(index);
+}
+
+Json PracticeLessonsState::collect_programs() {
+    if (!main_)
+        return carried_programs_;
+    _save_current_program_state();
+    Json programs = Json::array();
+    for (const Json &program : practice_programs)
+        programs.push_back(
+            _blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
+    return programs;
+}
+
+Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
+    if (!main_)
+        return carried_lessons_;
+    Json flat = Json::array();
+    for (const Json &program : collect_programs())
+        for (const Json &lesson : program["lessons"]) {
+            if (!include_incomplete &&
+                std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
+                             [&](const char *key) {
+                                 return std::string_view(key) != "teaching_hours" &&
+                                        !trimmed_text_of(lesson, key).empty();
+                             }))
+                continue;
+            Json copy = lesson;
+            copy["protocol_number"] = text_of(program, "protocol_number");
+            copy["requested_category"] = text_of(program, "requested_category");
+            copy["protocol_training_category"] = text_of(program, "training_category");
+            flat.push_back(std::move(copy));
+        }
+    return flat;
+}
+
+// ---------------------------------------------------------------- quick fill
+
+void PracticeLessonsState::set_same_vehicle(bool on) {
+    same_vehicle = on;
+    view().flags_changed();
+    apply_defaults();
+}
+
+void PracticeLessonsState::set_same_instructor(bool on) {
+    same_instructor = on;
+    view().flags_changed();
+    apply_defaults();
+}
+
+void PracticeLessonsState::apply_defaults() {
+    batch([&] {
+        const std::string vehicle = trim(default_vehicle_var.get());
+        std::string category = _vehicle_category(vehicle);
+        if (category.empty())
+            category = trim(default_category_var.get());
+        const std::string instructor = trim(default_instructor_var.get());
+        for (const auto &row : rows_) {
+            if (same_vehicle && !vehicle.empty()) {
+                row->vehicle.set(vehicle);
+                if (!category.empty())
+                    row->category.set(category);
+            } else if (!category.empty() && trim(row->category.get()).empty()) {
+                row->category.set(category);
+            }
+        }
+        if (same_instructor && !instructor.empty())
+            for (const auto &row : rows_)
+                row->instructor.set(instructor);
+        _save_current_program_state();
+    });
+}
+
+// ---------------------------------------------------------------- choices
+
+std::vector<std::string> PracticeLessonsState::vehicle_plates() const {
+    return _vehicle_plates(vehicles());
+}
+
+std::vector<std::string> PracticeLessonsState::instructors() const {
+    return main_ ? main_->instructors() : std::vector<std::string>{};
+}
+
+std::string PracticeLessonsState::_vehicle_category(const std::string &plate) const {
+    return rurez::_vehicle_category(vehicles(), plate);
+}
+
+void PracticeLessonsState::refresh_vehicles() {
+    view().vehicle_choices_changed();
+}
+
+void PracticeLessonsState::refresh_instructors() {
+    view().instructor_choices_changed();
+}
+
+bool PracticeLessonsState::_save_vehicles(const Json &list) {
+    if (!main_)
+        return false;
+    const bool saved = main_->_save_vehicles(list);
+    // The main state refreshes the practice window it owns; a state it does not own is told here.
+    if (main_->practice_window.get() != this)
+        refresh_vehicles();
+    return saved;
+}
+
+// ---------------------------------------------------------------- rows
+
+PracticeRow *PracticeLessonsState::row_by_serial(std::uint64_t serial) {
+    for (const auto &row : rows_)
+        if (row->serial == serial)
+            return row.get();
+    return nullptr;
+}
+
+void PracticeLessonsState::watch_row(PracticeRow &row) {
+    for (TextVar *var : {&row.date, &row.vehicle, &row.category, &row.instructor, &row.hours,
+                         &row.start, &row.end})
+        var->watch([this](const std::string &) { refresh_summary(); });
+}
+
+PracticeRow &PracticeLessonsState::add_row(const Json *lesson) {
+    auto row = std::make_unique<PracticeRow>();
+    row->serial = next_row_serial_++;
+    set_values(*row, row_starting_values(lesson, quick_fill(), vehicles()));
+    // Watched only now, so building a row refreshes nothing by itself.
+    watch_row(*row);
+    PracticeRow &added = *row;
+    rows_.push_back(std::move(row));
+    view().row_added(added);
+    refresh_summary();
+    return added;
+}
+
+void PracticeLessonsState::_clear_table() {
+    view().rows_clearing();
+    rows_.clear();
+}
+
+void PracticeLessonsState::delete_row(const PracticeRow &row) {
+    auto found = std::find_if(rows_.begin(), rows_.end(),
+                              [&](const auto &candidate) { return candidate.get() == &row; });
+    if (found == rows_.end())
+        return;
+    const auto position = static_cast<std::size_t>(found - rows_.begin());
+    batch([&] {
+        Json lessons = _serialize_current_rows(true);
+        lessons.erase(lessons.begin() + static_cast<std::ptrdiff_t>(position));
+        _clear_table();
+        for (const Json &lesson : lessons)
+            add_row(&lesson);
+        if (rows_.empty())
+            add_row();
+        view().rows_rebuilt();
+        refresh_pending_ = true;
+    });
+}
+
+void PracticeLessonsState::open_date_picker(const PracticeRow &row) {
+    const int hours = std::clamp(whole_number(row.hours.get()).value_or(1), 1, PRACTICE_DAY_LIMIT);
+    view().open_date_picker(row, _parse_date(row.date.get()), hours);
+}
+
+void PracticeLessonsState::apply_date(std::uint64_t serial, const std::string &date, int hours) {
+    PracticeRow *row = row_by_serial(serial);
+    if (!row)
+        return;
+    batch([&] {
+        row->date.set(date);
+        row->hours.set(std::to_string(std::clamp(hours, 1, PRACTICE_DAY_LIMIT)));
+        auto_end(*row);
+    });
+    view().focus_row_vehicle(*row);
+}
+
+void PracticeLessonsState::on_vehicle_changed(PracticeRow &row) {
+    batch([&] {
+        if (std::string category = _vehicle_category(row.vehicle.get()); !category.empty())
+            row.category.set(category);
+        if (same_vehicle) {
+            const std::string vehicle = trim(row.vehicle.get());
+            const std::string category = trim(row.category.get());
+            for (const auto &each : rows_) {
+                each->vehicle.set(vehicle);
+                if (!category.empty())
+                    each->category.set(category);
+            }
+        }
+        refresh_pending_ = true;
+    });
+}
+
+void PracticeLessonsState::on_instructor_changed(PracticeRow &row) {
+    batch([&] {
+        if (same_instructor) {
+            const std::string instructor = trim(row.instructor.get());
+            for (const auto &each : rows_)
+                each->instructor.set(instructor);
+        }
+        refresh_pending_ = true;
+    });
+}
+
+void PracticeLessonsState::auto_end(PracticeRow &row) {
+    const std::optional<AutoEnd> times = rurez::auto_end(row.start.get(), row.hours.get());
+    if (!times)
+        return;
+    batch([&] {
+        if (times->hours != row.hours.get())
+            row.hours.set(times->hours);
+        row.start.set(times->start);
+        row.end.set(times->end);
+        refresh_pending_ = true;
+    });
+}
+
+void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
+    const std::optional<std::string> hours =
+        rurez::sync_hours_from_times(row.start.get(), row.end.get());
+    if (!hours)
+        return;
+    batch([&] {
+        row.hours.set(*hours);
+        refresh_pending_ = true;
+    });
+}
+
+// ---------------------------------------------------------------- summary and validation
+
+std::vector<std::string> PracticeLessonsState::validate(bool require_complete) {
+    Json student = Json::object();
+    if (main_)
+        for (const char *key : {"issue_date", "created_at"})
+            student[key] = main_->student_var(key).get();
+    return validate_practice(collect_lessons(true), student, theory_programs(), require_complete);
+}
+
+void PracticeLessonsState::refresh_summary() {
+    if (refresh_hold_ > 0) {
+        refresh_pending_ = true;
+        return;
+    }
+    refresh_pending_ = false;
+    if (!main_)
+        return;
+    const bool valid = current_program_index >= 0 &&
+                       current_program_index < static_cast<int>(practice_programs.size());
+    const double current = _sum_hours(_serialize_current_rows(true));
+    // A lesson left out as incomplete has no times, so it adds nothing: one
+    // list with every lesson gives the same overall total.
+    const Json lessons = collect_lessons(true);
+    const std::string label =
+        valid ? _program_label(practice_programs[static_cast<std::size_t>(current_program_index)],
+                               current_program_index)
+              : std::string();
+    summary_var.set(practice_summary_text(label, current, _sum_hours(lessons)));
+    Json student = Json::object();
+    for (const char *key : {"issue_date", "created_at"})
+        student[key] = main_->student_var(key).get();
+    validation_var.set(
+        practice_validation_text(validate_practice(lessons, student, theory_programs(), false)));
+}
+
+// ---------------------------------------------------------------- toolbar actions
+
+Json PracticeLessonsState::_project() {
+    if (!main_)
+        return Json::object();
+    main_->practice_programs_data = collect_programs();
+    main_->practice_lessons_data = collect_lessons(true);
+    return main_->collect_project(false);
+}
+
+bool PracticeLessonsState::save_project() {
+    return main_ && main_->save_project_action();
+}
+
+namespace {
+
+void run_practice_export(PracticeLessonsState &state, OrvikLessonsState &main, ExportKindId id) {
+    UserPort &ui = main.ui();
+    if (const std::vector<std::string> messages = state.validate(true); !messages.empty()) {
+        ui.show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
+        return;
+    }
+    const ExportKind *kind = find_export_kind(main.export_kinds, id);
+    if (!kind) {
+        ui.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
+        return;
+    }
+    const std::optional<std::filesystem::path> chosen = ui.ask_save_file(
+        kind->title, main._suggested_filename(kind->suggested_extension), {kind->file_type});
+    if (!chosen)
+        return;
+    try {
+        kind->write(*chosen, state._project());
+    } catch (const std::exception &error) {
+        ui.show_error(kind->title, kind->lead_in + error_text(error));
+        return;
+    }
+    ui.show_info(kind->title, kind->success_text);
+}
+
+} // namespace
+
+void PracticeLessonsState::export_pdf() {
+    if (main_)
+        run_practice_export(*this, *main_, ExportKindId::PracticePdf);
+}
+
+void PracticeLessonsState::export_excel() {
+    if (main_)
+        run_practice_export(*this, *main_, ExportKindId::PracticeXlsx);
+}
 
 } // namespace rurez
