@@ -1,14 +1,548 @@
 #include "xlsx_sheets.h"
 
+#include "export_model.h"
 #include "exporter.h"
+#include "storage.h"
+#include "unicode_text.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace rurez {
 
-void write_theory_workbook(const std::filesystem::path &, const Json &) {
-    throw ExportError("Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη.");
+namespace {
+
+constexpr lxw_color_t DARK_BLUE = 0x17365D;
+constexpr lxw_color_t PALE_BLUE = 0xD9EAF7;
+constexpr lxw_color_t BORDER_GREY = 0x9E9E9E;
+constexpr lxw_color_t WHITE = 0xFFFFFF;
+
+constexpr int COLUMNS = 7;
+constexpr int HEADING_ROW = 10; // the lesson table's headings; lessons start below
+constexpr std::string_view CANDIDATE_SHEET = "Στοιχεία ΔΕΕ";
+constexpr std::size_t SHEET_TITLE_LIMIT = 31;
+
+std::string reason_of(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "δεν επαρκεί η μνήμη.";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return "δεν ήταν δυνατή η δημιουργία του αρχείου (ο φάκελος λείπει, το αρχείο είναι "
+               "ανοιχτό σε άλλο πρόγραμμα ή δεν υπάρχει δικαίωμα εγγραφής).";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return "δεν ήταν δυνατή η χρήση προσωρινού αρχείου.";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return "απέτυχε η συμπίεση του αρχείου (ίσως γέμισε ο δίσκος).";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "ένα κείμενο ξεπερνά τους 32.767 χαρακτήρες που χωρά ένα κελί.";
+    default:
+        return std::string("σφάλμα της βιβλιοθήκης Excel (") + lxw_strerror(error) + ").";
+    }
 }
-void write_practice_workbook(const std::filesystem::path &, const Json &) {
-    throw ExportError("Η εξαγωγή Excel δεν είναι ακόμη διαθέσιμη.");
+
+[[noreturn]] void fail(const std::string &reason) {
+    throw ExportError("Δεν γράφτηκε το αρχείο Excel: " + reason);
+}
+
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR)
+        fail(reason_of(error));
+}
+
+// The five styles of the documents, combined into the formats the cells use.
+struct Styles {
+    explicit Styles(lxw_workbook *workbook) : workbook_(workbook) {
+        title = add();
+        format_set_bold(title);
+        format_set_font_size(title, 15);
+        format_set_font_color(title, WHITE);
+        dark_fill(title);
+        format_set_align(title, LXW_ALIGN_CENTER);
+
+        centred = add();
+        format_set_align(centred, LXW_ALIGN_CENTER);
+
+        heading = add();
+        format_set_bold(heading);
+        format_set_font_size(heading, 13);
+        format_set_align(heading, LXW_ALIGN_CENTER);
+
+        label = add();
+        format_set_bold(label);
+
+        label_centred = add();
+        format_set_bold(label_centred);
+        format_set_align(label_centred, LXW_ALIGN_CENTER);
+
+        column_heading = add();
+        heading_font(column_heading);
+        dark_fill(column_heading);
+        format_set_align(column_heading, LXW_ALIGN_CENTER);
+        format_set_align(column_heading, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_text_wrap(column_heading);
+        grey_border(column_heading);
+
+        for (lxw_format **cell : {&cell, &cell_left, &cell_centred}) {
+            *cell = add();
+            grey_border(*cell);
+            format_set_align(*cell, LXW_ALIGN_VERTICAL_TOP);
+            format_set_text_wrap(*cell);
+        }
+        format_set_align(cell_left, LXW_ALIGN_LEFT);
+        format_set_align(cell_centred, LXW_ALIGN_CENTER);
+
+        hour_sum = add();
+        format_set_bold(hour_sum);
+        format_set_font_size(hour_sum, 11);
+        format_set_font_color(hour_sum, DARK_BLUE);
+        format_set_align(hour_sum, LXW_ALIGN_LEFT);
+
+        practice_sum = add();
+        format_set_bold(practice_sum);
+        format_set_font_size(practice_sum, 11);
+        format_set_font_color(practice_sum, DARK_BLUE);
+        pale_fill(practice_sum);
+
+        completion = add();
+        format_set_italic(completion);
+        format_set_align(completion, LXW_ALIGN_LEFT);
+        format_set_text_wrap(completion);
+
+        stamp = add();
+        format_set_align(stamp, LXW_ALIGN_CENTER);
+        format_set_align(stamp, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_text_wrap(stamp);
+        grey_border(stamp);
+
+        candidate_heading = add();
+        heading_font(candidate_heading);
+        dark_fill(candidate_heading);
+
+        candidate_label = add();
+        format_set_bold(candidate_label);
+        pale_fill(candidate_label);
+        grey_border(candidate_label);
+
+        candidate_value = add();
+        grey_border(candidate_value);
+    }
+
+    lxw_format *title, *centred, *heading, *label, *label_centred, *column_heading;
+    lxw_format *cell, *cell_left, *cell_centred;
+    lxw_format *hour_sum, *practice_sum, *completion, *stamp;
+    lxw_format *candidate_heading, *candidate_label, *candidate_value;
+
+private:
+    lxw_format *add() {
+        lxw_format *format = workbook_add_format(workbook_);
+        if (!format)
+            fail(reason_of(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return format;
+    }
+    static void dark_fill(lxw_format *format) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, DARK_BLUE);
+    }
+    static void pale_fill(lxw_format *format) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, PALE_BLUE);
+    }
+    static void heading_font(lxw_format *format) {
+        format_set_bold(format);
+        format_set_font_color(format, WHITE);
+    }
+    static void grey_border(lxw_format *format) {
+        format_set_border(format, LXW_BORDER_THIN);
+        format_set_border_color(format, BORDER_GREY);
+    }
+
+    lxw_workbook *workbook_;
+};
+
+// One workbook being written; freed unwritten when an error leaves it open.
+class Workbook {
+public:
+    explicit Workbook(const fs::path &path) : workbook_(workbook_new(path_to_utf8(path).c_str())) {
+        if (!workbook_)
+            fail(reason_of(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        styles_.emplace(workbook_.get());
+    }
+
+    const Styles &styles() const { return *styles_; }
+
+    lxw_worksheet *add_sheet(const std::string &title) {
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook_.get(), title.c_str());
+        if (!sheet)
+            fail("το φύλλο «" + title + "» δεν ήταν δυνατό να προστεθεί.");
+        return sheet;
+    }
+
+    void close() {
+        // Closing frees the workbook, whatever the outcome.
+        check(workbook_close(workbook_.release()));
+    }
+
+private:
+    struct Free {
+        void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
+    };
+    std::unique_ptr<lxw_workbook, Free> workbook_;
+    std::optional<Styles> styles_; // made once the workbook exists
+};
+
+// Writes cells by the row numbers a person sees (1 is the first row) and the
+// columns 0 (A) to 6 (G).
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet *sheet, const Styles &styles) : sheet_(sheet), styles_(styles) {}
+
+    const Styles &styles() const { return styles_; }
+    lxw_worksheet *sheet() const { return sheet_; }
+
+    void text(int row, int column, const std::string &value, lxw_format *format = nullptr) {
+        check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
+                                     static_cast<lxw_col_t>(column), value.c_str(), format));
+    }
+
+    void merged(int first_row, int last_row, int first_column, int last_column,
+                const std::string &value, lxw_format *format = nullptr) {
+        check(worksheet_merge_range(sheet_, static_cast<lxw_row_t>(first_row - 1),
+                                    static_cast<lxw_col_t>(first_column),
+                                    static_cast<lxw_row_t>(last_row - 1),
+                                    static_cast<lxw_col_t>(last_column), value.c_str(), format));
+    }
+
+    void merged(int row, int first_column, int last_column, const std::string &value,
+                lxw_format *format = nullptr) {
+        merged(row, row, first_column, last_column, value, format);
+    }
+
+private:
+    lxw_worksheet *sheet_;
+    const Styles &styles_;
+};
+
+const Json &student_of(const Json &project) {
+    static const Json none = Json::object();
+    const auto it = project.is_object() ? project.find("student") : project.end();
+    return it != project.end() ? *it : none;
+}
+
+enum class CellAlign { Plain, Left, Centre };
+using RowTexts = std::array<std::string, COLUMNS>;
+
+// What makes a theory sheet or a practice sheet; everything else about the
+// two is the one layout written by `write_program_sheet`.
+struct SheetKind {
+    std::string_view single_title;    // the program sheet of a one-program workbook
+    std::string_view category_prefix; // combined title: prefix and requested category,
+    std::string_view number_prefix;   // or prefix and the program's number
+    std::vector<Json> (*programs)(const Json &project);
+    Json (*narrow)(const Json &project, const Json &program);
+    std::string (*heading)(const Json &program_project); // row 4
+    const std::array<ExportField, COLUMNS> *columns;
+    std::array<double, COLUMNS> widths;
+    std::array<CellAlign, COLUMNS> alignment;
+    std::vector<RowTexts> (*rows)(const Json &program_project);
+    // Writes the hour summary from row S; gives the signature title's row T.
+    int (*summary)(SheetWriter &writer, const Json &program_project, int s);
+    bool filter_and_print_titles;
+    DocumentType signer;
+};
+
+std::vector<RowTexts> theory_rows(const Json &project) {
+    std::vector<RowTexts> rows;
+    const auto it = project.find("lessons");
+    if (it == project.end() || !it->is_array())
+        return rows;
+    for (const Json &lesson : *it) {
+        if (!lesson.is_object())
+            continue;
+        RowTexts &row = rows.emplace_back();
+        for (int c = 0; c < COLUMNS; ++c)
+            row[c] = safe_text_of(lesson, LESSON_HEADERS[c].key);
+    }
+    return rows;
+}
+
+int theory_summary(SheetWriter &writer, const Json &project, int s) {
+    const Styles &styles = writer.styles();
+    writer.merged(s, 0, COLUMNS - 1,
+                  "Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
+                      std::to_string(_total_teaching_hours(project)),
+                  styles.hour_sum);
+    writer.merged(s + 1, 0, COLUMNS - 1, std::string(COMPLETION_TEXT), styles.completion);
+    return s + 4;
+}
+
+std::vector<RowTexts> practice_rows(const Json &project) {
+    std::vector<RowTexts> rows;
+    const auto it = project.find("practice_lessons");
+    if (it == project.end() || !it->is_array())
+        return rows;
+    for (const Json &lesson : *it) {
+        if (!lesson.is_object())
+            continue;
+        RowTexts row;
+        bool listed = false;
+        for (std::size_t c = 0; c < COLUMNS; ++c) {
+            if (c == PRACTICE_HOURS_COLUMN)
+                continue;
+            row[c] = safe_text_of(lesson, PRACTICE_HEADERS[c].key);
+            listed = listed || !row[c].empty();
+        }
+        // A row holding nothing but hours is a leftover, not a lesson.
+        if (!listed)
+            continue;
+        row[PRACTICE_HOURS_COLUMN] = _format_hours(_practice_hours_value(lesson));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int practice_summary(SheetWriter &writer, const Json &project, int s) {
+    PracticeSummary summary = _practice_summary(project);
+    writer.merged(s, 0, COLUMNS - 1,
+                  "Συνολικές ώρες πρακτικής εκπαίδευσης: " + _format_hours(summary.total),
+                  writer.styles().practice_sum);
+    // Character order of the stored texts, as the school reads its own dates.
+    std::sort(summary.by_day.begin(), summary.by_day.end());
+    std::sort(summary.by_category.begin(), summary.by_category.end());
+    int row = s + 1;
+    for (const auto &[day, hours] : summary.by_day)
+        writer.merged(row++, 0, 2, day + ": " + _format_hours(hours) + " ώρες");
+    for (const auto &[category, hours] : summary.by_category)
+        writer.merged(row++, 3, COLUMNS - 1, category + ": " + _format_hours(hours) + " ώρες");
+    return std::max(row + 2, s + 5);
+}
+
+const SheetKind THEORY{
+    .single_title = "Πρόγραμμα",
+    .category_prefix = "Θεωρία ",
+    .number_prefix = "Πρόγραμμα ",
+    .programs = _theory_programs,
+    .narrow = _project_for_theory_program,
+    .heading =
+        [](const Json &project) {
+            return "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
+                   safe_text_of(project, "training_category");
+        },
+    .columns = &LESSON_HEADERS,
+    .widths = {15, 32, 22, 9, 15, 15, 70},
+    .alignment = {CellAlign::Plain, CellAlign::Plain, CellAlign::Plain, CellAlign::Plain,
+                  CellAlign::Plain, CellAlign::Plain, CellAlign::Plain},
+    .rows = theory_rows,
+    .summary = theory_summary,
+    .filter_and_print_titles = true,
+    .signer = DocumentType::Theory,
+};
+
+// The practice sheet is the theory sheet with these changes.
+const SheetKind PRACTICE = [] {
+    SheetKind kind = THEORY;
+    kind.single_title = "Πρακτικά";
+    kind.category_prefix = "Πρακτικά ";
+    kind.number_prefix = "Πρακτικά ";
+    kind.programs = _practice_programs;
+    kind.narrow = _project_for_practice_program;
+    kind.heading = [](const Json &) {
+        return std::string("ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ");
+    };
+    kind.columns = &PRACTICE_HEADERS;
+    kind.widths = {16, 24, 28, 42, 18, 15, 15};
+    kind.alignment = {CellAlign::Centre, CellAlign::Left,   CellAlign::Left,  CellAlign::Left,
+                      CellAlign::Centre, CellAlign::Centre, CellAlign::Centre};
+    kind.rows = practice_rows;
+    kind.summary = practice_summary;
+    kind.filter_and_print_titles = false;
+    kind.signer = DocumentType::Practice;
+    return kind;
+}();
+
+lxw_format *cell_format(const Styles &styles, CellAlign align) {
+    switch (align) {
+    case CellAlign::Left:
+        return styles.cell_left;
+    case CellAlign::Centre:
+        return styles.cell_centred;
+    case CellAlign::Plain:
+        break;
+    }
+    return styles.cell;
+}
+
+void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const SheetKind &kind,
+                         const Json &project) {
+    SheetWriter writer(sheet, styles);
+    const Json &student = student_of(project);
+    constexpr int LAST = COLUMNS - 1;
+
+    writer.merged(1, 0, LAST, safe_text_of(project, "school_name"), styles.title);
+    writer.merged(2, 0, LAST,
+                  "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
+                      safe_text_of(project, "school_licences"),
+                  styles.centred);
+    writer.merged(4, 0, LAST, kind.heading(project), styles.heading);
+
+    writer.text(6, 0, "ΥΠΟΨΗΦΙΟΣ", styles.label);
+    writer.text(6, 1,
+                _safe_text(text_of(student, "last_name") + " " + text_of(student, "first_name")));
+    writer.text(6, 3, "ΠΑΤΕΡΑΣ", styles.label);
+    writer.text(6, 4, safe_text_of(student, "father_name"));
+    writer.text(7, 0, "ΑΦΜ", styles.label);
+    writer.text(7, 1, safe_text_of(student, "afm"));
+    writer.text(7, 3, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ", styles.label);
+    writer.text(7, 4, _protocol_summary(project));
+
+    for (int c = 0; c < COLUMNS; ++c)
+        writer.text(HEADING_ROW, c, std::string((*kind.columns)[c].label), styles.column_heading);
+
+    int last_row = HEADING_ROW;
+    for (const RowTexts &row : kind.rows(project)) {
+        ++last_row;
+        for (int c = 0; c < COLUMNS; ++c)
+            writer.text(last_row, c, row[c], cell_format(styles, kind.alignment[c]));
+    }
+
+    const int t = kind.summary(writer, project, last_row + 2);
+    const SignatureDetails signature = _signature_details(project, kind.signer);
+    writer.merged(t, 4, LAST, signature.title, styles.label_centred);
+    if (!signature.person.empty())
+        writer.merged(t + 1, 4, LAST, signature.person, styles.centred);
+    const std::vector<std::string> stamp = _stamp_lines(project);
+    const int r = t + 3;
+    const int stamp_rows = std::max(4, static_cast<int>(stamp.size()) + 1);
+    std::string stamp_text;
+    for (const auto &line : stamp)
+        stamp_text += (stamp_text.empty() ? "" : "\n") + line;
+    writer.merged(r, r + stamp_rows, 4, LAST, stamp_text, styles.stamp);
+
+    for (int c = 0; c < COLUMNS; ++c)
+        check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                   kind.widths[c], nullptr));
+    worksheet_freeze_panes(sheet, HEADING_ROW, 0);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    if (kind.filter_and_print_titles) {
+        check(worksheet_autofilter(sheet, HEADING_ROW - 1, 0, static_cast<lxw_row_t>(last_row - 1),
+                                   LAST));
+        check(worksheet_repeat_rows(sheet, 0, HEADING_ROW - 1));
+    }
+}
+
+// The candidate's sheet. In a combined workbook the protocol and category
+// rows speak of every program of the project.
+void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Json &project,
+                           bool combined) {
+    SheetWriter writer(sheet, styles);
+    const Json &student = student_of(project);
+    writer.text(1, 0, "ΠΕΔΙΟ", styles.candidate_heading);
+    writer.text(1, 1, "ΤΙΜΗ", styles.candidate_heading);
+    int row = 2;
+    for (const ExportField &field : PERSONAL_FIELDS) {
+        std::string value = safe_text_of(student, field.key);
+        if (combined && field.key == "protocol_number") {
+            value = _protocol_summary(project);
+        } else if (combined && field.key == "requested_category") {
+            std::vector<std::string> categories;
+            for (const auto &entry : _protocol_entries(project))
+                categories.push_back(entry.requested_category);
+            value = join_non_empty(categories, " / ");
+        }
+        writer.text(row, 0, std::string(field.label), styles.candidate_label);
+        writer.text(row, 1, value, styles.candidate_value);
+        ++row;
+    }
+    check(worksheet_set_column(sheet, 0, 0, 42, nullptr));
+    check(worksheet_set_column(sheet, 1, 1, combined ? 65 : 55, nullptr));
+}
+
+// Characters a workbook refuses in a sheet title become "-", and so does a
+// closing apostrophe, which a title may not end with either.
+std::u32string sheet_title_base(std::string_view text) {
+    std::u32string title = utf8_to_u32(text);
+    for (char32_t &c : title)
+        if (c < 0x20 || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos)
+            c = U'-';
+    return title;
+}
+
+std::string finished_title(std::u32string title) {
+    if (!title.empty() && title.back() == U'\'')
+        title.back() = U'-';
+    return u32_to_utf8(title);
+}
+
+// The base cut to 31 characters; while an earlier sheet bears that title
+// (letter case aside, as the workbook compares them), " 2", " 3", … replace its end.
+std::string unique_title(const std::u32string &base, const std::vector<std::string> &taken) {
+    const auto is_taken = [&taken](const std::string &title) {
+        const std::string upper = unicode_upper(title);
+        return std::any_of(taken.begin(), taken.end(), [&upper](const std::string &other) {
+            return unicode_upper(other) == upper;
+        });
+    };
+    std::string title = finished_title(base.substr(0, SHEET_TITLE_LIMIT));
+    for (int counter = 2; is_taken(title); ++counter) {
+        const std::string suffix = " " + std::to_string(counter);
+        title = finished_title(base.substr(0, SHEET_TITLE_LIMIT - suffix.size())) + suffix;
+    }
+    return title;
+}
+
+void write_workbook(const fs::path &path, const Json &project, const SheetKind &kind) {
+    const std::vector<Json> programs = kind.programs(project);
+    if (programs.empty())
+        throw ExportError("Δεν γράφτηκε το αρχείο Excel: το έργο δεν έχει πρόγραμμα.");
+
+    Workbook workbook(path);
+    const Styles &styles = workbook.styles();
+    if (programs.size() == 1) {
+        const Json program_project = kind.narrow(project, programs.front());
+        write_program_sheet(workbook.add_sheet(std::string(kind.single_title)), styles, kind,
+                            program_project);
+        write_candidate_sheet(workbook.add_sheet(std::string(CANDIDATE_SHEET)), styles,
+                              program_project, false);
+    } else {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const std::string category = trimmed_text_of(programs[i], "requested_category");
+            const std::string base = category.empty()
+                                         ? std::string(kind.number_prefix) + std::to_string(i + 1)
+                                         : std::string(kind.category_prefix) + category;
+            titles.push_back(unique_title(sheet_title_base(base), titles));
+            write_program_sheet(workbook.add_sheet(titles.back()), styles, kind,
+                                kind.narrow(project, programs[i]));
+        }
+        write_candidate_sheet(workbook.add_sheet(std::string(CANDIDATE_SHEET)), styles, project,
+                              true);
+    }
+    workbook.close();
+}
+
+} // namespace
+
+void write_theory_workbook(const fs::path &path, const Json &project) {
+    write_workbook(path, project, THEORY);
+}
+
+void write_practice_workbook(const fs::path &path, const Json &project) {
+    write_workbook(path, project, PRACTICE);
 }
 
 } // namespace rurez
