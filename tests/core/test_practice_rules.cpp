@@ -1,1 +1,365 @@
+// The practice planner's pure rules: programs, row values, times, validation and texts.
+#include "practice_rules.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rurez;
+
+namespace {
+
+Json theory(const std::string &protocol, const std::string &code, const std::string &type,
+            const Json &lessons = Json::array()) {
+    return Json{{"protocol_number", protocol}, {"requested_category", code}, {"protocol_raw", ""},
+                {"training_category", type},   {"default_instructor", "Θ"},  {"lessons", lessons}};
+}
+
+std::vector<std::string> protocols(const Json &programs) {
+    std::vector<std::string> list;
+    for (const Json &program : programs)
+        list.push_back(program["protocol_number"].get<std::string>());
+    return list;
+}
+
+// A flattened lesson of protocol `protocol` (requested category `code`).
+Json lesson(const std::string &date, const std::string &start, const std::string &end,
+            const std::string &protocol = "P1", const std::string &code = "B",
+            const std::string &vehicle = "ΙΡΧ-1", const std::string &instructor = "Κ1",
+            const std::string &category = "ΕΡΑΣΙΤΕΧΝΙΚΗ Β") {
+    return Json{{"date", date},
+                {"vehicle", vehicle},
+                {"category", category},
+                {"instructor", instructor},
+                {"teaching_hours", "1"},
+                {"start", start},
+                {"end", end},
+                {"protocol_number", protocol},
+                {"requested_category", code},
+                {"protocol_training_category", ""}};
+}
+
+const Json NO_STUDENT = Json::object();
+const Json NO_THEORY = Json::array();
+
+} // namespace
+
+TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
+    Json program = _blank_program(Json{{"protocol_number", " 7 "},
+                                       {"requested_category", "A1"},
+                                       {"training_category", "ΜΟΤΟ"},
+                                       {"extra", "x"}},
+                                  Json::array({Json{{"date", "1"}}, 5}));
+    EXPECT_EQ(program, Json::parse(R"({"protocol_number": " 7 ", "requested_category": "A1",
+        "protocol_raw": "", "training_category": "ΜΟΤΟ", "practice_category": "ΜΟΤΟ A1",
+        "default_instructor": "", "lessons": [{"date": "1"}]})"));
+    EXPECT_EQ(_blank_program(Json{{"practice_category", "ΜΟΤΟ A"},
+                                  {"requested_category", "B"}})["practice_category"],
+              "ΜΟΤΟ A")
+        << "a stored practice category wins";
+    EXPECT_EQ(_blank_program()["lessons"], Json::array());
+}
+
+TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory) {
+    const Json theories = Json::array({theory("NEW-1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
+                                       theory("NEW-2", "A1", "ΜΟΤΟ"), theory("P3", "C", "")});
+    const Json saved = Json::parse(R"([
+        {"protocol_number": "OLD-2", "requested_category": "A1", "practice_category": "ΜΟΤΟ A2",
+         "lessons": [{"date": "a1"}]},
+        {"protocol_number": "LOST", "requested_category": "D", "lessons": [{"date": "lost"}]},
+        {"protocol_number": " P3 ", "requested_category": "X", "default_instructor": "Σ",
+         "lessons": []},
+        {"protocol_number": "OLD-1", "requested_category": "B", "lessons": [{"date": "b"}]}
+    ])");
+    Json programs = _initialise_programs(saved, Json::array({Json{{"date", "ignored"}}}), theories);
+    ASSERT_EQ(programs.size(), 4u);
+    EXPECT_EQ(protocols(programs), (std::vector<std::string>{"OLD-1", "OLD-2", " P3 ", "LOST"}))
+        << "saved values win over the theory program's, unclaimed ones come last";
+    EXPECT_EQ(programs[0]["lessons"], Json::parse(R"([{"date": "b"}])"));
+    EXPECT_EQ(programs[0]["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β") << "taken from the theory";
+    EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A2");
+    EXPECT_EQ(programs[2]["default_instructor"], "Σ");
+    EXPECT_EQ(programs[2]["requested_category"], "X");
+    EXPECT_EQ(programs[3]["lessons"], Json::parse(R"([{"date": "lost"}])"));
+    EXPECT_EQ(programs[3]["practice_category"], "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D");
+}
+
+TEST(PracticePrograms, TheoryProgramsWithoutSavedOnesGetNoLessons) {
+    Json programs = _initialise_programs(
+        Json::array(), Json::array(),
+        Json::array({theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")}));
+    ASSERT_EQ(programs.size(), 2u);
+    EXPECT_EQ(programs[0]["practice_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A1");
+    EXPECT_EQ(programs[1]["default_instructor"], "Θ");
+    EXPECT_EQ(programs[1]["lessons"], Json::array());
+    EXPECT_EQ(_initialise_programs(Json::array(), Json::array(), Json::array()),
+              Json::array({_blank_program()}))
+        << "never empty";
+}
+
+TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
+    const Json theories = Json::array(
+        {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A2", "ΜΟΤΟ"), theory("3", "C", "")});
+    // One saved program lacks `lessons`: the whole list is the older flat form.
+    const Json saved = Json::parse(R"([
+        {"date": "to-2", "protocol_number": " 2 ", "category": ""},
+        {"date": "by-key", "category": "moto a"},
+        {"date": "category-first", "protocol_number": "2", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"date": "nowhere", "category": "ΆΛΛΗ"},
+        {"date": "c-key", "category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C1"},
+        "not a record",
+        {"protocol_number": "x", "lessons": []}
+    ])");
+    Json programs = _initialise_programs(saved, Json::array(), theories);
+    auto dates = [&](std::size_t i) {
+        std::vector<std::string> list;
+        for (const Json &item : programs[i]["lessons"])
+            list.push_back(item.value("date", "-"));
+        return list;
+    };
+    ASSERT_EQ(programs.size(), 3u);
+    EXPECT_EQ(dates(0), (std::vector<std::string>{"category-first", "nowhere", "-"}));
+    EXPECT_EQ(dates(1), (std::vector<std::string>{"to-2", "by-key"}));
+    EXPECT_EQ(dates(2), (std::vector<std::string>{"c-key"}));
+
+    // Saved flat lessons take precedence over the flat list in the programs' place.
+    Json other = _initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"),
+                                      theories);
+    EXPECT_EQ(other[0]["lessons"], Json::parse(R"([{"date": "flat", "category": "b"}])"));
+    EXPECT_EQ(other[1]["lessons"], Json::array());
+}
+
+TEST(PracticePrograms, LabelsAndRowLabels) {
+    EXPECT_EQ(practice_program_label(
+                  Json{{"protocol_number", " 12/2025 "}, {"requested_category", "B"}}, 0),
+              "Πρακτικά 1: 12/2025 - B");
+    EXPECT_EQ(practice_program_label(Json{{"requested_category", "A1"}}, 1), "Πρακτικά 2: A1");
+    EXPECT_EQ(practice_program_label(_blank_program(), 0), "Πρακτικά 1");
+    EXPECT_EQ(practice_row_label(Json{{"protocol_number", "5"}}), "5");
+}
+
+TEST(PracticeRows, StartingValuesWithAndWithoutStoredKeys) {
+    const Json vehicles = Json::parse(R"([{"plate": " ΙΡΧ-1 ", "category": " ΜΟΤΟ A2 "},
+                                          {"plate": "ΙΡΧ-2", "category": ""}])");
+    struct Case {
+        const char *name;
+        Json lesson; // null: a new row
+        QuickFill defaults;
+        PracticeRowValues values;
+    } cases[] = {
+        {"new row, no vehicle",
+         nullptr,
+         {"", " ΕΡΑΣΙΤΕΧΝΙΚΗ Β ", " Κ1 "},
+         {"", "", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "Κ1", "1", "", ""}},
+        {"the default vehicle's category wins",
+         nullptr,
+         {"ιρχ-1", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", ""},
+         {"", "ιρχ-1", "ΜΟΤΟ A2", "", "1", "", ""}},
+        {"a vehicle without category falls back",
+         nullptr,
+         {"ΙΡΧ-2", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", ""},
+         {"", "ΙΡΧ-2", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "", "1", "", ""}},
+        {"stored empty values stay empty",
+         Json{{"vehicle", ""}, {"category", ""}, {"instructor", nullptr}},
+         {"ΙΡΧ-1", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "Κ1"},
+         {"", "", "", "", "1", "", ""}},
+        {"stored vehicle gives the category",
+         Json{{"vehicle", "ΙΡΧ-1"}, {"hours", 2}},
+         {"", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "Κ1"},
+         {"", "ΙΡΧ-1", "ΜΟΤΟ A2", "Κ1", "2", "", ""}},
+        {"teaching_hours before hours; empty becomes 1",
+         Json{{"teaching_hours", ""}, {"hours", "3"}, {"start", "08:00"}, {"end", "08:45"}},
+         {"", "", ""},
+         {"", "", "", "", "1", "08:00", "08:45"}},
+    };
+    for (const Case &c : cases) {
+        PracticeRowValues v =
+            row_starting_values(c.lesson.is_null() ? nullptr : &c.lesson, c.defaults, vehicles);
+        EXPECT_EQ(v.to_lesson(), c.values.to_lesson()) << c.name;
+    }
+    EXPECT_EQ(_vehicle_plates(vehicles), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
+    EXPECT_EQ(_vehicle_category(vehicles, "ιρχ-3"), "");
+}
+
+TEST(PracticeRows, AutoEndFromStartAndHours) {
+    struct Case {
+        std::string start, hours;
+        std::optional<AutoEnd> result;
+    } cases[] = {
+        {"0830", "2", AutoEnd{"08:30", "10:00", "2"}},
+        {"8:30", "3", AutoEnd{"08:30", "10:45", "3"}},
+        {"23:30", "1", AutoEnd{"23:30", "00:15", "1"}},
+        {"08:00", "x", AutoEnd{"08:00", "08:45", "1"}},
+        {"08:00", "7", AutoEnd{"08:00", "10:15", "7"}}, // clamped for the sum only
+        {"", "2", std::nullopt},
+        {"25:00", "1", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        std::optional<AutoEnd> got = auto_end(c.start, c.hours);
+        ASSERT_EQ(got.has_value(), c.result.has_value()) << c.start;
+        if (got) {
+            EXPECT_EQ(got->start, c.result->start) << c.start;
+            EXPECT_EQ(got->end, c.result->end) << c.start;
+            EXPECT_EQ(got->hours, c.result->hours) << c.start;
+        }
+    }
+}
+
+TEST(PracticeRows, HoursFromTheTwoTimes) {
+    struct Case {
+        std::string start, end;
+        std::optional<std::string> hours;
+    } cases[] = {
+        {"08:30", "09:15", "1"}, {"08:30", "10:00", "2"},      {"0830", "1045", "3"},
+        {"08:30", "09:00", {}},  {"09:15", "08:30", {}},       {"08:30", "", {}},
+        {"08:00", "11:00", {}},  {"x", "09:00", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sync_hours_from_times(c.start, c.end), c.hours) << c.start << "-" << c.end;
+}
+
+TEST(PracticeValidation, DailyLimitCountsEveryProgramAndTheTrueDuration) {
+    Json three = Json::array({lesson("05/03/2025", "08:00", "08:45", "P1"),
+                              lesson("05/03/2025", "09:00", "09:45", "P1"),
+                              lesson("2025-03-05", "10:00", "10:45", "P2", "A1", "ΙΡΧ-2", "Κ2")});
+    EXPECT_TRUE(validate_practice(three, NO_STUDENT, NO_THEORY).empty()) << "3.00 passes";
+    EXPECT_EQ(practice_summary_text("Πρακτικά 1: P1 - B", 2, _sum_hours(three)),
+              "Πρακτικά 1: P1 - B: 2,00 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 3,00");
+
+    Json four = three;
+    four.push_back(lesson("5/3/2025", "11:00", "11:45", "P2", "A1", "ΙΡΧ-2", "Κ2"));
+    EXPECT_EQ(validate_practice(four, NO_STUDENT, NO_THEORY),
+              std::vector<std::string>{"2025-03-05: 4.00 ώρες πρακτικών συνολικά σε όλα τα "
+                                       "πρωτόκολλα. Το μέγιστο είναι 3,00 ανά ημέρα."});
+
+    Json odd = Json::array({lesson("06/03/2025", "08:00", "09:00")});
+    EXPECT_EQ(validate_practice(odd, NO_STUDENT, NO_THEORY),
+              std::vector<std::string>{"P1 - B / γραμμή 1: η διάρκεια πρέπει να είναι 45, 90 ή 135 "
+                                       "λεπτά."});
+    EXPECT_EQ(practice_summary_text("", _sum_hours(odd), 0),
+              "Τρέχον πρόγραμμα: 1,33 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 0,00");
+    odd.push_back(lesson("06/03/2025", "10:00", "11:30"));
+    odd.push_back(lesson("06/03/2025", "12:00", "12:45"));
+    EXPECT_EQ(validate_practice(odd, NO_STUDENT, NO_THEORY).back(),
+              "2025-03-06: 4.33 ώρες πρακτικών συνολικά σε όλα τα πρωτόκολλα. Το μέγιστο είναι "
+              "3,00 ανά ημέρα.")
+        << "60 minutes count 1.33";
+}
+
+TEST(PracticeValidation, OverlapsNeedASharedOrMissingVehicleOrInstructor) {
+    const std::string overlap = "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P2 - A1.";
+    struct Case {
+        const char *name;
+        std::string vehicle2, instructor2, start2, end2;
+        bool reported;
+    } cases[] = {
+        {"different vehicle and instructor", "ΙΡΧ-2", "Κ2", "08:00", "08:45", false},
+        {"same vehicle", "ΙΡΧ-1", "Κ2", "08:00", "08:45", true},
+        {"same instructor", "ΙΡΧ-2", "Κ1", "08:15", "09:00", true},
+        {"empty vehicle", "", "Κ2", "08:00", "08:45", true},
+        {"empty instructor", "ΙΡΧ-2", "", "08:00", "08:45", true},
+        {"touching", "ΙΡΧ-1", "Κ1", "08:45", "09:30", false},
+    };
+    for (const Case &c : cases) {
+        Json lessons = Json::array({lesson("05/03/2025", "08:00", "08:45"),
+                                    lesson("05/03/2025", c.start2, c.end2, "P2", "A1", c.vehicle2,
+                                           c.instructor2, "ΜΟΤΟ A1")});
+        std::vector<std::string> messages =
+            validate_practice(lessons, NO_STUDENT, NO_THEORY, false);
+        EXPECT_EQ(messages,
+                  c.reported ? std::vector<std::string>{overlap} : std::vector<std::string>{})
+            << c.name;
+    }
+    Json unlabelled = Json::array({lesson("07/03/2025", "09:30", "10:15", "", ""),
+                                   lesson("07/03/2025", "10:00", "10:45", "", "")});
+    EXPECT_EQ(validate_practice(unlabelled, NO_STUDENT, NO_THEORY),
+              std::vector<std::string>{"Αλληλοκάλυψη την 07/03/2025 μεταξύ πρακτικών και "
+                                       "πρακτικών."});
+}
+
+TEST(PracticeValidation, PracticeStartsAtTheEndOfTheLastTheoryOfItsProtocol) {
+    const Json theories = Json::array(
+        {theory("P1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", Json::parse(R"([{"date": "04/03/2025", "end": "18:00"},
+                                {"date": "05/03/2025", "end": "10:00"},
+                                {"date": "bad", "end": "23:00"}])")),
+         theory("", "A", "ΜΟΤΟ", Json::parse(R"([{"date": "2025-03-10", "end": "12:00"}])")),
+         theory("M2", "A1", "ΜΟΤΟ", Json::parse(R"([{"date": "09/03/2025", "end": "09:00"}])"))});
+    const std::string theory_b = "P1 - B / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά το "
+                                 "τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (05/03/2025 10:00).";
+    EXPECT_TRUE(validate_practice(Json::array({lesson("05/03/2025", "10:00", "10:45")}), NO_STUDENT,
+                                  theories)
+                    .empty());
+    EXPECT_EQ(validate_practice(Json::array({lesson("05/03/2025", "09:59", "10:44")}), NO_STUDENT,
+                                theories),
+              std::vector<std::string>{theory_b});
+    EXPECT_EQ(validate_practice(Json::array({lesson("04/03/2025", "19:00", "19:45")}), NO_STUDENT,
+                                theories),
+              std::vector<std::string>{theory_b});
+
+    // No protocol: the latest theory end of every program of the category's key.
+    Json moto =
+        Json::array({lesson("10/03/2025", "11:00", "11:45", "", "", "ΙΡΧ-1", "Κ1", "ΜΟΤΟ A2")});
+    EXPECT_EQ(validate_practice(moto, NO_STUDENT, theories),
+              std::vector<std::string>{"Πρακτικά / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά "
+                                       "το τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (10/03/2025 "
+                                       "12:00)."});
+    TheoryEndMaps maps = _last_theory_end_maps(theories);
+    EXPECT_EQ(maps.by_protocol.count("P1"), 1u);
+    EXPECT_EQ(maps.by_protocol.count(""), 0u);
+    EXPECT_EQ(maps.by_category.at("ΜΟΤΟ").minutes, 12 * 60);
+}
+
+TEST(PracticeValidation, RowChecksNumberRowsAcrossProgramsAndModes) {
+    Json blank =
+        Json{{"date", ""},  {"vehicle", " "}, {"category", ""},        {"instructor", ""},
+             {"start", ""}, {"end", ""},      {"teaching_hours", "2"}, {"protocol_number", "P1"}};
+    Json partial = blank;
+    partial["category"] = "ΕΡΑΣΙΤΕΧΝΙΚΗ Β";
+    partial["instructor"] = "Κ1";
+    Json lessons = Json::array({blank, partial, lesson("01/03/2025", "08:00", "08:45"),
+                                lesson("31/02/2025", "08:00", "08:45", "P2", "A1"),
+                                lesson("02/03/2025", "8", "x", "P2", "A1"),
+                                lesson("03/03/2025", "09:00", "09:00", "P2", "A1")});
+    const Json student = Json{{"issue_date", "  "}, {"created_at", "02/03/2025 10:15:00"}};
+    EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, false),
+              (std::vector<std::string>{
+                  "P1 / γραμμή 2: μη έγκυρη ημερομηνία.",
+                  "P1 - B / γραμμή 3: το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.",
+                  "P2 - A1 / γραμμή 4: μη έγκυρη ημερομηνία.",
+                  "P2 - A1 / γραμμή 5: μη έγκυρη ώρα έναρξης ή λήξης.",
+                  "P2 - A1 / γραμμή 6: η λήξη πρέπει να είναι μετά την έναρξη.",
+              }));
+    EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, true)[0],
+              "P1 / γραμμή 2: απαιτούνται ημερομηνία, όχημα, κατηγορία, εκπαιδευτής και ώρες.");
+    EXPECT_EQ(
+        validate_practice(lessons, Json{{"issue_date", "01/03/2025"}}, NO_THEORY, false).size(), 4u)
+        << "the issue date comes before the creation moment";
+}
+
+TEST(PracticeValidation, RepeatsAreDroppedAndTheLinesAreBounded) {
+    // Three lessons at one time give three pairs but only two texts.
+    Json lessons =
+        Json::array({lesson("05/03/2025", "08:00", "08:45"), lesson("05/03/2025", "08:00", "08:45"),
+                     lesson("05/03/2025", "08:00", "08:45", "P2", "A1")});
+    std::vector<std::string> messages = validate_practice(lessons, NO_STUDENT, NO_THEORY);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P1 - B.",
+                            "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P2 - A1.",
+                        }));
+
+    std::vector<std::string> seven;
+    for (int i = 1; i <= 7; ++i)
+        seven.push_back("m" + std::to_string(i));
+    EXPECT_EQ(practice_validation_text(seven), "Προσοχή: m1 • m2 • m3 • m4 • m5");
+    EXPECT_EQ(practice_validation_text({}), "Δεν υπάρχουν παραβιάσεις στους ελέγχους πρακτικών.");
+    std::vector<std::string> many(25, "x");
+    for (int i = 0; i < 25; ++i)
+        many[static_cast<std::size_t>(i)] = "m" + std::to_string(i + 1);
+    const std::string box = practice_check_text(many);
+    EXPECT_TRUE(box.starts_with("• m1\n• m2\n• m3")) << box;
+    EXPECT_NE(box.find("• m20"), std::string::npos);
+    EXPECT_EQ(box.find("m21"), std::string::npos);
+    EXPECT_EQ(box.back(), '0') << "no line break after the last";
+}
