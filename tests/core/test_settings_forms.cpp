@@ -31,3 +31,25 @@ TEST(SettingsForms, SchoolValuesAreTrimmedButKeepInnerLineBreaks) {
                                       "school_stamp_extra": "Γραμμή 1\nΓραμμή 2"})"));
 }
 
+TEST(SettingsForms, VehicleLinesOneCaseAtATime) {
+    struct Case {
+        const char *name, *text, *vehicles;
+    } cases[] = {
+        {"plate and category trimmed", "  ΙΡΧ-1  |  ΜΟΤΟ A2 ",
+         R"([{"plate": "ΙΡΧ-1", "category": "ΜΟΤΟ A2"}])"},
+        {"no bar: the plate alone", "ΙΡΧ-1", R"([{"plate": "ΙΡΧ-1", "category": ""}])"},
+        {"nothing before the bar", " | ΜΟΤΟ\n|", "[]"},
+        {"a second bar stays in the category", "Α|Β|Γ", R"([{"plate": "Α", "category": "Β|Γ"}])"},
+        {"the first of two plates differing in case", "abc-1 | Χ\nABC-1 | Ψ\nαβγ\nΑΒΓ",
+         R"([{"plate": "abc-1", "category": "Χ"}, {"plate": "αβγ", "category": ""}])"},
+        {"blank lines and Windows line ends", "\r\n\t\r\nΖ|\r\n",
+         R"([{"plate": "Ζ", "category": ""}])"},
+        {"empty text", "", "[]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parse_vehicle_lines(c.text), Json::parse(c.vehicles)) << c.name;
+    const Json kept = Json::parse(R"([{"plate": "", "category": "ΜΟΤΟ"}, {"plate": " Κ-1 "}])");
+    EXPECT_EQ(parse_vehicle_lines(vehicles_text(kept)),
+              Json::parse(R"([{"plate": "Κ-1", "category": ""}])"))
+        << "an entry without a plate is left out of the text, so saving drops it";
+}
