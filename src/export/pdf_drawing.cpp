@@ -1,1 +1,706 @@
 #include "pdf_drawing.h"
+
+#include "exporter.h"
+#include "storage.h"
+#include "unicode_text.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+namespace {
+
+constexpr double LINE_HEIGHT = 1.12; // × the font size
+constexpr double SIZE_STEP = 0.5;
+constexpr double SMALLEST_SIZE = 5.5;
+constexpr double EPSILON = 1e-9;
+
+std::string clean(std::string_view text) {
+    return _safe_text(Json(std::string(text)));
+}
+
+} // namespace
+
+// ---- Content streams ---------------------------------------------------------------
+
+// Three decimals are far below what a printer resolves, and keep the streams short.
+void PdfPage::put_number(double value) {
+    long long scaled = std::llround(value * 1000);
+    if (scaled < 0) {
+        content_ += '-';
+        scaled = -scaled;
+    }
+    content_ += std::to_string(scaled / 1000);
+    int fraction = static_cast<int>(scaled % 1000);
+    if (fraction != 0) {
+        char digits[4] = {static_cast<char>('0' + fraction / 100),
+                          static_cast<char>('0' + fraction / 10 % 10),
+                          static_cast<char>('0' + fraction % 10), 0};
+        int length = 3;
+        while (digits[length - 1] == '0')
+            --length;
+        content_ += '.';
+        content_.append(digits, static_cast<std::size_t>(length));
+    }
+    content_ += ' ';
+}
+
+void PdfPage::put_colour(PdfColor colour, const char *op) {
+    put_number(colour.r);
+    put_number(colour.g);
+    put_number(colour.b);
+    content_ += op;
+    content_ += ' ';
+}
+
+void PdfPage::draw_rect(const PdfRect &rect, PdfColor fill, PdfColor stroke, double line_width) {
+    put_colour(fill, "rg");
+    put_colour(stroke, "RG");
+    put_number(line_width);
+    content_ += "w ";
+    put_number(rect.x0);
+    put_number(PAGE_HEIGHT - rect.y1);
+    put_number(rect.width());
+    put_number(rect.height());
+    content_ += "re B\n";
+}
+
+void PdfPage::stroke_rect(const PdfRect &rect, PdfColor stroke, double line_width) {
+    put_colour(stroke, "RG");
+    put_number(line_width);
+    content_ += "w ";
+    put_number(rect.x0);
+    put_number(PAGE_HEIGHT - rect.y1);
+    put_number(rect.width());
+    put_number(rect.height());
+    content_ += "re S\n";
+}
+
+void PdfPage::draw_line(double x0, double y0, double x1, double y1, PdfColor colour,
+                        double line_width) {
+    put_colour(colour, "RG");
+    put_number(line_width);
+    content_ += "w ";
+    put_number(x0);
+    put_number(PAGE_HEIGHT - y0);
+    content_ += "m ";
+    put_number(x1);
+    put_number(PAGE_HEIGHT - y1);
+    content_ += "l S\n";
+}
+
+void PdfPage::show_text(std::u32string_view text, bool bold, double size, PdfColor colour, double x,
+                        double baseline) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    PdfFont &font = bold ? document_->bold() : document_->regular();
+    content_ += "BT /";
+    content_ += bold ? BOLD_FONT : REGULAR_FONT;
+    content_ += ' ';
+    put_number(size);
+    content_ += "Tf ";
+    put_colour(colour, "rg");
+    put_number(x);
+    put_number(PAGE_HEIGHT - baseline);
+    content_ += "Td <";
+    for (char32_t c : text) {
+        const PdfFont::Glyph glyph = font.glyph(c);
+        font.use(glyph, c);
+        content_ += HEX[glyph.id >> 12];
+        content_ += HEX[(glyph.id >> 8) & 15];
+        content_ += HEX[(glyph.id >> 4) & 15];
+        content_ += HEX[glyph.id & 15];
+    }
+    content_ += "> Tj ET\n";
+}
+
+// ---- Text layout -------------------------------------------------------------------
+
+namespace {
+
+// A text decoded once with the advances of its characters, laid out again at
+// each size the text box tries.
+struct MeasuredText {
+    std::u32string text;
+    std::vector<float> advances; // ems
+    float space = 0;
+
+    MeasuredText(const PdfFont &font, std::string_view utf8) {
+        text = utf8_to_u32(utf8);
+        advances.reserve(text.size());
+        for (char32_t &c : text) {
+            if (c == U'\t')
+                c = U' ';
+            advances.push_back(font.glyph(c).advance);
+        }
+        space = font.glyph(U' ').advance;
+    }
+};
+
+struct LaidLine {
+    std::size_t begin, end; // a range of MeasuredText::text
+    double width;           // ems
+};
+
+// Paragraphs at line feeds; in each, words at single spaces (so runs of spaces
+// keep their width), placed greedily; a word longer than a line is cut
+// between characters, each piece as long as fits.
+std::vector<LaidLine> lay_out(const MeasuredText &measured, double max_width) {
+    std::vector<LaidLine> lines;
+    const std::u32string &text = measured.text;
+    std::size_t paragraph = 0;
+    while (paragraph <= text.size()) {
+        std::size_t paragraph_end = text.find(U'\n', paragraph);
+        if (paragraph_end == std::u32string::npos)
+            paragraph_end = text.size();
+
+        bool open = false;
+        LaidLine line{paragraph, paragraph, 0};
+        std::size_t word = paragraph;
+        while (true) {
+            std::size_t word_end = text.find(U' ', word);
+            if (word_end == std::u32string::npos || word_end > paragraph_end)
+                word_end = paragraph_end;
+            double width = 0;
+            for (std::size_t i = word; i < word_end; ++i)
+                width += measured.advances[i];
+
+            if (open && line.width + measured.space + width <= max_width + EPSILON) {
+                line.end = word_end;
+                line.width += measured.space + width;
+            } else {
+                if (open)
+                    lines.push_back(line);
+                if (width <= max_width + EPSILON) {
+                    line = {word, word_end, width};
+                } else {
+                    std::size_t start = word;
+                    while (true) {
+                        double piece = measured.advances[start];
+                        std::size_t end = start + 1;
+                        while (end < word_end &&
+                               piece + measured.advances[end] <= max_width + EPSILON)
+                            piece += measured.advances[end++];
+                        line = {start, end, piece};
+                        if (end == word_end)
+                            break;
+                        lines.push_back(line);
+                        start = end;
+                    }
+                }
+                open = true;
+            }
+            if (word_end == paragraph_end)
+                break;
+            word = word_end + 1;
+        }
+        lines.push_back(line);
+        paragraph = paragraph_end + 1;
+    }
+    return lines;
+}
+
+// The largest size from `size` down in half points (not below the smallest)
+// at which the laid-out lines fit the rectangle's height; 0 when none does.
+double fit(const MeasuredText &measured, const PdfRect &rect, double size,
+           std::vector<LaidLine> &lines) {
+    for (int step = 0;; ++step) {
+        const double tried = size - step * SIZE_STEP;
+        if (tried < SMALLEST_SIZE - EPSILON || tried <= 0)
+            return 0;
+        lines = lay_out(measured, rect.width() / tried);
+        if (static_cast<double>(lines.size()) * LINE_HEIGHT * tried <= rect.height() + EPSILON)
+            return tried;
+    }
+}
+
+} // namespace
+
+double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size) {
+    const std::string cleaned = clean(text);
+    if (cleaned.empty())
+        return size;
+    std::vector<LaidLine> lines;
+    return fit(MeasuredText(font, cleaned), rect, size, lines);
+}
+
+void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+                   std::string_view font_name, double size, PdfColor colour, Align align,
+                   bool bold) {
+    const std::string cleaned = clean(text);
+    if (cleaned.empty())
+        return;
+    bold = bold || font_name == BOLD_FONT;
+    PdfFont &font = bold ? page.document().bold() : page.document().regular();
+    const MeasuredText measured(font, cleaned);
+    std::vector<LaidLine> lines;
+    const double fitted = fit(measured, rect, size, lines);
+    if (fitted == 0)
+        return;
+    const double line_height = LINE_HEIGHT * fitted;
+    // The baseline sits where the font's ascent and descent share the line's height.
+    const double baseline_offset = line_height * font.ascent() / (font.ascent() + font.descent());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LaidLine &line = lines[i];
+        if (line.begin == line.end)
+            continue;
+        double x = rect.x0;
+        if (align == Align::Centre)
+            x += (rect.width() - line.width * fitted) / 2;
+        page.show_text(std::u32string_view(measured.text).substr(line.begin, line.end - line.begin),
+                       bold, fitted, colour, x, rect.y0 + i * line_height + baseline_offset);
+    }
+}
+
+std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
+                                    double size) {
+    const std::string cleaned = clean(text);
+    std::vector<std::string> lines;
+    const double space = font.glyph(U' ').advance * size;
+    std::size_t start = 0;
+    while (start <= cleaned.size()) {
+        std::size_t end = cleaned.find('\n', start);
+        if (end == std::string::npos)
+            end = cleaned.size();
+        const std::string_view paragraph = std::string_view(cleaned).substr(start, end - start);
+
+        std::string line;
+        double line_width = 0;
+        bool open = false;
+        std::size_t i = 0;
+        while (i < paragraph.size()) {
+            std::size_t after = i;
+            char32_t c = next_code_point(paragraph, after);
+            if (is_unicode_space(c)) {
+                i = after;
+                continue;
+            }
+            const std::size_t word_start = i;
+            double word_width = 0;
+            while (true) {
+                word_width += font.glyph(c).advance * size;
+                i = after;
+                if (i >= paragraph.size())
+                    break;
+                c = next_code_point(paragraph, after);
+                if (is_unicode_space(c))
+                    break;
+            }
+            const std::string_view word = paragraph.substr(word_start, i - word_start);
+            if (open && line_width + space + word_width <= width + EPSILON) {
+                line += ' ';
+                line += word;
+                line_width += space + word_width;
+            } else {
+                if (open)
+                    lines.push_back(std::move(line));
+                line.assign(word);
+                line_width = word_width;
+                open = true;
+            }
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// ---- The document --------------------------------------------------------------
+
+PdfDocument::PdfDocument(const FontFiles &fonts)
+    : regular_(std::make_unique<PdfFont>(fonts.regular)) {
+    if (fonts.bold != fonts.regular)
+        bold_ = std::make_unique<PdfFont>(fonts.bold);
+}
+
+PdfDocument::~PdfDocument() = default;
+
+PdfPage &PdfDocument::new_page() {
+    return pages_.emplace_back(*this);
+}
+
+void PdfDocument::draw_footers(const std::tm &now) {
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d %02d:%02d", now.tm_mday, now.tm_mon + 1,
+                  now.tm_year + 1900, now.tm_hour, now.tm_min);
+    const std::string lead = std::string("Δημιουργήθηκε τοπικά: ") + stamp + "    |    Σελίδα ";
+    const std::string of = " από " + std::to_string(pages_.size());
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        _draw_textbox(pages_[i], {PAGE_MARGIN, 576, PAGE_WIDTH - PAGE_MARGIN, 588},
+                      lead + std::to_string(i + 1) + of, REGULAR_FONT, 6.8, FOOTER_TEXT);
+}
+
+namespace {
+
+// What saving hands MuPDF, all built beforehand: MuPDF unwinds with longjmp,
+// so its try blocks below make no C++ object that a jump could skip.
+struct SaveParts {
+    std::vector<PdfFont::Embedding> fonts; // the regular font first
+    std::size_t bold_font = 0;
+    const std::deque<PdfPage> *pages = nullptr;
+    std::vector<std::pair<pdf_obj *, std::string>> info; // text entries
+    std::string creation_date;
+};
+
+// The Type0 font of one embedded subset; a new reference the caller drops.
+pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const PdfFont::Embedding &font) {
+    fz_buffer *buffer = nullptr;
+    pdf_obj *file = nullptr;
+    pdf_obj *descriptor = nullptr;
+    pdf_obj *cid_font = nullptr;
+    pdf_obj *cmap = nullptr;
+    pdf_obj *type0 = nullptr;
+    fz_var(buffer);
+    fz_var(file);
+    fz_var(descriptor);
+    fz_var(cid_font);
+    fz_var(cmap);
+    fz_var(type0);
+    fz_try(ctx) {
+        buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char *>(font.file.data()), font.file.size());
+        file = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
+        pdf_dict_put_int(ctx, file, PDF_NAME(Length1), static_cast<int64_t>(font.file.size()));
+        fz_drop_buffer(ctx, buffer);
+        buffer = nullptr;
+
+        descriptor = pdf_add_new_dict(ctx, doc, 11);
+        pdf_dict_put(ctx, descriptor, PDF_NAME(Type), PDF_NAME(FontDescriptor));
+        pdf_dict_put_name(ctx, descriptor, PDF_NAME(FontName), font.base_font.c_str());
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(Flags), 32); // non-symbolic
+        pdf_obj *bbox = pdf_dict_put_array(ctx, descriptor, PDF_NAME(FontBBox), 4);
+        for (int value : font.bbox)
+            pdf_array_push_int(ctx, bbox, value);
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(ItalicAngle), 0);
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(Ascent), font.ascent);
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(Descent), font.descent);
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(CapHeight), font.cap_height);
+        pdf_dict_put_int(ctx, descriptor, PDF_NAME(StemV), 80);
+        pdf_dict_put(ctx, descriptor, PDF_NAME(FontFile2), file);
+
+        cid_font = pdf_add_new_dict(ctx, doc, 8);
+        pdf_dict_put(ctx, cid_font, PDF_NAME(Type), PDF_NAME(Font));
+        pdf_dict_put(ctx, cid_font, PDF_NAME(Subtype), PDF_NAME(CIDFontType2));
+        pdf_dict_put_name(ctx, cid_font, PDF_NAME(BaseFont), font.base_font.c_str());
+        pdf_obj *system = pdf_dict_put_dict(ctx, cid_font, PDF_NAME(CIDSystemInfo), 3);
+        pdf_dict_put_string(ctx, system, PDF_NAME(Registry), "Adobe", 5);
+        pdf_dict_put_string(ctx, system, PDF_NAME(Ordering), "Identity", 8);
+        pdf_dict_put_int(ctx, system, PDF_NAME(Supplement), 0);
+        pdf_dict_put(ctx, cid_font, PDF_NAME(FontDescriptor), descriptor);
+        pdf_obj *widths = pdf_dict_put_array(ctx, cid_font, PDF_NAME(W),
+                                             static_cast<int>(font.widths.size() * 2));
+        for (std::size_t i = 0; i < font.widths.size(); ++i) {
+            pdf_array_push_int(ctx, widths, font.widths[i].first);
+            pdf_obj *run =
+                pdf_array_push_array(ctx, widths, static_cast<int>(font.widths[i].second.size()));
+            for (std::size_t j = 0; j < font.widths[i].second.size(); ++j)
+                pdf_array_push_int(ctx, run, font.widths[i].second[j]);
+        }
+        pdf_dict_put(ctx, cid_font, PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
+
+        buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char *>(font.to_unicode.data()),
+            font.to_unicode.size());
+        cmap = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
+
+        type0 = pdf_add_new_dict(ctx, doc, 6);
+        pdf_dict_put(ctx, type0, PDF_NAME(Type), PDF_NAME(Font));
+        pdf_dict_put(ctx, type0, PDF_NAME(Subtype), PDF_NAME(Type0));
+        pdf_dict_put_name(ctx, type0, PDF_NAME(BaseFont), font.base_font.c_str());
+        pdf_dict_put(ctx, type0, PDF_NAME(Encoding), PDF_NAME(Identity_H));
+        pdf_obj *descendants = pdf_dict_put_array(ctx, type0, PDF_NAME(DescendantFonts), 1);
+        pdf_array_push(ctx, descendants, cid_font);
+        pdf_dict_put(ctx, type0, PDF_NAME(ToUnicode), cmap);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+        pdf_drop_obj(ctx, file);
+        pdf_drop_obj(ctx, descriptor);
+        pdf_drop_obj(ctx, cid_font);
+        pdf_drop_obj(ctx, cmap);
+    }
+    fz_catch(ctx) {
+        pdf_drop_obj(ctx, type0);
+        fz_rethrow(ctx);
+    }
+    return type0;
+}
+
+// Builds the document from the parts and saves it; false when MuPDF failed.
+bool write_document(fz_context *ctx, const SaveParts &parts, const char *filename) {
+    pdf_document *doc = nullptr;
+    pdf_obj *fonts[2] = {nullptr, nullptr};
+    pdf_obj *resources = nullptr;
+    pdf_obj *page = nullptr;
+    pdf_obj *info = nullptr;
+    fz_buffer *contents = nullptr;
+    bool saved = false;
+    fz_var(doc);
+    fz_var(resources);
+    fz_var(page);
+    fz_var(info);
+    fz_var(contents);
+    fz_var(saved);
+    fz_try(ctx) {
+        doc = pdf_create_document(ctx);
+        for (std::size_t i = 0; i < parts.fonts.size(); ++i)
+            fonts[i] = add_font(ctx, doc, parts.fonts[i]);
+
+        // One resource dictionary serves every page.
+        resources = pdf_add_new_dict(ctx, doc, 1);
+        pdf_obj *font_names = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 2);
+        pdf_dict_puts(ctx, font_names, REGULAR_FONT.data(), fonts[0]);
+        pdf_dict_puts(ctx, font_names, BOLD_FONT.data(), fonts[parts.bold_font]);
+
+        const fz_rect mediabox = {0, 0, static_cast<float>(PAGE_WIDTH),
+                                  static_cast<float>(PAGE_HEIGHT)};
+        for (std::size_t i = 0; i < parts.pages->size(); ++i) {
+            const std::string &content = (*parts.pages)[i].content();
+            contents = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char *>(content.data()), content.size());
+            page = pdf_add_page(ctx, doc, mediabox, 0, resources, contents);
+            pdf_insert_page(ctx, doc, INT_MAX, page);
+            pdf_drop_obj(ctx, page);
+            page = nullptr;
+            fz_drop_buffer(ctx, contents);
+            contents = nullptr;
+        }
+
+        info = pdf_add_new_dict(ctx, doc, 5);
+        for (std::size_t i = 0; i < parts.info.size(); ++i)
+            pdf_dict_put_text_string(ctx, info, parts.info[i].first, parts.info[i].second.c_str());
+        pdf_dict_put_string(ctx, info, PDF_NAME(CreationDate), parts.creation_date.data(),
+                            parts.creation_date.size());
+        pdf_dict_put(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), info);
+
+        pdf_write_options options = pdf_default_write_options;
+        options.do_garbage = 3; // unreferenced objects removed, duplicates merged
+        options.do_compress = 1;
+        options.do_compress_fonts = 1;
+        options.do_compress_images = 1;
+        pdf_save_document(ctx, doc, filename, &options);
+        saved = true;
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, info);
+        pdf_drop_obj(ctx, resources);
+        pdf_drop_obj(ctx, fonts[0]);
+        pdf_drop_obj(ctx, fonts[1]);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        saved = false;
+    }
+    return saved;
+}
+
+// MuPDF words its failures in English on stderr; the caller reports in Greek.
+void swallow(void *, const char *) {}
+
+struct ContextDeleter {
+    void operator()(fz_context *ctx) const { fz_drop_context(ctx); }
+};
+
+} // namespace
+
+void PdfDocument::save(const fs::path &path, const PdfInfo &info, const std::tm &now) {
+    SaveParts parts;
+    parts.fonts.push_back(regular_->embedding());
+    if (bold_) {
+        parts.fonts.push_back(bold_->embedding());
+        parts.bold_font = 1;
+    }
+    parts.pages = &pages_;
+    const std::pair<pdf_obj *, const std::string *> entries[] = {
+        {PDF_NAME(Title), &info.title},
+        {PDF_NAME(Author), &info.author},
+        {PDF_NAME(Subject), &info.subject},
+        {PDF_NAME(Creator), &info.creator},
+    };
+    for (const auto &[key, value] : entries)
+        if (!value->empty())
+            parts.info.emplace_back(key, *value);
+    char date[80];
+    std::snprintf(date, sizeof date, "D:%04d%02d%02d%02d%02d%02d", now.tm_year + 1900,
+                  now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    parts.creation_date = date;
+
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
+
+    std::unique_ptr<fz_context, ContextDeleter> ctx(
+        fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    if (!ctx)
+        throw ExportError("Δεν υπάρχει αρκετή μνήμη για τη δημιουργία του PDF.");
+    fz_set_warning_callback(ctx.get(), swallow, nullptr);
+    fz_set_error_callback(ctx.get(), swallow, nullptr);
+    const std::string filename = path_to_utf8(path);
+    if (!write_document(ctx.get(), parts, filename.c_str()))
+        throw ExportError("Δεν ήταν δυνατή η εγγραφή του αρχείου PDF " + filename + ".");
+}
+
+// ---- The parts of a program section ------------------------------------------------
+
+double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+                        std::string_view protocol_label) {
+    const Json &project = program_project;
+    const Json empty = Json::object();
+    const auto student_it = project.find("student");
+    const Json &student =
+        student_it != project.end() && student_it->is_object() ? *student_it : empty;
+    constexpr double LEFT = PAGE_MARGIN;
+    constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
+
+    _draw_textbox(page, {LEFT, 15, RIGHT, 38}, safe_text_of(project, "school_name"), REGULAR_FONT,
+                  16, DARK_BLUE, Align::Centre, true);
+    _draw_textbox(page, {LEFT, 37, RIGHT, 51},
+                  "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
+                      safe_text_of(project, "school_licences"),
+                  REGULAR_FONT, 8.5, GREY, Align::Centre);
+    const std::string address = safe_text_of(project, "school_address");
+    const std::string phone = safe_text_of(project, "school_phone");
+    const std::string email = safe_text_of(project, "school_email");
+    const std::string phone_text = phone.empty() ? std::string() : "Τηλ: " + phone;
+    const std::string contacts = join_non_empty({address, phone_text, email}, " | ");
+    _draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY, Align::Centre);
+    page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
+    _draw_textbox(page, {LEFT, 69, RIGHT, 88}, title, REGULAR_FONT, 11.5, DARK_BLUE, Align::Centre,
+                  true);
+    _draw_textbox(page, {LEFT, 89, RIGHT, 102},
+                  "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
+                      safe_text_of(student, "first_name") +
+                      "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
+                      "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
+                  REGULAR_FONT, 8.2, BLACK, Align::Left, true);
+    _draw_textbox(page, {LEFT, 102, RIGHT, 116},
+                  std::string(protocol_label) + _protocol_summary(project) +
+                      "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
+                      "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
+                  REGULAR_FONT, 8.0, BLACK);
+    return TABLE_TOP;
+}
+
+double draw_table_header(PdfPage &page, double y, const TableLayout &table) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TableColumn &column = table.columns[i];
+        const PdfRect cell{column.x, y, column.x + column.width, y + HEADING_ROW_HEIGHT};
+        page.draw_rect(cell, DARK_BLUE, DARK_BLUE, 0.7);
+        _draw_textbox(page, cell.inset(3, 4, 3, 3), table.headings[i], REGULAR_FONT,
+                      table.heading_size, WHITE, Align::Centre, true);
+    }
+    return y + HEADING_ROW_HEIGHT;
+}
+
+double table_row_height(const PdfFont &font, const std::vector<std::string> &cells,
+                        const TableLayout &table) {
+    std::size_t most = 1;
+    for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+        const double width = std::max(table.columns[i].width - 8, 10.0);
+        most = std::max(most, _wrap_text(font, cells[i], width, table.cell_size).size());
+    }
+    const double height = table.height_per_line * static_cast<double>(most) + 8;
+    return std::clamp(height, table.min_row_height, table.max_row_height);
+}
+
+double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &cells,
+                      const TableLayout &table, double height, std::size_t index) {
+    const PdfColor fill = index % 2 == 0 ? ZEBRA_FILL : WHITE;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TableColumn &column = table.columns[i];
+        const PdfRect cell{column.x, y, column.x + column.width, y + height};
+        page.draw_rect(cell, fill, CELL_BORDER, 0.55);
+        if (i < cells.size())
+            _draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT, table.cell_size,
+                          CELL_TEXT, column.align);
+    }
+    return y + height;
+}
+
+PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
+                            const std::function<void(PdfPage &)> &draw_header,
+                            const std::vector<std::vector<std::string>> &rows) {
+    auto new_page = [&]() -> PdfPage & {
+        PdfPage &page = document.new_page();
+        draw_header(page);
+        draw_table_header(page, TABLE_TOP, table);
+        return page;
+    };
+    PdfPage *page = &new_page();
+    double y = ROWS_TOP;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const double height = table_row_height(document.regular(), rows[index], table);
+        if (y + height > ROWS_BOTTOM + EPSILON) {
+            page = &new_page();
+            y = ROWS_TOP;
+        }
+        y = draw_table_row(*page, y, rows[index], table, height, index);
+    }
+    return *page;
+}
+
+void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts) {
+    // From the left margin to 14 points short of the signature block.
+    page.draw_rect(
+        {PAGE_MARGIN, PAGE_HEIGHT - 126, PAGE_WIDTH - PAGE_MARGIN - 360 - 14, PAGE_HEIGHT - 26},
+        PALE_BLUE, DARK_BLUE, 1.0);
+    for (const BoxText &text : texts)
+        _draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour, Align::Left,
+                      text.bold);
+}
+
+void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
+    constexpr double W = PAGE_WIDTH;
+    constexpr double H = PAGE_HEIGHT;
+    const SignatureDetails signature = _signature_details(project, type);
+    _draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
+                  DARK_BLUE, Align::Centre, true);
+    if (!signature.person.empty())
+        _draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT, 8.5,
+                      BLACK, Align::Centre);
+    const PdfRect frame{W - 384, H - 90, W - 24, H - 26};
+    page.stroke_rect(frame, DARK_BLUE, 1.0);
+    const std::vector<std::string> lines = _stamp_lines(project);
+    std::string stamp;
+    for (const std::string &line : lines) {
+        if (!stamp.empty())
+            stamp += '\n';
+        stamp += line;
+    }
+    if (stamp.empty())
+        stamp = "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ";
+    _draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE, Align::Centre,
+                  true);
+}
+
+void write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout &table,
+                         std::string_view protocol_label, DocumentType signer,
+                         const std::vector<PdfSection> &sections, const PdfInfo &info,
+                         const std::vector<FontFiles> &font_candidates) {
+    PdfDocument document(_find_system_fonts(font_candidates));
+    for (const PdfSection &section : sections) {
+        PdfPage &last = draw_table_section(
+            document, table,
+            [&](PdfPage &page) {
+                draw_page_header(page, section.project, section.title, protocol_label);
+            },
+            section.rows);
+        draw_summary_box(last, section.summary);
+        _draw_signature_stamp(last, section.project, signer);
+    }
+    document.draw_footers(now);
+    document.save(path, info, now);
+}
+
+} // namespace rurez

@@ -1,2 +1,298 @@
-// (being written)
+// The page machinery both PDFs share: the fonts, found on the system and
+// embedded as subsets; the palette; text boxes that shrink their text until it
+// fits; tables that break across pages with the zebra fill carried over; the
+// summary box; the signature and stamp block; footers, document information and
+// saving.
+//
+// A document is laid out in memory first: pages hold their content streams,
+// with text as glyph ids of the full fonts, and each font records the glyphs
+// it gave out. Saving embeds just those glyphs, under the same ids.
 #pragma once
+
+#include "export_model.h"
+#include "records.h"
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rurez {
+
+// ---- Geometry and palette ------------------------------------------------------
+
+// RGB, each component from 0 to 1.
+struct PdfColor {
+    double r, g, b;
+};
+
+inline constexpr PdfColor DARK_BLUE{23 / 255.0, 54 / 255.0, 93 / 255.0};
+inline constexpr PdfColor GREY{84 / 255.0, 99 / 255.0, 115 / 255.0};
+inline constexpr PdfColor PALE_BLUE{240 / 255.0, 245 / 255.0, 250 / 255.0};
+inline constexpr PdfColor ZEBRA_FILL{0.965, 0.975, 0.987};
+inline constexpr PdfColor CELL_BORDER{0.62, 0.67, 0.72};
+inline constexpr PdfColor CELL_TEXT{0.05, 0.08, 0.12};
+inline constexpr PdfColor SUMMARY_TEXT{0.08, 0.11, 0.16};
+inline constexpr PdfColor FOOTER_TEXT{0.35, 0.4, 0.46};
+inline constexpr PdfColor BLACK{0, 0, 0};
+inline constexpr PdfColor WHITE{1, 1, 1};
+
+// Points from the page's top-left corner, y growing downwards.
+struct PdfRect {
+    double x0, y0, x1, y1;
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+    PdfRect inset(double left, double top, double right, double bottom) const {
+        return {x0 + left, y0 + top, x1 - right, y1 - bottom};
+    }
+};
+
+enum class Align { Left, Centre };
+
+// A4 landscape, and the bands every page of both documents keeps to.
+inline constexpr double PAGE_WIDTH = 842;
+inline constexpr double PAGE_HEIGHT = 595;
+inline constexpr double PAGE_MARGIN = 24;
+inline constexpr double TABLE_TOP = 119;
+inline constexpr double HEADING_ROW_HEIGHT = 32;
+inline constexpr double ROWS_TOP = TABLE_TOP + HEADING_ROW_HEIGHT;
+inline constexpr double ROWS_BOTTOM = PAGE_HEIGHT - 142;
+
+// ---- Fonts -------------------------------------------------------------------------
+
+inline constexpr std::string_view REGULAR_FONT = "GreekRegular";
+inline constexpr std::string_view BOLD_FONT = "GreekBold";
+
+inline constexpr const char *NO_GREEK_FONT_MESSAGE =
+    "Δεν βρέθηκε εγκατεστημένη γραμματοσειρά με υποστήριξη Ελληνικών (Arial/Calibri/DejaVu Sans).";
+
+struct FontFiles {
+    std::filesystem::path regular;
+    std::filesystem::path bold;
+};
+
+// The five places a Greek-capable pair is looked for, in order; the Windows
+// folder is read from WINDIR now.
+std::vector<FontFiles> _font_candidates();
+
+// The first candidate whose regular file exists, its bold file replaced by the
+// regular one when missing. Throws ExportError with NO_GREEK_FONT_MESSAGE when
+// no candidate has its regular file. Nothing is cached: every export searches.
+FontFiles _find_system_fonts();
+FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates);
+
+// A TrueType file opened for layout: glyph ids and advances come from the full
+// font, and every glyph handed out for drawing is remembered so that saving
+// embeds only those.
+class PdfFont {
+public:
+    // Throws ExportError when the file cannot be read as a font.
+    explicit PdfFont(const std::filesystem::path &file);
+    ~PdfFont();
+    PdfFont(const PdfFont &) = delete;
+    PdfFont &operator=(const PdfFont &) = delete;
+
+    struct Glyph {
+        std::uint16_t id = 0;
+        float advance = 0; // in ems
+    };
+    Glyph glyph(char32_t code_point) const;
+    // The width in points of UTF-8 text at `size`.
+    double text_width(std::string_view text, double size) const;
+    // Drawing: the glyph is embedded and copies back as `code_point`.
+    void use(Glyph glyph, char32_t code_point);
+
+    // Ascent and descent in ems, for placing baselines.
+    double ascent() const;
+    double descent() const;
+
+    // The font dictionary's ingredients for the glyphs used so far.
+    struct Embedding {
+        std::string base_font; // subset tag, '+', PostScript name
+        std::string file;      // the subset TrueType bytes
+        std::string to_unicode;
+        std::vector<std::pair<int, std::vector<int>>> widths; // runs: first id, widths
+        int bbox[4] = {0, 0, 0, 0};
+        int ascent = 0, descent = 0, cap_height = 0;
+    };
+    Embedding embedding() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The lines a cell needs, for sizing its row: clean text split at line feeds,
+// words (split at any white space) placed greedily while the line measured
+// with `font` at `size` stays within `width`. A word wider than the line is
+// not broken; it takes a line of its own. An empty text is one empty line.
+std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
+                                    double size);
+
+// ---- Pages -------------------------------------------------------------------------
+
+class PdfDocument;
+
+// One page's content stream, in the page's own top-down coordinates.
+class PdfPage {
+public:
+    explicit PdfPage(PdfDocument &document) : document_(&document) {}
+
+    // Filled and outlined, outlined only (no fill), or filled only.
+    void draw_rect(const PdfRect &rect, PdfColor fill, PdfColor stroke, double line_width);
+    void stroke_rect(const PdfRect &rect, PdfColor stroke, double line_width);
+    void draw_line(double x0, double y0, double x1, double y1, PdfColor colour, double line_width);
+    // One line of text with its baseline at `baseline`, no measuring or wrapping.
+    void show_text(std::u32string_view text, bool bold, double size, PdfColor colour, double x,
+                   double baseline);
+
+    PdfDocument &document() const { return *document_; }
+    const std::string &content() const { return content_; }
+
+private:
+    void put_number(double value);
+    void put_colour(PdfColor colour, const char *op);
+
+    PdfDocument *document_;
+    std::string content_;
+};
+
+// The Info entries; an empty value leaves its entry out.
+struct PdfInfo {
+    std::string title;
+    std::string author;
+    std::string subject;
+    std::string creator;
+};
+
+// A document under construction: its fonts and its pages, in order.
+class PdfDocument {
+public:
+    // Opens both fonts (one, when the bold file is the regular one).
+    explicit PdfDocument(const FontFiles &fonts);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument &) = delete;
+    PdfDocument &operator=(const PdfDocument &) = delete;
+
+    PdfPage &new_page();
+    std::size_t page_count() const { return pages_.size(); }
+    PdfPage &page(std::size_t index) { return pages_[index]; }
+
+    PdfFont &regular() { return *regular_; }
+    PdfFont &bold() { return bold_ ? *bold_ : *regular_; }
+
+    // "Δημιουργήθηκε τοπικά: dd/mm/yyyy HH:MM    |    Σελίδα i από n" on every
+    // page; drawn once the page count is known.
+    void draw_footers(const std::tm &now);
+
+    // Embeds the used glyphs of both fonts under GreekRegular and GreekBold on
+    // every page, sets the document information (and the creation date from
+    // `now`), creates missing parent folders and saves with unused objects
+    // removed, duplicates merged and streams deflated. Throws ExportError.
+    void save(const std::filesystem::path &path, const PdfInfo &info, const std::tm &now);
+
+private:
+    std::unique_ptr<PdfFont> regular_;
+    std::unique_ptr<PdfFont> bold_; // null when the regular file serves for bold
+    std::deque<PdfPage> pages_;
+};
+
+// ---- Text boxes --------------------------------------------------------------------
+
+// Lays the clean text into `rect` (breaks at spaces and line feeds, a word
+// longer than a line broken between characters, line height 1.12 × size) at
+// the largest size from `size` down in half points, not below 5.5, at which
+// all lines fit the rectangle's height; nothing is drawn when none does.
+// `font_name` is REGULAR_FONT or BOLD_FONT; `bold` picks BOLD_FONT whatever it says.
+void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+                   std::string_view font_name, double size, PdfColor colour = BLACK,
+                   Align align = Align::Left, bool bold = false);
+
+// The size `_draw_textbox` would draw at, or 0 when the text fits at no size.
+double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size);
+
+// ---- The parts of a program section ------------------------------------------------
+
+// The school and candidate lines at the top of every page of a section, from
+// its per-program project; `title` is the document's own line, and
+// `protocol_label` leads the protocol line. Returns TABLE_TOP.
+double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+                        std::string_view protocol_label);
+
+struct TableColumn {
+    double x;
+    double width;
+    Align align;
+};
+
+// A lesson table: its seven columns and headings, its text sizes and how its
+// rows grow with their longest cell.
+struct TableLayout {
+    std::vector<TableColumn> columns;
+    std::vector<std::string_view> headings;
+    double heading_size;
+    double cell_size;
+    double height_per_line; // a row is this × its most wrapped cell's line count + 8
+    double min_row_height;
+    double max_row_height;
+};
+
+// Dark blue heading cells from y to y + 32; returns y + 32.
+double draw_table_header(PdfPage &page, double y, const TableLayout &table);
+
+double table_row_height(const PdfFont &font, const std::vector<std::string> &cells,
+                        const TableLayout &table);
+
+// The zebra fill on even indexes, white on odd ones; returns y + height.
+double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &cells,
+                      const TableLayout &table, double height, std::size_t index);
+
+// One program's pages: a new page with `draw_header` and the heading row, then
+// the rows in order, a row that would pass ROWS_BOTTOM opening the next page
+// (the row index, and so the zebra fill, runs on across pages). Returns the
+// last page, where the summary and signature block go.
+PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
+                            const std::function<void(PdfPage &)> &draw_header,
+                            const std::vector<std::vector<std::string>> &rows);
+
+// One text of the summary box.
+struct BoxText {
+    std::string text;
+    PdfRect rect;
+    double size;
+    bool bold;
+    PdfColor colour;
+};
+
+// The pale blue box at the bottom left of a section's last page, with its texts.
+void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts);
+
+// One program's section of a document, ready to draw.
+struct PdfSection {
+    Json project;      // the per-program project: header, signature and stamp
+    std::string title; // the header's title line
+    std::vector<std::vector<std::string>> rows;
+    std::vector<BoxText> summary;
+};
+
+// The whole document, the way both PDFs are built: the fonts are found first
+// among `font_candidates` (a missing font ends it before anything is written), then each section
+// starts on a new page, its last page closes with the summary box and the
+// signature block of `signer`; footers go on last, and the file is saved.
+void write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now,
+                         const TableLayout &table, std::string_view protocol_label,
+                         DocumentType signer, const std::vector<PdfSection> &sections,
+                         const PdfInfo &info, const std::vector<FontFiles> &font_candidates);
+
+// The signature title, the person under it when there is one, and the stamp
+// frame with the school's stamp lines (or "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"), at the
+// bottom right of a section's last page.
+void _draw_signature_stamp(PdfPage &page, const Json &project,
+                           DocumentType type = DocumentType::Theory);
+
+} // namespace rurez

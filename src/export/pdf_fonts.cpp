@@ -1,1 +1,336 @@
+// The fonts of the PDFs: where they are found, how text is measured with them,
+// and the subsets that are embedded. HarfBuzz reads the files (glyph ids,
+// advances, metrics) and cuts the subsets; embedding the whole files would
+// cost a tenth of a second and most of a megabyte per document.
+#include "exporter.h"
 #include "pdf_drawing.h"
+#include "storage.h"
+#include "unicode_text.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+// ---- Discovery -----------------------------------------------------------------
+
+std::vector<FontFiles> _font_candidates() {
+    fs::path windows = env_path("WINDIR");
+    if (windows.empty())
+        windows = path_from_utf8("C:\\Windows");
+    const fs::path fonts = windows / "Fonts";
+    return {
+        {fonts / "arial.ttf", fonts / "arialbd.ttf"},
+        {fonts / "calibri.ttf", fonts / "calibrib.ttf"},
+        {"/System/Library/Fonts/Supplemental/Arial.ttf",
+         "/System/Library/Fonts/Supplemental/Arial Bold.ttf"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+        {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    };
+}
+
+FontFiles _find_system_fonts() {
+    return _find_system_fonts(_font_candidates());
+}
+
+FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates) {
+    for (const FontFiles &pair : candidates) {
+        std::error_code error;
+        if (!fs::exists(pair.regular, error))
+            continue;
+        if (fs::exists(pair.bold, error))
+            return pair;
+        return {pair.regular, pair.regular};
+    }
+    throw ExportError(NO_GREEK_FONT_MESSAGE);
+}
+
+// ---- Measuring ---------------------------------------------------------------------
+
+namespace {
+
+// Code points below this are looked up in a table: Latin, Greek and the
+// general punctuation, which is nearly all a document holds.
+constexpr char32_t TABLE_SIZE = 0x2100;
+
+std::uint16_t read_u16(const char *data) {
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) |
+                                      static_cast<unsigned char>(data[1]));
+}
+
+} // namespace
+
+struct PdfFont::Impl {
+    hb_blob_t *blob = nullptr;
+    hb_face_t *face = nullptr;
+    hb_font_t *font = nullptr;
+    unsigned upem = 1000;
+    double ascent = 0.9;
+    double descent = 0.2;
+
+    mutable std::vector<Glyph> table; // advance < 0: not looked up yet
+    mutable std::unordered_map<char32_t, Glyph> others;
+    std::vector<char32_t> text_of_glyph; // what a used glyph copies back as
+    std::vector<bool> used;
+
+    ~Impl() {
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+
+    Glyph look_up(char32_t code_point) const {
+        hb_codepoint_t id = 0;
+        if (!hb_font_get_nominal_glyph(font, code_point, &id) || id > 0xFFFF)
+            id = 0;
+        const hb_position_t advance = hb_font_get_glyph_h_advance(font, id);
+        return {static_cast<std::uint16_t>(id),
+                static_cast<float>(static_cast<double>(advance) / upem)};
+    }
+};
+
+PdfFont::PdfFont(const fs::path &file) : impl_(std::make_unique<Impl>()) {
+    const std::string name = path_to_utf8(file);
+    impl_->blob = hb_blob_create_from_file_or_fail(name.c_str());
+    if (impl_->blob)
+        impl_->face = hb_face_create(impl_->blob, 0);
+    if (!impl_->face || hb_face_get_glyph_count(impl_->face) == 0)
+        throw ExportError("Δεν ήταν δυνατή η ανάγνωση της γραμματοσειράς " + name + ".");
+    impl_->font = hb_font_create(impl_->face);
+    impl_->upem = std::max(1u, hb_face_get_upem(impl_->face));
+    const int upem = static_cast<int>(impl_->upem);
+    hb_font_set_scale(impl_->font, upem, upem);
+    hb_font_extents_t extents{};
+    if (hb_font_get_h_extents(impl_->font, &extents) && extents.ascender > 0) {
+        impl_->ascent = static_cast<double>(extents.ascender) / upem;
+        impl_->descent = static_cast<double>(-extents.descender) / upem;
+    }
+    impl_->table.assign(TABLE_SIZE, Glyph{0, -1.0f});
+    const unsigned glyphs = hb_face_get_glyph_count(impl_->face);
+    impl_->text_of_glyph.assign(glyphs, 0);
+    impl_->used.assign(glyphs, false);
+}
+
+PdfFont::~PdfFont() = default;
+
+PdfFont::Glyph PdfFont::glyph(char32_t code_point) const {
+    if (code_point < TABLE_SIZE) {
+        Glyph &slot = impl_->table[code_point];
+        if (slot.advance < 0)
+            slot = impl_->look_up(code_point);
+        return slot;
+    }
+    auto found = impl_->others.find(code_point);
+    if (found == impl_->others.end())
+        found = impl_->others.emplace(code_point, impl_->look_up(code_point)).first;
+    return found->second;
+}
+
+double PdfFont::text_width(std::string_view text, double size) const {
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();)
+        width += glyph(next_code_point(text, i)).advance;
+    return width * size;
+}
+
+void PdfFont::use(Glyph glyph, char32_t code_point) {
+    if (glyph.id >= impl_->used.size())
+        return;
+    impl_->used[glyph.id] = true;
+    if (glyph.id != 0 && impl_->text_of_glyph[glyph.id] == 0)
+        impl_->text_of_glyph[glyph.id] = code_point;
+}
+
+double PdfFont::ascent() const {
+    return impl_->ascent;
+}
+
+double PdfFont::descent() const {
+    return impl_->descent;
+}
+
+// ---- Embedding ---------------------------------------------------------------------
+
+namespace {
+
+struct SubsetInput {
+    hb_subset_input_t *input;
+    ~SubsetInput() { hb_subset_input_destroy(input); }
+};
+
+struct Face {
+    hb_face_t *face;
+    ~Face() { hb_face_destroy(face); }
+};
+
+struct Blob {
+    hb_blob_t *blob;
+    ~Blob() { hb_blob_destroy(blob); }
+};
+
+// A PDF name may hold few characters as they are; a PostScript name needs none other.
+std::string postscript_name(hb_face_t *face) {
+    char buffer[128];
+    unsigned length = sizeof buffer;
+    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, buffer);
+    std::string name;
+    for (unsigned i = 0; i < length && buffer[i]; ++i) {
+        const char c = buffer[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_')
+            name += c;
+    }
+    return name.empty() ? "Font" : name;
+}
+
+// Six capitals that differ between subsets of one font, so that a viewer
+// never takes one subset for another.
+std::string subset_tag(const std::string &name, const std::vector<bool> &used) {
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](std::uint32_t value) {
+        hash ^= value;
+        hash *= 16777619u;
+    };
+    for (char c : name)
+        mix(static_cast<unsigned char>(c));
+    for (std::size_t id = 0; id < used.size(); ++id)
+        if (used[id])
+            mix(static_cast<std::uint32_t>(id));
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+void append_hex4(std::string &out, unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", value & 0xFFFF);
+    out += buffer;
+}
+
+// The CMap that maps each glyph id back to its text, for copying and searching.
+std::string to_unicode_cmap(const std::vector<char32_t> &text_of_glyph,
+                            const std::vector<bool> &used) {
+    std::vector<std::pair<unsigned, char32_t>> entries;
+    for (std::size_t id = 1; id < used.size(); ++id)
+        if (used[id] && text_of_glyph[id] != 0)
+            entries.emplace_back(static_cast<unsigned>(id), text_of_glyph[id]);
+
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    // A block holds at most a hundred entries.
+    for (std::size_t start = 0; start < entries.size(); start += 100) {
+        const std::size_t end = std::min(entries.size(), start + 100);
+        cmap += std::to_string(end - start) + " beginbfchar\n";
+        for (std::size_t i = start; i < end; ++i) {
+            cmap += '<';
+            append_hex4(cmap, entries[i].first);
+            cmap += "> <";
+            const char32_t c = entries[i].second;
+            if (c > 0xFFFF) {
+                const char32_t v = c - 0x10000;
+                append_hex4(cmap, 0xD800 + (v >> 10));
+                append_hex4(cmap, 0xDC00 + (v & 0x3FF));
+            } else {
+                append_hex4(cmap, c);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /defineresource pop\nend\nend\n";
+    return cmap;
+}
+
+} // namespace
+
+PdfFont::Embedding PdfFont::embedding() const {
+    const Impl &font = *impl_;
+    Embedding result;
+    const double scale = 1000.0 / font.upem;
+    auto to_pdf_units = [scale](double value) {
+        return static_cast<int>(std::lround(value * scale));
+    };
+
+    SubsetInput input{hb_subset_input_create_or_fail()};
+    if (!input.input)
+        throw ExportError("Δεν ήταν δυνατή η ενσωμάτωση της γραμματοσειράς.");
+    hb_set_t *glyphs = hb_subset_input_glyph_set(input.input);
+    hb_set_t *unicodes = hb_subset_input_unicode_set(input.input);
+    hb_set_add(glyphs, 0);
+    for (std::size_t id = 0; id < font.used.size(); ++id) {
+        if (!font.used[id])
+            continue;
+        hb_set_add(glyphs, static_cast<hb_codepoint_t>(id));
+        if (font.text_of_glyph[id] != 0)
+            hb_set_add(unicodes, font.text_of_glyph[id]);
+    }
+    // The ids in the content streams are the full font's; hinting and layout
+    // tables serve no PDF viewer that draws glyphs by id.
+    hb_subset_input_set_flags(input.input,
+                              HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_set_t *dropped = hb_subset_input_set(input.input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char *tag : {"GSUB", "GPOS", "GDEF", "kern", "hdmx", "VDMX", "LTSH", "gasp", "DSIG",
+                            "FFTM", "BASE", "JSTF", "MATH"})
+        hb_set_add(dropped, hb_tag_from_string(tag, 4));
+    Face subset{hb_subset_or_fail(font.face, input.input)};
+    if (!subset.face)
+        throw ExportError("Δεν ήταν δυνατή η ενσωμάτωση της γραμματοσειράς.");
+    Blob bytes{hb_face_reference_blob(subset.face)};
+    unsigned length = 0;
+    const char *data = hb_blob_get_data(bytes.blob, &length);
+    result.file.assign(data, length);
+
+    const std::string name = postscript_name(font.face);
+    result.base_font = subset_tag(name, font.used) + "+" + name;
+    result.to_unicode = to_unicode_cmap(font.text_of_glyph, font.used);
+
+    for (std::size_t id = 0; id < font.used.size(); ++id) {
+        if (!font.used[id])
+            continue;
+        const int width =
+            to_pdf_units(hb_font_get_glyph_h_advance(font.font, static_cast<hb_codepoint_t>(id)));
+        if (!result.widths.empty()) {
+            auto &run = result.widths.back();
+            if (run.first + static_cast<int>(run.second.size()) == static_cast<int>(id)) {
+                run.second.push_back(width);
+                continue;
+            }
+        }
+        result.widths.push_back({static_cast<int>(id), {width}});
+    }
+
+    Blob head{hb_face_reference_table(font.face, HB_TAG('h', 'e', 'a', 'd'))};
+    unsigned head_length = 0;
+    const char *head_data = hb_blob_get_data(head.blob, &head_length);
+    if (head_length >= 44)
+        for (int i = 0; i < 4; ++i)
+            result.bbox[i] =
+                to_pdf_units(static_cast<std::int16_t>(read_u16(head_data + 36 + 2 * i)));
+    result.ascent = to_pdf_units(font.ascent * font.upem);
+    result.descent = -to_pdf_units(font.descent * font.upem);
+    hb_position_t cap_height = 0;
+    result.cap_height =
+        hb_ot_metrics_get_position(font.font, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap_height) &&
+                cap_height > 0
+            ? to_pdf_units(cap_height)
+            : result.ascent;
+    return result;
+}
+
+} // namespace rurez

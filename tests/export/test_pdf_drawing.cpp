@@ -1,1 +1,405 @@
+// The PDF drawing primitives: font discovery, line wrapping, text boxes that
+// shrink, the signature and stamp block, and the embedded font subsets, read
+// back from written files with MuPDF.
+#include "exporter.h"
+#include "pdf_drawing.h"
+#include "storage.h"
+#include "test_support.h"
+#include "unicode_text.h"
+
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace rurez;
+using rurez::testing::ScopedEnv;
+using rurez::testing::TempDir;
+
+namespace {
+
+// ---- Reading a written PDF back ------------------------------------------------------
+
+struct TextLine {
+    std::string text;
+    fz_rect box;
+};
+
+// MuPDF unwinds with longjmp, so its calls sit in try blocks that create no
+// C++ object; the text is copied out after.
+class PdfReader {
+public:
+    explicit PdfReader(const fs::path &path) : ctx_(fz_new_context(nullptr, nullptr, 0)) {
+        const std::string name = path_to_utf8(path);
+        pdf_document *doc = nullptr;
+        fz_try(ctx_) {
+            doc = pdf_open_document(ctx_, name.c_str());
+        }
+        fz_catch(ctx_) {
+            doc = nullptr;
+        }
+        doc_ = doc;
+        if (!doc_)
+            ADD_FAILURE() << "cannot open " << name;
+    }
+    ~PdfReader() {
+        pdf_drop_document(ctx_, doc_);
+        fz_drop_context(ctx_);
+    }
+    PdfReader(const PdfReader &) = delete;
+    PdfReader &operator=(const PdfReader &) = delete;
+
+    int page_count() { return doc_ ? pdf_count_pages(ctx_, doc_) : 0; }
+
+    std::vector<TextLine> lines(int number) {
+        fz_stext_page *text = nullptr;
+        fz_try(ctx_) {
+            text = fz_new_stext_page_from_page_number(ctx_, &doc_->super, number, nullptr);
+        }
+        fz_catch(ctx_) {
+            text = nullptr;
+        }
+        std::vector<TextLine> lines;
+        for (fz_stext_block *block = text ? text->first_block : nullptr; block;
+             block = block->next) {
+            if (block->type != FZ_STEXT_BLOCK_TEXT)
+                continue;
+            for (fz_stext_line *line = block->u.t.first_line; line; line = line->next) {
+                TextLine &out = lines.emplace_back();
+                out.box = line->bbox;
+                for (fz_stext_char *ch = line->first_char; ch; ch = ch->next)
+                    append_utf8(out.text, static_cast<char32_t>(ch->c));
+            }
+        }
+        fz_drop_stext_page(ctx_, text);
+        return lines;
+    }
+
+    // Both resource names lead to an embedded Type0 subset with a ToUnicode map.
+    bool fonts_embedded(int number) {
+        bool ok = true;
+        for (const char *name : {"GreekRegular", "GreekBold"}) {
+            pdf_obj *page = pdf_lookup_page_obj(ctx_, doc_, number);
+            pdf_obj *font = pdf_dict_gets(ctx_, pdf_dict_getp(ctx_, page, "Resources/Font"), name);
+            pdf_obj *descendant =
+                pdf_array_get(ctx_, pdf_dict_get(ctx_, font, PDF_NAME(DescendantFonts)), 0);
+            pdf_obj *file = pdf_dict_getp(ctx_, descendant, "FontDescriptor/FontFile2");
+            const char *base = pdf_to_name(ctx_, pdf_dict_get(ctx_, font, PDF_NAME(BaseFont)));
+            ok = ok &&
+                 pdf_name_eq(ctx_, pdf_dict_get(ctx_, font, PDF_NAME(Subtype)), PDF_NAME(Type0)) &&
+                 pdf_is_stream(ctx_, file) &&
+                 pdf_is_stream(ctx_, pdf_dict_get(ctx_, font, PDF_NAME(ToUnicode))) &&
+                 std::string(base).find('+') == 6;
+        }
+        return ok;
+    }
+
+private:
+    fz_context *ctx_;
+    pdf_document *doc_ = nullptr;
+};
+
+bool inside(const fz_rect &box, const PdfRect &rect) {
+    const double x = (box.x0 + box.x1) / 2;
+    const double y = (box.y0 + box.y1) / 2;
+    return x > rect.x0 && x < rect.x1 && y > rect.y0 && y < rect.y1;
+}
+
+std::vector<TextLine> lines_in(const std::vector<TextLine> &lines, const PdfRect &rect) {
+    std::vector<TextLine> found;
+    for (const TextLine &line : lines)
+        if (inside(line.box, rect))
+            found.push_back(line);
+    return found;
+}
+
+std::tm some_time() {
+    std::tm now{};
+    now.tm_year = 2025 - 1900;
+    now.tm_mon = 2;
+    now.tm_mday = 7;
+    now.tm_hour = 9;
+    now.tm_min = 5;
+    return now;
+}
+
+// A one-page document drawn by `draw`, saved and read back.
+template <typename Draw> fs::path one_page(const TempDir &dir, Draw draw) {
+    PdfDocument document(_find_system_fonts());
+    draw(document.new_page());
+    const fs::path path = dir.path() / "page.pdf";
+    document.save(path, {}, some_time());
+    return path;
+}
+
+void touch(const fs::path &path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+} // namespace
+
+// ---- Fonts -------------------------------------------------------------------------
+
+TEST(PdfFonts, FirstPairWithItsRegularFileWins) {
+    TempDir dir;
+    const fs::path d = dir.path();
+    const std::vector<FontFiles> candidates = {
+        {d / "arial.ttf", d / "arialbd.ttf"},
+        {d / "calibri.ttf", d / "calibrib.ttf"},
+        {d / "DejaVuSans.ttf", d / "DejaVuSans-Bold.ttf"},
+    };
+    struct Case {
+        std::vector<std::string> present;
+        FontFiles expected;
+    };
+    const std::vector<Case> cases = {
+        {{"arial.ttf", "arialbd.ttf", "calibri.ttf", "calibrib.ttf", "DejaVuSans.ttf"},
+         {d / "arial.ttf", d / "arialbd.ttf"}},
+        // A missing bold file: the regular one serves for bold too.
+        {{"calibri.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+         {d / "calibri.ttf", d / "calibri.ttf"}},
+        // A bold file without its regular one does not count.
+        {{"arialbd.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+         {d / "DejaVuSans.ttf", d / "DejaVuSans-Bold.ttf"}},
+    };
+    for (const Case &c : cases) {
+        for (const auto &entry : fs::directory_iterator(d))
+            fs::remove(entry.path());
+        for (const std::string &name : c.present)
+            touch(d / name);
+        const FontFiles found = _find_system_fonts(candidates);
+        EXPECT_EQ(found.regular, c.expected.regular) << c.present.front();
+        EXPECT_EQ(found.bold, c.expected.bold) << c.present.front();
+    }
+}
+
+TEST(PdfFonts, NoRegularFileAnywhereIsTheGreekFontMessage) {
+    TempDir dir;
+    touch(dir.path() / "arialbd.ttf");
+    try {
+        _find_system_fonts({{dir.path() / "arial.ttf", dir.path() / "arialbd.ttf"}});
+        FAIL() << "expected ExportError";
+    } catch (const ExportError &error) {
+        EXPECT_STREQ(error.what(), "Δεν βρέθηκε εγκατεστημένη γραμματοσειρά με υποστήριξη "
+                                   "Ελληνικών (Arial/Calibri/DejaVu Sans).");
+    }
+}
+
+TEST(PdfFonts, WindowsFolderComesFromWindir) {
+    TempDir dir;
+    const fs::path windows = dir.path() / "D" / "Windows";
+    ScopedEnv windir("WINDIR", windows);
+    const std::vector<FontFiles> candidates = _font_candidates();
+    ASSERT_EQ(candidates.size(), 5u);
+    EXPECT_EQ(candidates[0].regular, windows / "Fonts" / "arial.ttf");
+    EXPECT_EQ(candidates[0].bold, windows / "Fonts" / "arialbd.ttf");
+    EXPECT_EQ(candidates[1].regular, windows / "Fonts" / "calibri.ttf");
+    EXPECT_EQ(candidates[1].bold, windows / "Fonts" / "calibrib.ttf");
+    EXPECT_EQ(candidates[3].regular, fs::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+
+    // A copy of a real font placed there is found before the system's own.
+    const FontFiles system = _find_system_fonts();
+    fs::create_directories(windows / "Fonts");
+    fs::copy_file(system.regular, windows / "Fonts" / "arial.ttf");
+    EXPECT_EQ(_find_system_fonts().regular, windows / "Fonts" / "arial.ttf");
+}
+
+TEST(PdfFonts, AFileThatIsNoFontIsReportedInGreek) {
+    TempDir dir;
+    touch(dir.path() / "arial.ttf");
+    EXPECT_THROW(PdfFont(dir.path() / "arial.ttf"), ExportError);
+}
+
+// ---- Measuring -------------------------------------------------------------------
+
+TEST(PdfWrapText, CountsTheLinesACellNeeds) {
+    PdfDocument document(_find_system_fonts());
+    const PdfFont &font = document.regular();
+    const double word = font.text_width("ΑΒΓΔΕ", 10);
+    struct Case {
+        std::string text;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"ΑΒΓΔΕ ΑΒΓΔΕ", word * 1.5, {"ΑΒΓΔΕ", "ΑΒΓΔΕ"}},
+        {"ΑΒΓΔΕ ΑΒΓΔΕ", word * 3, {"ΑΒΓΔΕ ΑΒΓΔΕ"}},
+        // A word wider than the line is not broken here.
+        {"ΑΒΓΔΕΑΒΓΔΕΑΒΓΔΕ", word, {"ΑΒΓΔΕΑΒΓΔΕΑΒΓΔΕ"}},
+        {"α\n\nβ", 100, {"α", "", "β"}},
+        {"", 100, {""}},
+        {"  α \t  β  ", 100, {"α β"}},
+        {"α\r\nβ", 100, {"α", "β"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(_wrap_text(font, c.text, c.width, 10), c.lines) << c.text;
+}
+
+TEST(PdfTable, RowHeightFollowsTheMostWrappedCell) {
+    PdfDocument document(_find_system_fonts());
+    const TableLayout table{
+        {{24, 76, Align::Centre}, {100, 300, Align::Left}}, {"Α", "Β"}, 7.2, 7.4, 9.028, 23, 52};
+    const std::vector<std::pair<int, double>> cases = {{1, 23},     {2, 26.056}, {3, 35.084},
+                                                       {4, 44.112}, {5, 52},     {6, 52}};
+    for (const auto &[lines, height] : cases) {
+        std::string text = "α";
+        for (int i = 1; i < lines; ++i)
+            text += "\nα";
+        EXPECT_NEAR(table_row_height(document.regular(), {"", text}, table), height, 1e-9) << lines;
+    }
+    // A column narrower than 18 points still measures against 10.
+    const TableLayout narrow{{{0, 12, Align::Left}}, {"Α"}, 7.2, 7.4, 9.028, 23, 52};
+    EXPECT_EQ(table_row_height(document.regular(), {"ΑΒΓΔΕΖΗΘ"}, narrow), 23);
+}
+
+TEST(PdfTextbox, ShrinksInHalfPointsToTheLargestSizeThatFits) {
+    PdfDocument document(_find_system_fonts());
+    const std::string three_lines = "α\nβ\nγ";
+    const auto fits_at = [](double size) { return PdfRect{0, 0, 400, 3 * 1.12 * size}; };
+    struct Case {
+        double start;
+        PdfRect rect;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {7.4, fits_at(7.4), 7.4}, {7.4, fits_at(6.0), 5.9}, {16, fits_at(6.0), 6.0},
+        {6.8, fits_at(6.0), 5.8}, {16, fits_at(5.5), 5.5},  {7.4, fits_at(5.85), 0},
+        {16, fits_at(5.4), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(_fitting_size(document.regular(), c.rect, three_lines, c.start), c.expected,
+                    1e-9)
+            << c.start << " into " << c.rect.height();
+}
+
+// ---- Drawing, read back ------------------------------------------------------------
+
+TEST(PdfTextbox, BreaksAtSpacesLineFeedsAndInsideLongWords) {
+    TempDir dir;
+    const std::string long_word = "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ";
+    const PdfRect narrow{100, 100, 160, 400};
+    const PdfRect wide{300, 200, 700, 300};
+    const PdfRect centred{300, 350, 700, 380};
+    const fs::path path = one_page(dir, [&](PdfPage &page) {
+        _draw_textbox(page, narrow, long_word, REGULAR_FONT, 10);
+        _draw_textbox(page, wide, "ένα   δύο\r\nτρία", REGULAR_FONT, 10);
+        _draw_textbox(page, centred, "Κέντρο", BOLD_FONT, 10, DARK_BLUE, Align::Centre);
+    });
+    PdfReader pdf(path);
+    const std::vector<TextLine> lines = pdf.lines(0);
+
+    const std::vector<TextLine> pieces = lines_in(lines, narrow);
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const TextLine &piece : pieces) {
+        EXPECT_LE(piece.box.x1, narrow.x1 + 0.5);
+        joined += piece.text;
+    }
+    EXPECT_EQ(joined, long_word);
+
+    const std::vector<TextLine> two = lines_in(lines, wide);
+    ASSERT_EQ(two.size(), 2u);
+    // Runs of spaces keep their width; a carriage return became a space.
+    EXPECT_EQ(two[0].text, "ένα   δύο ");
+    EXPECT_EQ(two[1].text, "τρία");
+    EXPECT_NEAR(two[1].box.y0 - two[0].box.y0, 1.12 * 10, 0.01);
+    EXPECT_NEAR(two[0].box.x0, wide.x0, 0.5);
+
+    const std::vector<TextLine> middle = lines_in(lines, centred);
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_NEAR((middle[0].box.x0 + middle[0].box.x1) / 2, (centred.x0 + centred.x1) / 2, 0.5);
+}
+
+TEST(PdfSignatureStamp, TitlePersonAndStampSitInTheirPlaces) {
+    const PdfRect title{458, 469, 818, 487};
+    const PdfRect person{458, 487, 818, 502};
+    const PdfRect stamp{466, 512, 810, 562};
+    struct Case {
+        Json project;
+        DocumentType type;
+        std::string title;
+        std::vector<std::string> person;
+        std::vector<std::string> stamp;
+    };
+    const std::vector<Case> cases = {
+        {Json::object(),
+         DocumentType::Theory,
+         "Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ",
+         {},
+         {"ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"}},
+        {Json{{"school_name", "ΣΧΟΛΗ"},
+              {"school_phone", "210 1234567"},
+              {"study_director", "Α. ΔΙΕΥΘΥΝΤΗΣ"},
+              {"school_owner", "Β. ΙΔΙΟΚΤΗΤΗΣ"}},
+         DocumentType::Practice,
+         "Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ",
+         {"Β. ΙΔΙΟΚΤΗΤΗΣ"},
+         {"ΣΧΟΛΗ", "ΤΗΛ: 210 1234567"}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const fs::path path =
+            one_page(dir, [&](PdfPage &page) { _draw_signature_stamp(page, c.project, c.type); });
+        PdfReader pdf(path);
+        const std::vector<TextLine> lines = pdf.lines(0);
+        const std::vector<TextLine> titles = lines_in(lines, title);
+        ASSERT_EQ(titles.size(), 1u) << c.title;
+        EXPECT_EQ(titles[0].text, c.title);
+        EXPECT_NEAR((titles[0].box.x0 + titles[0].box.x1) / 2, 638, 0.5);
+        std::vector<std::string> persons, stamps;
+        for (const TextLine &line : lines_in(lines, person))
+            persons.push_back(line.text);
+        for (const TextLine &line : lines_in(lines, stamp))
+            stamps.push_back(line.text);
+        EXPECT_EQ(persons, c.person) << c.title;
+        EXPECT_EQ(stamps, c.stamp) << c.title;
+    }
+}
+
+TEST(PdfSignatureStamp, StampTooLongForTheFrameLeavesItEmpty) {
+    Json project = Json::object();
+    std::string extra;
+    for (int i = 0; i < 10; ++i)
+        extra += "ΜΙΑ ΠΟΛΥ ΜΑΚΡΙΑ ΓΡΑΜΜΗ ΣΦΡΑΓΙΔΑΣ ΑΡΙΘΜΟΣ " + std::to_string(i) + "\n";
+    project["school_stamp_extra"] = extra;
+    TempDir dir;
+    const fs::path path =
+        one_page(dir, [&](PdfPage &page) { _draw_signature_stamp(page, project); });
+    PdfReader pdf(path);
+    const std::vector<TextLine> lines = pdf.lines(0);
+    EXPECT_TRUE(lines_in(lines, {458, 505, 818, 569}).empty());
+    EXPECT_EQ(lines_in(lines, {458, 469, 818, 487}).size(), 1u);
+}
+
+// Both fonts travel as small subsets on every page, and the text copies out as typed.
+TEST(PdfDocument, EmbedsSubsetsOfBothFontsOnEveryPage) {
+    TempDir dir;
+    PdfDocument document(_find_system_fonts());
+    const std::string greek = "Ο υποψήφιος έχει πραγματοποιήσει τις ώρες: ΑΒΓ άέήίόύώ ϊΐ 12,50";
+    _draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, REGULAR_FONT, 10);
+    _draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, BOLD_FONT, 10);
+    document.draw_footers(some_time());
+    const fs::path path = dir.path() / "fonts.pdf";
+    document.save(path, {"Τίτλος", "", "Θέμα", "Rurez"}, some_time());
+
+    PdfReader pdf(path);
+    ASSERT_EQ(pdf.page_count(), 2);
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_TRUE(pdf.fonts_embedded(page)) << page;
+        const std::vector<TextLine> lines = pdf.lines(page);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, greek);
+        EXPECT_EQ(lines[1].text, "Δημιουργήθηκε τοπικά: 07/03/2025 09:05    |    Σελίδα " +
+                                     std::to_string(page + 1) + " από 2");
+    }
+    // The two whole DejaVu files alone are over a megabyte.
+    EXPECT_LT(fs::file_size(path), 60'000u);
+}
