@@ -8,6 +8,8 @@
 // its file dialogs from a script, so a project checked or made here is the one
 // the window would check or make.
 #include "catalogue.h"
+#include "error_text.h"
+#include "exporter.h"
 #include "main_state.h"
 #include "orvik_reader.h"
 #include "product_config.h"
@@ -43,6 +45,9 @@ constexpr const char *kUsageText =
     "  rurez-cli validate ΕΡΓΟ.json               ο έλεγχος του έργου ως JSON\n"
     "  rurez-cli new-project ΔΕΛΤΙΟ.pdf ΕΡΓΟ.orvik.json\n"
     "                                             νέο έργο από το ΔΕΕ\n"
+    "  rurez-cli export ΕΙΔΟΣ ΕΡΓΟ.json ΑΡΧΕΙΟ [--skip-checks]\n"
+    "                                             εξαγωγή: theory-xlsx, theory-pdf,\n"
+    "                                             practice-xlsx, practice-pdf\n"
     "  rurez-cli --version\n"
     "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
     "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
@@ -96,8 +101,32 @@ std::unique_ptr<rurez::OrvikLessonsState> new_state(rurez::ScriptedUserPort &ui)
     return state;
 }
 
+// The strict check of a practice window opened on the project, as its export
+// buttons run it.
+std::vector<std::string> practice_check(rurez::OrvikLessonsState &state) {
+    state.open_practice_lessons();
+    return state.practice_window->validate(true);
+}
+
+// The messages that refuse an export of this kind: the theory plan's check,
+// or the practice window's strict check.
+std::vector<std::string> export_check(rurez::OrvikLessonsState &state, rurez::ExportKindId kind) {
+    if (kind == rurez::ExportKindId::TheoryXlsx || kind == rurez::ExportKindId::TheoryPdf)
+        return state.validate_project();
+    return practice_check(state);
+}
+
+// The document an export of this kind writes, gathered as its window gathers it.
+rurez::Json export_document(rurez::OrvikLessonsState &state, rurez::ExportKindId kind) {
+    if (kind == rurez::ExportKindId::TheoryXlsx || kind == rurez::ExportKindId::TheoryPdf)
+        return state.collect_project();
+    if (!state.practice_window)
+        state.open_practice_lessons();
+    return state.practice_window->_project();
+}
+
 // Opens the project as "Άνοιγμα έργου" does and prints the export check's
-// messages, all of them; practice has no rules here yet, so its list stays empty.
+// messages, all of them, then the practice window's strict check.
 int validate_command(const std::vector<std::string_view> &args) {
     if (args.size() != 1)
         return usage(std::cerr, kUsage);
@@ -111,7 +140,7 @@ int validate_command(const std::vector<std::string_view> &args) {
     }
     rurez::Json result = rurez::Json::object();
     result["theory"] = state->validate_project();
-    result["practice"] = rurez::Json::array();
+    result["practice"] = practice_check(*state);
     std::string text = result.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -155,6 +184,55 @@ int new_project_command(const std::vector<std::string_view> &args) {
         if (ui.messages[i].kind == "error")
             return kProjectFailed;
     return kRefused;
+}
+
+// Opens the project as "Άνοιγμα έργου" does, refuses a plan the window's check
+// would refuse (unless told to skip it) and writes the export as the window's
+// button does; the path written goes to standard output.
+int export_command(const std::vector<std::string_view> &args) {
+    std::vector<std::string_view> positional;
+    bool skip_checks = false;
+    for (std::string_view arg : args) {
+        if (arg == "--skip-checks")
+            skip_checks = true;
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 3)
+        return usage(std::cerr, kUsage);
+    const rurez::ExportKind *kind = nullptr;
+    for (const rurez::ExportKind &candidate : rurez::export_kinds())
+        if (candidate.cli_name == positional[0])
+            kind = &candidate;
+    if (!kind)
+        return usage(std::cerr, kUsage);
+
+    rurez::ScriptedUserPort ui;
+    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    if (!state)
+        return kProjectFailed;
+    if (!state->open_project_file(rurez::path_from_utf8(positional[1]))) {
+        print_messages(ui);
+        return kProjectFailed;
+    }
+    if (!skip_checks) {
+        const std::vector<std::string> messages = export_check(*state, kind->id);
+        if (!messages.empty()) {
+            for (const std::string &message : messages)
+                std::cerr << "• " << message << '\n';
+            return kRefused;
+        }
+    }
+    rurez::Json project = export_document(*state, kind->id);
+    std::filesystem::path written;
+    try {
+        written = kind->write(rurez::path_from_utf8(positional[2]), project);
+    } catch (const std::exception &e) {
+        std::cerr << kind->lead_in << rurez::error_text(e) << '\n';
+        return kProjectFailed;
+    }
+    std::cout << rurez::path_to_utf8(written) << '\n';
+    return std::cout.flush() ? 0 : kRefused;
 }
 
 #ifdef _WIN32
@@ -205,6 +283,8 @@ int main(int argc, char **argv) {
             return validate_command(rest);
         if (command == "new-project")
             return new_project_command(rest);
+        if (command == "export")
+            return export_command(rest);
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return kRefused;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mupdf/fitz.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -42,6 +43,55 @@ Outcome run_cli(const std::vector<std::string> &args) {
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path() / "out"),
             read_text(dir.path() / "err")};
+}
+
+// A project both checks pass: the motorcycle program planned two 45-minute
+// lessons a day from the day after the card was made, and one practice lesson.
+Json planned_project() {
+    const std::size_t rows = catalogue_items(rurez::testing::shipped_catalogue(), "ΜΟΤΟ").size();
+    Json lessons = Json::array();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::size_t day = 3 + i / 2;
+        const std::string date = (day < 10 ? "0" : "") + std::to_string(day) + "/03/2025";
+        lessons.push_back({{"date", date},
+                           {"instructor", "Κ1"},
+                           {"start", i % 2 ? "08:45" : "08:00"},
+                           {"end", i % 2 ? "09:30" : "08:45"}});
+    }
+    return {
+        {"student", {{"last_name", "Α"}, {"first_name", "Β"}, {"created_at", "02/03/2025 10:00"}}},
+        {"training_category", "ΜΟΤΟ"},
+        {"lessons", lessons},
+        {"practice_lessons", Json::array({{{"date", "10/04/2025"},
+                                           {"vehicle", "ΙΚΑ1234"},
+                                           {"category", "A1"},
+                                           {"instructor", "Κ1"},
+                                           {"teaching_hours", "1"},
+                                           {"start", "10:00"},
+                                           {"end", "10:45"}}})}};
+}
+
+// The PDF's author as a reader shows it.
+std::string pdf_author(const fs::path &path) {
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    fz_register_document_handlers(ctx);
+    std::string author;
+    fz_document *doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx) {
+        doc = fz_open_document(ctx, path.c_str());
+        char buffer[256];
+        if (fz_lookup_metadata(ctx, doc, FZ_META_INFO_AUTHOR, buffer, sizeof buffer) > 0)
+            author = buffer;
+    }
+    fz_always(ctx) {
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        author = "(unreadable)";
+    }
+    fz_drop_context(ctx);
+    return author;
 }
 
 } // namespace
@@ -137,7 +187,11 @@ TEST(Cli, NewProjectThenValidate) {
     EXPECT_EQ(checked.out, result.dump(2) + "\n") << "two-space indent, Greek unescaped";
     ASSERT_EQ(result.size(), 2u);
     EXPECT_EQ(result.begin().key(), "theory");
-    EXPECT_EQ(result["practice"], Json::array());
+    // The practice window opened on the project starts with one row carrying
+    // the program's category, which its strict check does not let through.
+    EXPECT_EQ(result["practice"],
+              Json::array({"12345/2025 - B / γραμμή 1: απαιτούνται ημερομηνία, όχημα, "
+                           "κατηγορία, εκπαιδευτής και ώρες."}));
     const std::size_t rows = document["theory_programs"][0]["lessons"].size();
     ASSERT_EQ(rows, catalogue_items(rurez::testing::shipped_catalogue(), "ΕΡΑΣΙΤΕΧΝΙΚΗ Β").size());
     Json expected = Json::array();
@@ -150,21 +204,7 @@ TEST(Cli, NewProjectThenValidate) {
 TEST(Cli, ValidatePlannedProjectExitsZero) {
     ScopedDataHome home;
     TempDir dir;
-    // Two 45-minute lessons a day from the day after the card was made.
-    const std::size_t rows = catalogue_items(rurez::testing::shipped_catalogue(), "ΜΟΤΟ").size();
-    Json lessons = Json::array();
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::size_t day = 3 + i / 2;
-        const std::string date = (day < 10 ? "0" : "") + std::to_string(day) + "/03/2025";
-        lessons.push_back({{"date", date},
-                           {"instructor", "Κ1"},
-                           {"start", i % 2 ? "08:45" : "08:00"},
-                           {"end", i % 2 ? "09:30" : "08:45"}});
-    }
-    Json document = {
-        {"student", {{"last_name", "Α"}, {"first_name", "Β"}, {"created_at", "02/03/2025 10:00"}}},
-        {"training_category", "ΜΟΤΟ"},
-        {"lessons", lessons}};
+    const Json document = planned_project();
     const fs::path project = dir.path() / "planned.json";
     write_text(project, document.dump());
     Outcome run = run_cli({"validate", project.string()});
@@ -245,4 +285,82 @@ TEST(Cli, NewProjectRefusalsWriteNothing) {
         EXPECT_FALSE(fs::exists(c.out)) << c.out;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "no-folder"));
+}
+
+// The four kinds through the command line: refused with the check's messages
+// unless told to skip it, otherwise written where the window would write.
+TEST(Cli, ExportWritesWhatTheChecksAllow) {
+    ScopedDataHome home;
+    TempDir dir;
+    write_text(settings_path(), R"({"school_name": "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ"})");
+    const fs::path planned = dir.path() / "planned.json";
+    write_text(planned, planned_project().dump());
+    const fs::path card = dir.path() / "κάρτα.pdf";
+    rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
+    const fs::path unplanned = dir.path() / "unplanned.orvik.json";
+    ASSERT_EQ(run_cli({"new-project", card.string(), unplanned.string()}).code, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        fs::path written; // empty: nothing written
+        const char *first_error;
+    };
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const std::vector<Case> cases = {
+        {{"theory-xlsx", planned.string(), (out / "θεωρία.xlsx").string()},
+         0,
+         out / "θεωρία.xlsx",
+         nullptr},
+        {{"theory-pdf", planned.string(), (out / "θεωρία.txt").string()},
+         0,
+         out / "θεωρία.pdf",
+         nullptr},
+        {{"practice-xlsx", planned.string(), (out / "πρακτικά.xlsx").string()},
+         0,
+         out / "πρακτικά.xlsx",
+         nullptr},
+        {{"practice-pdf", planned.string(), (out / "πρακτικά").string()},
+         0,
+         out / "πρακτικά.pdf",
+         nullptr},
+        {{"theory-pdf", unplanned.string(), (out / "refused.pdf").string()},
+         1,
+         {},
+         "• Πρόγραμμα 1 (12345/2025 - B), γραμμή 1: "},
+        {{"practice-xlsx", unplanned.string(), (out / "refused.xlsx").string()},
+         1,
+         {},
+         "• 12345/2025 - B / γραμμή 1: απαιτούνται "},
+        {{"--skip-checks", "practice-pdf", unplanned.string(), (out / "skipped.pdf").string()},
+         0,
+         out / "skipped.pdf",
+         nullptr},
+        {{"theory-xlsx", planned.string(), (dir.path() / "λείπει" / "a.xlsx").string()},
+         3,
+         {},
+         "Αποτυχία εξαγωγής: "},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"export"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = run_cli(args);
+        EXPECT_EQ(run.code, c.code) << c.args[1] << run.err;
+        if (c.written.empty()) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind(c.first_error, 0), 0u) << run.err;
+        } else {
+            EXPECT_EQ(run.out, path_to_utf8(c.written) + "\n");
+            EXPECT_EQ(run.err, "");
+            const std::string bytes = read_text(c.written);
+            EXPECT_TRUE(bytes.rfind("%PDF-", 0) == 0 || bytes.rfind("PK", 0) == 0);
+        }
+    }
+    for (const char *refused : {"refused.pdf", "refused.xlsx"})
+        EXPECT_FALSE(fs::exists(out / refused));
+    // The school's name comes from the settings file, as in the window.
+    EXPECT_EQ(pdf_author(out / "θεωρία.pdf"), "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ");
+    EXPECT_EQ(run_cli({"export", "theory-odt", planned.string(), "x"}).code, 2);
+    EXPECT_EQ(run_cli({"export", "theory-pdf", planned.string()}).code, 2);
 }
