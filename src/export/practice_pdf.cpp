@@ -1,11 +1,108 @@
+// The practice PDF is the theory PDF's construction with its own table,
+// title, protocol label, summary, signer and document information.
 #include "practice_pdf.h"
 
-#include "exporter.h"
+#include "export_model.h"
+#include "pdf_drawing.h"
+#include "product_config.h"
 
 namespace rurez {
 
-void write_practice_pdf(const std::filesystem::path &, const Json &, const std::tm &) {
-    throw ExportError("Το PDF δεν είναι ακόμη διαθέσιμο.");
+namespace {
+
+const TableLayout &practice_table() {
+    static const TableLayout table = [] {
+        TableLayout layout{{{24, 80, Align::Centre},
+                            {104, 108, Align::Left},
+                            {212, 125, Align::Left},
+                            {337, 260, Align::Left},
+                            {597, 65, Align::Centre},
+                            {662, 76, Align::Centre},
+                            {738, 80, Align::Centre}},
+                           {},
+                           7.1,
+                           7.5,
+                           9.15,
+                           24,
+                           48};
+        for (const ExportField &field : PRACTICE_HEADERS)
+            layout.headings.push_back(field.label);
+        return layout;
+    }();
+    return table;
+}
+
+// A row that holds nothing but an hour value is not listed.
+bool is_listed(const Json &lesson) {
+    for (const char *key : {"date", "vehicle", "category", "instructor", "start", "end"})
+        if (!safe_text_of(lesson, key).empty())
+            return true;
+    return false;
+}
+
+std::vector<std::vector<std::string>> practice_rows(const Json &program_project) {
+    std::vector<std::vector<std::string>> rows;
+    const auto lessons = program_project.find("practice_lessons");
+    if (lessons == program_project.end() || !lessons->is_array())
+        return rows;
+    for (const Json &lesson : *lessons) {
+        if (!lesson.is_object() || !is_listed(lesson))
+            continue;
+        std::vector<std::string> &cells = rows.emplace_back();
+        for (std::size_t i = 0; i < PRACTICE_HEADERS.size(); ++i)
+            cells.push_back(i == PRACTICE_HOURS_COLUMN
+                                ? _format_hours(_practice_hours_value(lesson))
+                                : safe_text_of(lesson, PRACTICE_HEADERS[i].key));
+    }
+    return rows;
+}
+
+PdfInfo document_info(const Json &project) {
+    const auto student = project.find("student");
+    const std::string last_name =
+        student != project.end() ? safe_text_of(*student, "last_name") : std::string();
+    return {"Πρακτικά μαθήματα - " + last_name, safe_text_of(project, "school_name"),
+            "Πρακτικά μαθήματα οδήγησης ανά πρωτόκολλο ΔΕΕ", PRODUCT_NAME};
+}
+
+} // namespace
+
+void write_practice_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
+                        const std::vector<FontFiles> &font_candidates) {
+    std::vector<Json> programs = _practice_programs(project);
+    // The practice window always hands over a program; without one the
+    // document still gets its one section rather than no page at all.
+    if (programs.empty())
+        programs.push_back(Json{{"lessons", Json::array()}});
+
+    std::vector<PdfSection> sections;
+    for (std::size_t number = 1; number <= programs.size(); ++number) {
+        PdfSection &section = sections.emplace_back();
+        section.project = _project_for_practice_program(project, programs[number - 1]);
+        section.title = "ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ";
+        if (programs.size() > 1)
+            section.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
+        section.rows = practice_rows(section.project);
+        section.summary = {
+            {"Συνολικές ώρες πρακτικής εκπαίδευσης: " +
+                 _format_hours(_practice_summary(section.project).total),
+             {34, 478, 434, 498},
+             10.2,
+             true,
+             DARK_BLUE},
+            {"Ο ανωτέρω υποψήφιος ολοκλήρωσε τις απαιτούμενες ώρες εκπαίδευσης και θεωρείται "
+             "ΙΚΑΝΟΣ να συμμετάσχει στην Πρακτική εξέταση για απόκτηση άδειας οδήγησης "
+             "κατηγορίας " +
+                 _practice_certification_category(section.project) + ".",
+             {34, 503, 434, 560},
+             8.4,
+             false,
+             SUMMARY_TEXT},
+        };
+    }
+    write_sectioned_pdf(path, now, practice_table(),
+                        "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ: ", DocumentType::Practice, sections,
+                        document_info(project), font_candidates);
 }
 
 } // namespace rurez
