@@ -6,6 +6,7 @@
 #include "date_picker.h"
 #include "drop_down_guard.h"
 #include "exporter.h"
+#include "practice_ui.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
@@ -192,6 +193,7 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(n
 
 OrvikLessonsApp::~OrvikLessonsApp() {
     // The widgets go first: their bindings point into the state.
+    delete practice_window_;
     state_->set_view(nullptr);
     delete takeCentralWidget();
 }
@@ -564,7 +566,31 @@ void OrvikLessonsApp::instructor_choices_changed() {
         set_choices(widgets.instructor, instructors);
 }
 
-void OrvikLessonsApp::destroy_practice_window() {}
+void OrvikLessonsApp::destroy_practice_window() {
+    // Discarded without handing back: the state is replaced right after.
+    practice_window_closed();
+}
+
+void OrvikLessonsApp::show_practice_window() {
+    if (practice_window_) {
+        practice_window_->raise_and_focus();
+        return;
+    }
+    practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window);
+    practice_window_->on_closed = [this] { state_->close_practice_window(); };
+    practice_window_->show();
+}
+
+void OrvikLessonsApp::practice_window_closed() {
+    if (!practice_window_)
+        return;
+    // Its state goes next; the window lets go of it now and itself once idle,
+    // since the close may have come from one of its own buttons.
+    practice_window_->detach_state();
+    practice_window_->hide();
+    practice_window_->deleteLater();
+    practice_window_ = nullptr;
+}
 
 void OrvikLessonsApp::project_edited() {
     // Every keystroke reports; the comparison runs once per idle moment.

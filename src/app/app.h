@@ -22,6 +22,7 @@ class QSplitter;
 
 namespace rurez {
 
+class PracticeLessonsWindow;
 class ScrollableFrame;
 
 class OrvikLessonsApp : public QMainWindow, public MainView {
@@ -52,6 +53,8 @@ public:
     void repaint_now() override;
     void set_busy(bool busy) override;
     void destroy_practice_window() override;
+    void show_practice_window() override;
+    void practice_window_closed() override;
     void project_edited() override;
 
 protected:
@@ -96,6 +99,8 @@ private:
     std::unordered_map<const LessonRow *, RowWidgets> row_widgets_;
     QLabel *empty_hint_ = nullptr;
     bool title_refresh_pending_ = false;
+    // The one practice window while it is open.
+    QPointer<PracticeLessonsWindow> practice_window_;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

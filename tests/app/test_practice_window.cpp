@@ -1,0 +1,407 @@
+// The practice window with real widgets on the offscreen platform, opened from
+// the main window as a user would; questions are answered from a script.
+#include "app.h"
+#include "gui_test_support.h"
+#include "practice_ui.h"
+#include "scrollable_frame.h"
+#include "smart_time_entry.h"
+#include "storage.h"
+#include "style.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace rurez;
+
+namespace {
+
+const char *const kInstructors[] = {"Κ1 / Νίκος Παπάς", "Κ2 / Μαρία Ιωάννου"};
+
+StartupData startup() {
+    StartupData data;
+    data.settings = default_settings();
+    data.settings["school_name"] = "Σχολή Οδηγών";
+    data.settings["instructors"] = Json::array({kInstructors[0], kInstructors[1]});
+    data.settings["vehicles"] = Json::parse(R"([
+        {"plate": "ΙΡΧ-1234", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"plate": "ΙΒΧ-55", "category": "ΜΟΤΟ A1"}
+    ])");
+    data.categories = rurez::testing::shipped_catalogue();
+    return data;
+}
+
+Json programs_of(const char *first_code, const char *second_code = nullptr) {
+    auto program = [](const char *number, const char *code) {
+        const bool moto = std::string(code).starts_with("A");
+        return Json{{"protocol_number", number},
+                    {"requested_category", code},
+                    {"training_category", moto ? "ΜΟΤΟ" : "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}};
+    };
+    Json programs = Json::array({program("11/2025", first_code)});
+    if (second_code)
+        programs.push_back(program("12/2025", second_code));
+    return programs;
+}
+
+template <typename Widget> Widget *named(const QWidget &parent, const char *name) {
+    auto *widget = parent.findChild<Widget *>(name);
+    if (widget == nullptr)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
+// The open practice window; nothing when none is open.
+PracticeLessonsWindow *practice_of(const OrvikLessonsApp &window) {
+    for (auto *practice : window.findChildren<PracticeLessonsWindow *>())
+        if (practice->isVisible())
+            return practice;
+    return nullptr;
+}
+
+PracticeLessonsWindow *open_practice(OrvikLessonsApp &window) {
+    named<QPushButton>(window, "open_practice_lessons")->click();
+    return practice_of(window);
+}
+
+// The widgets named `name` of the rows in the table, in table order.
+template <typename Widget>
+QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *name) {
+    QList<Widget *> shown;
+    auto *inner = named<ScrollableFrame>(practice, "practice_scroller")->inner();
+    for (Widget *widget : inner->findChildren<Widget *>(name))
+        if (widget->isVisibleTo(inner))
+            shown.push_back(widget);
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    return shown;
+}
+
+// An editable list opens by its arrow; the entry at `index` is taken with Return.
+[[nodiscard]] bool pick_from_open_list(QComboBox *combo, int index) {
+    combo->showPopup();
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
+        return false;
+    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(0);
+}
+
+template <typename Dialog> Dialog *wait_for_dialog(const QWidget &parent) {
+    for (int i = 0; i < 50; ++i) {
+        for (Dialog *dialog : parent.findChildren<Dialog *>())
+            if (dialog->isVisible())
+                return dialog;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class PracticeWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testing::ScopedDataHome> home_;
+
+private slots:
+    void init() { home_ = std::make_unique<testing::ScopedDataHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void opens_raises_and_keeps_its_rows_when_reopened() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B", "A1"));
+        window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
+        window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
+
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        QCOMPARE(practice->windowTitle(), QString("Πρακτικά Μαθήματα Οδήγησης"));
+        QCOMPARE(practice->size(), QSize(1450, 850));
+        QCOMPARE(practice->minimumSize(), QSize(1050, 680));
+        QVERIFY(named<QLabel>(*practice, "candidate_line")
+                    ->text()
+                    .startsWith("Υποψήφιος: ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΙΑΝΝΗΣ | Πατέρας:"));
+        auto *selector = named<QComboBox>(*practice, "program_selector");
+        QCOMPARE(selector->count(), 2);
+        QCOMPARE(selector->itemText(1), QString("Πρακτικά 2: 12/2025 - A1"));
+        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 1);
+        QCOMPARE(named<QLabel>(*practice, "summary_var")->text(),
+                 QString("Πρακτικά 1: 11/2025 - B: 0,00 ώρες | Συνολικές ώρες όλων των "
+                         "πρωτοκόλλων: 0,00"));
+
+        // Two rows and a changed default category in the second program.
+        selector->setCurrentIndex(1);
+        named<QPushButton>(*practice, "add_row")->click();
+        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
+        QCOMPARE(row_cells<QComboBox>(*practice, "category")[1]->currentText(), QString("ΜΟΤΟ A1"));
+        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
+        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
+        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[0]->text(), QString("09:15"));
+        named<QComboBox>(*practice, "default_category_var")->setCurrentText("ΜΟΤΟ A2");
+        named<QComboBox>(*practice, "default_vehicle_var")->setCurrentText("ΙΒΧ-55");
+
+        // A second press raises the same window.
+        QCOMPARE(open_practice(window), practice);
+        QCOMPARE(window.findChildren<PracticeLessonsWindow *>().size(), 1);
+        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
+
+        // Closing hands back; reopening shows the same programs, rows and defaults.
+        QPointer<PracticeLessonsWindow> closed = practice;
+        named<QPushButton>(*practice, "close_window")->click();
+        settle();
+        QVERIFY(closed.isNull());
+        QVERIFY(window.state().practice_window == nullptr);
+        QCOMPARE(window.state().practice_lessons_data.size(), std::size_t{3});
+
+        practice = open_practice(window);
+        QVERIFY(practice != nullptr && practice != closed);
+        selector = named<QComboBox>(*practice, "program_selector");
+        selector->setCurrentIndex(1);
+        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
+        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[0]->text(), QString("08:30"));
+        QCOMPARE(named<QComboBox>(*practice, "default_category_var")->currentText(),
+                 QString("ΜΟΤΟ A2"));
+        QCOMPARE(named<QComboBox>(*practice, "default_vehicle_var")->currentText(), QString());
+
+        // The window manager's close box hands back too.
+        closed = practice;
+        practice->close();
+        settle();
+        QVERIFY(closed.isNull());
+        QVERIFY(window.state().practice_window == nullptr);
+        QCOMPARE(ui.messages.size(), std::size_t{0});
+    }
+
+    void banner_only_for_b_with_a_motorcycle_protocol_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("B and A1") << "B"
+                                  << "A1" << true;
+        QTest::newRow("B alone") << "B"
+                                 << "" << false;
+        QTest::newRow("A2 alone") << "A2"
+                                  << "" << false;
+    }
+    void banner_only_for_b_with_a_motorcycle_protocol() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, banner);
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        const std::string a = first.toStdString(), b = second.toStdString();
+        window.state()._set_theory_programs(
+            programs_of(a.c_str(), b.empty() ? nullptr : b.c_str()));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        auto *label = practice->findChild<QLabel *>("practice_banner");
+        QCOMPARE(label != nullptr && label->isVisible(), banner);
+        if (banner) {
+            QCOMPARE(label->text(), QString("ΔΕΕ ΜΕ 2 ΚΑΤΗΓΟΡΙΕΣ: ΕΡΑΣΙΤΕΧΝΙΚΗ Β + ΜΟΤΟ"));
+            // The help panel opens between the candidate line and the banner.
+            auto *toggle = named<QPushButton>(*practice, "toggle_practice_help");
+            QCOMPARE(toggle->text(), QString("Οδηγίες πρακτικών ▼"));
+            toggle->click();
+            QCOMPARE(toggle->text(), QString("Απόκρυψη οδηγιών πρακτικών ▲"));
+            auto *help = named<QGroupBox>(*practice, "practice_help_frame");
+            QVERIFY(help->isVisible());
+            auto y = [practice](QWidget *w) { return w->mapTo(practice, QPoint(0, 0)).y(); };
+            QVERIFY(y(named<QLabel>(*practice, "candidate_line")) < y(help));
+            QVERIFY(y(help) < y(label));
+            toggle->click();
+            QVERIFY(!help->isVisible());
+        }
+    }
+
+    void chosen_vehicle_and_instructor_reach_the_rows_per_check_box() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        practice->activateWindow();
+        auto *add = named<QPushButton>(*practice, "add_row");
+        add->click();
+        add->click();
+        auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
+        auto instructors = row_cells<QComboBox>(*practice, "instructor");
+        auto categories = row_cells<QComboBox>(*practice, "category");
+        QCOMPARE(vehicles.size(), 3);
+
+        // Same vehicle on: a pick in one row reaches every row, with its category.
+        QVERIFY(pick_from_open_list(vehicles[1], 1));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(vehicles[i]->currentText(), QString("ΙΒΧ-55"));
+            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A1"));
+        }
+        // Same instructor off: a pick stays in its row.
+        named<QCheckBox>(*practice, "same_instructor")->click();
+        QVERIFY(!window.state().practice_window->same_instructor);
+        QVERIFY(pick_from_open_list(instructors[2], 1));
+        QCOMPARE(instructors[2]->currentText(), QString(kInstructors[1]));
+        QCOMPARE(instructors[0]->currentText(), QString());
+        // Back on: the next pick reaches every row.
+        named<QCheckBox>(*practice, "same_instructor")->click();
+        QVERIFY(pick_from_open_list(instructors[0], 0));
+        for (auto *instructor : instructors)
+            QCOMPARE(instructor->currentText(), QString(kInstructors[0]));
+
+        // The quick-fill vehicle, picked with same vehicle on, reaches every row.
+        QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(vehicles[i]->currentText(), QString("ΙΡΧ-1234"));
+            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
+        }
+        // With same vehicle off, a row's pick stays in its row.
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QVERIFY(pick_from_open_list(vehicles[0], 1));
+        QCOMPARE(vehicles[0]->currentText(), QString("ΙΒΧ-55"));
+        QCOMPARE(vehicles[1]->currentText(), QString("ΙΡΧ-1234"));
+
+        // "✖" on the first row leaves the other two in order.
+        row_cells<QPushButton>(*practice, "delete_row")[0]->click();
+        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").size(), 2);
+        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[0]->currentText(), QString("ΙΡΧ-1234"));
+    }
+
+    void saved_vehicles_reach_every_plate_list() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        named<QPushButton>(*practice, "add_row")->click();
+        row_cells<QComboBox>(*practice, "vehicle")[1]->setCurrentText("ΙΡΧ-1234");
+
+        named<QPushButton>(*practice, "edit_vehicles")->click();
+        QPointer<VehicleDialog> dialog = wait_for_dialog<VehicleDialog>(*practice);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(), QString("Οχήματα"));
+        QCOMPARE(dialog->text_area()->toPlainText(),
+                 QString("ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β\nΙΒΧ-55 | ΜΟΤΟ A1"));
+        QStringList captions;
+        for (auto *button : dialog->findChildren<QPushButton *>())
+            captions << button->text();
+        captions.sort();
+        QCOMPARE(captions, QStringList({"Ακύρωση", "Αποθήκευση"}));
+        dialog->text_area()->setPlainText(
+            "ΝΕΑ-1 | ΜΟΤΟ A2\n | χωρίς πινακίδα\nνεα-1 | διπλή\nΙΡΧ-1234");
+        dialog->save();
+        settle();
+        QVERIFY(dialog.isNull()); // closed and gone
+
+        const QStringList plates({"ΝΕΑ-1", "ΙΡΧ-1234"});
+        auto items = [](QComboBox *combo) {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items(named<QComboBox>(*practice, "default_vehicle_var")), plates);
+        for (QComboBox *vehicle : row_cells<QComboBox>(*practice, "vehicle"))
+            QCOMPARE(items(vehicle), plates);
+        // Values in the rows stay as they were.
+        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[1]->currentText(), QString("ΙΡΧ-1234"));
+        QCOMPARE(window.state().settings["vehicles"].size(), std::size_t{2});
+        QCOMPARE(load_settings()["vehicles"][0]["category"].get<std::string>(),
+                 std::string("ΜΟΤΟ A2"));
+        // A row made later offers the new plates too.
+        named<QPushButton>(*practice, "add_row")->click();
+        QCOMPARE(items(row_cells<QComboBox>(*practice, "vehicle")[2]), plates);
+    }
+
+    void new_discards_the_window_without_handing_back() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        window.state().practice_lessons_data = Json::array({Json{{"date", "01/03/2025"}}});
+        QPointer<PracticeLessonsWindow> practice = open_practice(window);
+        QVERIFY(practice);
+        named<QPushButton>(*practice, "add_row")->click();
+
+        ui.yes_no_answers.push_back(true);
+        named<QPushButton>(window, "clear_all")->click();
+        settle();
+        QVERIFY(practice.isNull());
+        QVERIFY(window.state().practice_window == nullptr);
+        QVERIFY(window.state().practice_lessons_data.empty());
+        QVERIFY(window.state().practice_programs_data.empty());
+        // A new window starts from nothing.
+        practice = open_practice(window);
+        QVERIFY(practice);
+        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
+        QCOMPARE(row_cells<QLineEdit>(*practice, "date")[0]->text(), QString());
+    }
+
+    void exports_are_refused_while_the_check_fails() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        for (const char *name : {"export_pdf", "export_excel"}) {
+            named<QPushButton>(*practice, name)->click();
+            QCOMPARE(ui.messages.back().kind, std::string("error"));
+            QCOMPARE(ui.messages.back().title, std::string("Έλεγχος πρακτικών"));
+            QVERIFY(ui.messages.back().text.starts_with("• "));
+        }
+        QVERIFY(ui.file_questions.empty());
+    }
+
+    void screenshot() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B", "A1"));
+        window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
+        window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
+        window.state().student_var("father_name").set("ΓΕΩΡΓΙΟΣ");
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(practice));
+        named<QPushButton>(*practice, "add_row")->click();
+        QVERIFY(pick_from_open_list(row_cells<QComboBox>(*practice, "vehicle")[0], 0));
+        row_cells<QLineEdit>(*practice, "date")[0]->setText("02/03/2025");
+        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
+        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
+        QTest::qWait(50);
+        QVERIFY(!named<QLabel>(*practice, "validation_var")->text().isEmpty());
+        const QByteArray dir = qgetenv("RUREZ_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(practice->grab().save(QString(dir) + "/practice-window.png"));
+        }
+    }
+};
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    rurez::_configure_style(application);
+    PracticeWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_practice_window.moc"
