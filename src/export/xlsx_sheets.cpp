@@ -499,7 +499,8 @@ std::string unique_title(const std::u32string &base, const std::vector<std::stri
     };
     std::string title = finished_title(base.substr(0, SHEET_TITLE_LIMIT));
     for (int counter = 2; is_taken(title); ++counter) {
-        const std::string suffix = " " + std::to_string(counter);
+        std::string suffix(" ");
+        suffix += std::to_string(counter);
         title = finished_title(base.substr(0, SHEET_TITLE_LIMIT - suffix.size())) + suffix;
     }
     return title;
@@ -522,9 +523,8 @@ void write_workbook(const fs::path &path, const Json &project, const SheetKind &
         std::vector<std::string> titles;
         for (std::size_t i = 0; i < programs.size(); ++i) {
             const std::string category = trimmed_text_of(programs[i], "requested_category");
-            const std::string base = category.empty()
-                                         ? std::string(kind.number_prefix) + std::to_string(i + 1)
-                                         : std::string(kind.category_prefix) + category;
+            std::string base(category.empty() ? kind.number_prefix : kind.category_prefix);
+            base += category.empty() ? std::to_string(i + 1) : category;
             titles.push_back(unique_title(sheet_title_base(base), titles));
             write_program_sheet(workbook.add_sheet(titles.back()), styles, kind,
                                 kind.narrow(project, programs[i]));
