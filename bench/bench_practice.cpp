@@ -1,1 +1,61 @@
+// One refresh of the practice window's lines (the summary and the lenient
+// validation over all programs) for three programs of 100 rows, the state as
+// the window holds it. Every row shares one vehicle and instructor and two
+// rows share each day, so the pairwise overlap rule compares real pairs.
+#include "main_state.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using rurez::Json;
+
+std::string day_text(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/2025", 1 + n % 28, 1 + (n / 28) % 12);
+    return buffer;
+}
+
+Json practice_programs(int programs, int rows) {
+    Json list = Json::array();
+    const char *codes[] = {"B", "A1", "C"};
+    for (int p = 0; p < programs; ++p) {
+        Json lessons = Json::array();
+        for (int r = 0; r < rows; ++r)
+            lessons.push_back({{"date", day_text(p * rows / 2 + r / 2)},
+                               {"vehicle", "ΙΡΧ-1"},
+                               {"category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+                               {"instructor", "Κ1"},
+                               {"teaching_hours", "1"},
+                               {"start", r % 2 ? "09:00" : "08:00"},
+                               {"end", r % 2 ? "09:45" : "08:45"}});
+        list.push_back({{"protocol_number", std::to_string(p + 1) + "/2025"},
+                        {"requested_category", codes[p % 3]},
+                        {"lessons", lessons}});
+    }
+    return list;
+}
+
+void BM_PracticeRefresh(benchmark::State &bench) {
+    rurez::ScriptedUserPort ui;
+    const Json catalogue = Json::parse(R"({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β": [], "ΜΟΤΟ": []})");
+    rurez::OrvikLessonsState main(ui, Json::object(), catalogue);
+    main._set_theory_programs(Json::parse(R"([
+        {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
+        {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
+    ])"));
+    main.practice_programs_data = practice_programs(3, static_cast<int>(bench.range(0)));
+    main.open_practice_lessons();
+    rurez::PracticeLessonsState &state = *main.practice_window;
+    for (auto _ : bench) {
+        state.refresh_summary();
+        benchmark::DoNotOptimize(state.validation_var.get().data());
+    }
+    bench.SetLabel(state.validation_var.get());
+}
+BENCHMARK(BM_PracticeRefresh)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -68,8 +68,15 @@ struct Accepted {
     CivilDate date;
     int start = 0;
     int end = 0;
-    std::string date_text, vehicle, instructor, label, protocol, category, prefix;
+    std::size_t number = 0;
+    std::string date_text, vehicle, instructor, label, protocol, category;
 };
+
+// "{label or Πρακτικά} / γραμμή {number}: ", made only for a message.
+std::string row_prefix(const std::string &label, std::size_t number) {
+    return (label.empty() ? std::string("Πρακτικά") : label) + " / γραμμή " +
+           std::to_string(number) + ": ";
+}
 
 // Keeps messages in order and drops an exact repeat.
 class MessageList {
@@ -323,57 +330,67 @@ TheoryEndMaps _last_theory_end_maps(const Json &theory_programs) {
 
 std::vector<std::string> validate_practice(const Json &flat_lessons, const Json &student,
                                            const Json &theory_programs, bool require_complete) {
+    std::vector<LessonOfProgram> lessons;
+    if (flat_lessons.is_array())
+        for (const Json &lesson : flat_lessons)
+            lessons.push_back({&lesson, &lesson});
+    return validate_practice(lessons, student, theory_programs, require_complete);
+}
+
+std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
+                                           const Json &student, const Json &theory_programs,
+                                           bool require_complete) {
     std::optional<CivilDate> earliest = leading_date(student, "issue_date");
     if (!earliest)
         earliest = leading_date(student, "created_at");
 
     MessageList messages;
     std::vector<Accepted> accepted;
-    const Json empty = Json::array();
-    const Json &lessons = flat_lessons.is_array() ? flat_lessons : empty;
+    accepted.reserve(lessons.size());
     std::size_t number = 0;
-    for (const Json &lesson : lessons) {
+    for (const LessonOfProgram &item : lessons) {
         ++number;
+        const Json &lesson = *item.lesson;
         if (!has_filled_value(lesson))
             continue;
         Accepted row;
-        row.label = practice_row_label(lesson);
-        row.prefix = (row.label.empty() ? std::string("Πρακτικά") : row.label) + " / γραμμή " +
-                     std::to_string(number) + ": ";
+        row.number = number;
+        row.label = practice_row_label(*item.program);
+        auto prefix = [&] { return row_prefix(row.label, row.number); };
         if (require_complete &&
             std::any_of(std::begin(FILLED_KEYS), std::end(FILLED_KEYS),
                         [&](const char *key) { return trimmed_text_of(lesson, key).empty(); })) {
-            messages.add(row.prefix +
+            messages.add(prefix() +
                          "απαιτούνται ημερομηνία, όχημα, κατηγορία, εκπαιδευτής και ώρες.");
             continue;
         }
         row.date_text = trimmed_text_of(lesson, "date");
         const std::optional<CivilDate> date = _parse_date(row.date_text);
         if (!date) {
-            messages.add(row.prefix + "μη έγκυρη ημερομηνία.");
+            messages.add(prefix() + "μη έγκυρη ημερομηνία.");
             continue;
         }
         row.date = *date;
         if (earliest && *date < *earliest)
-            messages.add(row.prefix + "το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.");
+            messages.add(prefix() + "το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.");
         const std::optional<int> start = time_to_minutes(text_of(lesson, "start"));
         const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
         if (!start || !end) {
-            messages.add(row.prefix + "μη έγκυρη ώρα έναρξης ή λήξης.");
+            messages.add(prefix() + "μη έγκυρη ώρα έναρξης ή λήξης.");
             continue;
         }
         const int duration = *end - *start;
         if (duration <= 0) {
-            messages.add(row.prefix + "η λήξη πρέπει να είναι μετά την έναρξη.");
+            messages.add(prefix() + "η λήξη πρέπει να είναι μετά την έναρξη.");
             continue;
         }
         if (duration % LESSON_MINUTES != 0 || duration / LESSON_MINUTES > PRACTICE_DAY_LIMIT)
-            messages.add(row.prefix + "η διάρκεια πρέπει να είναι 45, 90 ή 135 λεπτά.");
+            messages.add(prefix() + "η διάρκεια πρέπει να είναι 45, 90 ή 135 λεπτά.");
         row.start = *start;
         row.end = *end;
         row.vehicle = trimmed_text_of(lesson, "vehicle");
         row.instructor = trimmed_text_of(lesson, "instructor");
-        row.protocol = trimmed_text_of(lesson, "protocol_number");
+        row.protocol = trimmed_text_of(*item.program, "protocol_number");
         row.category = text_of(lesson, "category");
         accepted.push_back(std::move(row));
     }
@@ -429,7 +446,7 @@ std::vector<std::string> validate_practice(const Json &flat_lessons, const Json 
         }
         if (theory &&
             (row.date < theory->date || (row.date == theory->date && row.start < theory->minutes)))
-            messages.add(row.prefix +
+            messages.add(row_prefix(row.label, row.number) +
                          "το πρακτικό πρέπει να αρχίζει μετά το τελευταίο θεωρητικό του ίδιου "
                          "πρωτοκόλλου (" +
                          format_date(theory->date) + " " + minutes_to_time(theory->minutes) + ").");

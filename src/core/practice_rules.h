@@ -106,6 +106,17 @@ std::vector<std::string> validate_practice(const Json &flat_lessons, const Json 
                                            const Json &theory_programs,
                                            bool require_complete = true);
 
+// A lesson and the record that gives its protocol keys (its program, or the
+// flattened lesson itself), both borrowed: the window checks on every change
+// without copying its lessons.
+struct LessonOfProgram {
+    const Json *program;
+    const Json *lesson;
+};
+std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
+                                           const Json &student, const Json &theory_programs,
+                                           bool require_complete = true);
+
 // "{label}: {current} ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: {overall}",
 // two decimals, every full stop a comma; "Τρέχον πρόγραμμα" without a label.
 std::string practice_summary_text(const std::string &label, double current, double overall);

@@ -185,9 +185,19 @@ Json PracticeLessonsState::collect_programs() {
 Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
     if (!main_)
         return carried_lessons_;
+    // Straight from the stored programs: what `collect_programs` would give
+    // them, without copying every lesson twice on each refresh.
+    _save_current_program_state();
     Json flat = Json::array();
-    for (const Json &program : collect_programs())
+    for (const Json &program : practice_programs) {
+        if (!program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        const std::string protocol = text_of(program, "protocol_number");
+        const std::string requested = text_of(program, "requested_category");
+        const std::string training = text_of(program, "training_category");
         for (const Json &lesson : program["lessons"]) {
+            if (!lesson.is_object())
+                continue;
             if (!include_incomplete &&
                 std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
                              [&](const char *key) {
@@ -196,11 +206,12 @@ Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
                              }))
                 continue;
             Json copy = lesson;
-            copy["protocol_number"] = text_of(program, "protocol_number");
-            copy["requested_category"] = text_of(program, "requested_category");
-            copy["protocol_training_category"] = text_of(program, "training_category");
+            copy["protocol_number"] = protocol;
+            copy["requested_category"] = requested;
+            copy["protocol_training_category"] = training;
             flat.push_back(std::move(copy));
         }
+    }
     return flat;
 }
 
@@ -396,12 +407,17 @@ void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
 
 // ---------------------------------------------------------------- summary and validation
 
-std::vector<std::string> PracticeLessonsState::validate(bool require_complete) {
+Json PracticeLessonsState::student_dates() const {
     Json student = Json::object();
     if (main_)
         for (const char *key : {"issue_date", "created_at"})
             student[key] = main_->student_var(key).get();
-    return validate_practice(collect_lessons(true), student, theory_programs(), require_complete);
+    return student;
+}
+
+std::vector<std::string> PracticeLessonsState::validate(bool require_complete) {
+    return validate_practice(collect_lessons(true), student_dates(), theory_programs(),
+                             require_complete);
 }
 
 void PracticeLessonsState::refresh_summary() {
@@ -412,22 +428,31 @@ void PracticeLessonsState::refresh_summary() {
     refresh_pending_ = false;
     if (!main_)
         return;
-    const bool valid = current_program_index >= 0 &&
-                       current_program_index < static_cast<int>(practice_programs.size());
-    const double current = _sum_hours(_serialize_current_rows(true));
-    // A lesson left out as incomplete has no times, so it adds nothing: one
-    // list with every lesson gives the same overall total.
-    const Json lessons = collect_lessons(true);
-    const std::string label =
-        valid ? _program_label(practice_programs[static_cast<std::size_t>(current_program_index)],
-                               current_program_index)
-              : std::string();
-    summary_var.set(practice_summary_text(label, current, _sum_hours(lessons)));
-    Json student = Json::object();
-    for (const char *key : {"issue_date", "created_at"})
-        student[key] = main_->student_var(key).get();
-    validation_var.set(
-        practice_validation_text(validate_practice(lessons, student, theory_programs(), false)));
+    // Runs on every change: the stored programs are read in place rather
+    // than collected, which would copy every lesson. Storing the shown
+    // program first makes its lessons its rows.
+    _save_current_program_state();
+    std::vector<LessonOfProgram> lessons;
+    double overall = 0;
+    for (const Json &program : practice_programs) {
+        if (!program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        overall += _sum_hours(program["lessons"]);
+        for (const Json &lesson : program["lessons"])
+            if (lesson.is_object())
+                lessons.push_back({&program, &lesson});
+    }
+    std::string label;
+    double current = 0;
+    if (current_program_index >= 0 &&
+        current_program_index < static_cast<int>(practice_programs.size())) {
+        const Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
+        label = _program_label(program, current_program_index);
+        current = _sum_hours(program["lessons"]);
+    }
+    summary_var.set(practice_summary_text(label, current, overall));
+    validation_var.set(practice_validation_text(
+        validate_practice(lessons, student_dates(), theory_programs(), false)));
 }
 
 // ---------------------------------------------------------------- toolbar actions

@@ -196,6 +196,8 @@ private:
     // Runs `change` with the per-change refresh held back, then refreshes once.
     template <typename Change> void batch(Change change);
     Json theory_programs() const;
+    // The candidate's `issue_date` and `created_at`, for the checks.
+    Json student_dates() const;
     QuickFill quick_fill() const;
     PracticeView &view() { return view_ ? *view_ : null_view_; }
 
