@@ -1,1 +1,126 @@
+// Writing the theory and practice PDFs of a typical three-program card (21, 11
+// and 15 rows) and of a stress project (6 programs of 60 rows), through the
+// exporter's entry points as the windows call them. The counter "bytes" is
+// the size of the written file.
+#include "exporter.h"
+#include "records.h"
+
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rurez::Json;
+
+Json school_and_candidate() {
+    return {{"version", 8},
+            {"school_name", "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ"},
+            {"school_licences", "1234/2001, 5678/2010"},
+            {"school_address", "Λεωφ. Κηφισίας 100, Αθήνα"},
+            {"school_phone", "2101234567"},
+            {"school_email", "info@alfa.gr"},
+            {"school_afm", "099999999"},
+            {"school_doy", "ΦΑΕ Αθηνών"},
+            {"school_owner", "ΙΩΑΝΝΗΣ ΙΔΙΟΚΤΗΤΗΣ"},
+            {"study_director", "ΜΑΡΙΑ ΔΙΕΥΘΥΝΤΡΙΑ"},
+            {"school_stamp_extra", "Σφραγίδα και υπογραφή"},
+            {"student",
+             {{"last_name", "ΠΑΠΑΔΟΠΟΥΛΟΣ"},
+              {"first_name", "ΓΕΩΡΓΙΟΣ"},
+              {"father_name", "ΝΙΚΟΛΑΟΣ"},
+              {"afm", "123456789"},
+              {"driving_licence_number", "ΑΒ 123456"},
+              {"expiry_date", "10/01/2025"}}}};
+}
+
+const char *const CATEGORIES[] = {"Β", "A1", "A2", "C", "D", "BE"};
+const char *const TRAINING[] = {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β",  "ΜΟΤΟ",          "ΜΟΤΟ", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C",
+                                "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"};
+
+std::string day(int n) {
+    const int d = 1 + n % 28;
+    return (d < 10 ? "0" : "") + std::to_string(d) + "/02/2024";
+}
+
+// Every fifth description runs to three lines, as the catalogue's long items do.
+Json project(const std::vector<int> &rows_per_program) {
+    Json document = school_and_candidate();
+    Json theory = Json::array();
+    Json practice = Json::array();
+    for (std::size_t p = 0; p < rows_per_program.size(); ++p) {
+        Json lessons = Json::array();
+        Json drives = Json::array();
+        for (int i = 0; i < rows_per_program[p]; ++i) {
+            const std::string hour = std::to_string(17 + i % 4);
+            lessons.push_back(
+                {{"date", day(i / 4)},
+                 {"instructor", "ΚΩΝΣΤΑΝΤΙΝΟΣ ΕΚΠΑΙΔΕΥΤΗΣ"},
+                 {"kind", "Θεωρία"},
+                 {"hours", "1"},
+                 {"start", hour + ":00"},
+                 {"end", hour + ":45"},
+                 {"description", i % 5 == 0
+                                     ? "Κανόνες οδικής κυκλοφορίας, σήματα και "
+                                       "προτεραιότητα στις διασταυρώσεις, συμπεριφορά "
+                                       "απέναντι σε πεζούς και ποδηλάτες, ενότητα " +
+                                           std::to_string(i + 1)
+                                     : "Ο οδηγός και το όχημα, ενότητα " + std::to_string(i + 1)}});
+            drives.push_back({{"date", day(10 + i / 3)},
+                              {"vehicle", "ΙΚΑ-" + std::to_string(1000 + p)},
+                              {"category", std::string(TRAINING[p % 6]) + " " + CATEGORIES[p % 6]},
+                              {"instructor", "ΚΩΝΣΤΑΝΤΙΝΟΣ ΕΚΠΑΙΔΕΥΤΗΣ"},
+                              {"teaching_hours", i % 3 ? "1" : "1,5"},
+                              {"start", "09:00"},
+                              {"end", "09:45"}});
+        }
+        const std::string number = std::to_string(1000 + p);
+        theory.push_back({{"protocol_number", number},
+                          {"requested_category", CATEGORIES[p % 6]},
+                          {"training_category", TRAINING[p % 6]},
+                          {"lessons", lessons}});
+        practice.push_back({{"protocol_number", number},
+                            {"requested_category", CATEGORIES[p % 6]},
+                            {"training_category", TRAINING[p % 6]},
+                            {"practice_category", ""},
+                            {"lessons", drives}});
+    }
+    document["theory_programs"] = theory;
+    document["practice_programs"] = practice;
+    return document;
+}
+
+void run(benchmark::State &state, void (*exporter)(const fs::path &, const Json &),
+         const std::vector<int> &rows) {
+    const Json document = project(rows);
+    const fs::path path = fs::temp_directory_path() / "rurez-bench-pdf.pdf";
+    for (auto _ : state)
+        exporter(path, document);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
+}
+
+void BM_TheoryPdfThreePrograms(benchmark::State &state) {
+    run(state, rurez::export_pdf, {21, 11, 15});
+}
+BENCHMARK(BM_TheoryPdfThreePrograms)->Unit(benchmark::kMillisecond);
+
+void BM_TheoryPdfStress(benchmark::State &state) {
+    run(state, rurez::export_pdf, {60, 60, 60, 60, 60, 60});
+}
+BENCHMARK(BM_TheoryPdfStress)->Unit(benchmark::kMillisecond);
+
+void BM_PracticePdfThreePrograms(benchmark::State &state) {
+    run(state, rurez::export_practice_pdf, {21, 11, 15});
+}
+BENCHMARK(BM_PracticePdfThreePrograms)->Unit(benchmark::kMillisecond);
+
+void BM_PracticePdfStress(benchmark::State &state) {
+    run(state, rurez::export_practice_pdf, {60, 60, 60, 60, 60, 60});
+}
+BENCHMARK(BM_PracticePdfStress)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -9,6 +9,8 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -64,34 +66,56 @@ void PdfPage::put_colour(PdfColor colour, const char *op) {
     content_ += ' ';
 }
 
-void PdfPage::draw_rect(const PdfRect &rect, PdfColor fill, PdfColor stroke, double line_width) {
-    put_colour(fill, "rg");
-    put_colour(stroke, "RG");
-    put_number(line_width);
-    content_ += "w ";
+namespace {
+
+bool same(PdfColor a, PdfColor b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+} // namespace
+
+void PdfPage::set_fill(PdfColor colour) {
+    if (same(colour, fill_))
+        return;
+    fill_ = colour;
+    put_colour(colour, "rg");
+}
+
+void PdfPage::set_stroke(PdfColor colour, double line_width) {
+    if (!same(colour, stroke_)) {
+        stroke_ = colour;
+        put_colour(colour, "RG");
+    }
+    if (line_width != line_width_) {
+        line_width_ = line_width;
+        put_number(line_width);
+        content_ += "w ";
+    }
+}
+
+void PdfPage::put_rect(const PdfRect &rect) {
     put_number(rect.x0);
     put_number(PAGE_HEIGHT - rect.y1);
     put_number(rect.width());
     put_number(rect.height());
+}
+
+void PdfPage::draw_rect(const PdfRect &rect, PdfColor fill, PdfColor stroke, double line_width) {
+    set_fill(fill);
+    set_stroke(stroke, line_width);
+    put_rect(rect);
     content_ += "re B\n";
 }
 
 void PdfPage::stroke_rect(const PdfRect &rect, PdfColor stroke, double line_width) {
-    put_colour(stroke, "RG");
-    put_number(line_width);
-    content_ += "w ";
-    put_number(rect.x0);
-    put_number(PAGE_HEIGHT - rect.y1);
-    put_number(rect.width());
-    put_number(rect.height());
+    set_stroke(stroke, line_width);
+    put_rect(rect);
     content_ += "re S\n";
 }
 
 void PdfPage::draw_line(double x0, double y0, double x1, double y1, PdfColor colour,
                         double line_width) {
-    put_colour(colour, "RG");
-    put_number(line_width);
-    content_ += "w ";
+    set_stroke(colour, line_width);
     put_number(x0);
     put_number(PAGE_HEIGHT - y0);
     content_ += "m ";
@@ -104,12 +128,18 @@ void PdfPage::show_text(std::u32string_view text, bool bold, double size, PdfCol
                         double baseline) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     PdfFont &font = bold ? document_->bold() : document_->regular();
-    content_ += "BT /";
-    content_ += bold ? BOLD_FONT : REGULAR_FONT;
-    content_ += ' ';
-    put_number(size);
-    content_ += "Tf ";
-    put_colour(colour, "rg");
+    set_fill(colour);
+    content_ += "BT ";
+    // Font and size belong to the graphics state and outlive the text object.
+    if (font_ != static_cast<int>(bold) || font_size_ != size) {
+        font_ = static_cast<int>(bold);
+        font_size_ = size;
+        content_ += '/';
+        content_ += bold ? BOLD_FONT : REGULAR_FONT;
+        content_ += ' ';
+        put_number(size);
+        content_ += "Tf ";
+    }
     put_number(x);
     put_number(PAGE_HEIGHT - baseline);
     content_ += "Td <";
@@ -343,36 +373,90 @@ void PdfDocument::draw_footers(const std::tm &now) {
 namespace {
 
 // What saving hands MuPDF, all built beforehand: MuPDF unwinds with longjmp,
-// so its try blocks below make no C++ object that a jump could skip.
+// so its try blocks below make no C++ object that a jump could skip. Streams
+// arrive deflated.
 struct SaveParts {
-    std::vector<PdfFont::Embedding> fonts; // the regular font first
+    struct Font {
+        PdfFont::Embedding embedding;
+        std::string file;       // deflated
+        std::string to_unicode; // deflated
+    };
+    std::vector<Font> fonts; // the regular font first
     std::size_t bold_font = 0;
-    const std::deque<PdfPage> *pages = nullptr;
+    std::vector<std::string> contents;                   // one deflated stream per page
     std::vector<std::pair<pdf_obj *, std::string>> info; // text entries
     std::string creation_date;
 };
 
-// The Type0 font of one embedded subset; a new reference the caller drops.
-pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const PdfFont::Embedding &font) {
+// One z_stream for all the streams of a document: each fresh one would take
+// a quarter of a megabyte from the system anew.
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw ExportError("Δεν υπάρχει αρκετή μνήμη για τη δημιουργία του PDF.");
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    std::string operator()(std::string_view data) {
+        deflateReset(&stream_);
+        std::string out(deflateBound(&stream_, static_cast<uLong>(data.size())), '\0');
+        stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        stream_.avail_in = static_cast<uInt>(data.size());
+        stream_.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream_.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END)
+            throw ExportError("Δεν ήταν δυνατή η συμπίεση του PDF.");
+        out.resize(stream_.total_out);
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+// A stream object holding already deflated bytes; a new reference the caller drops.
+pdf_obj *add_deflated_stream(fz_context *ctx, pdf_document *doc, const std::string &data) {
     fz_buffer *buffer = nullptr;
+    pdf_obj *dict = nullptr;
+    pdf_obj *stream = nullptr;
+    fz_var(buffer);
+    fz_var(dict);
+    fz_try(ctx) {
+        buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char *>(data.data()), data.size());
+        dict = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        stream = pdf_add_stream(ctx, doc, buffer, dict, 1);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return stream;
+}
+
+// The Type0 font of one embedded subset; a new reference the caller drops.
+pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const SaveParts::Font &parts) {
+    const PdfFont::Embedding &font = parts.embedding;
     pdf_obj *file = nullptr;
     pdf_obj *descriptor = nullptr;
     pdf_obj *cid_font = nullptr;
     pdf_obj *cmap = nullptr;
     pdf_obj *type0 = nullptr;
-    fz_var(buffer);
     fz_var(file);
     fz_var(descriptor);
     fz_var(cid_font);
     fz_var(cmap);
     fz_var(type0);
     fz_try(ctx) {
-        buffer = fz_new_buffer_from_copied_data(
-            ctx, reinterpret_cast<const unsigned char *>(font.file.data()), font.file.size());
-        file = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
+        file = add_deflated_stream(ctx, doc, parts.file);
         pdf_dict_put_int(ctx, file, PDF_NAME(Length1), static_cast<int64_t>(font.file.size()));
-        fz_drop_buffer(ctx, buffer);
-        buffer = nullptr;
 
         descriptor = pdf_add_new_dict(ctx, doc, 11);
         pdf_dict_put(ctx, descriptor, PDF_NAME(Type), PDF_NAME(FontDescriptor));
@@ -408,10 +492,7 @@ pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const PdfFont::Embedding &
         }
         pdf_dict_put(ctx, cid_font, PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
 
-        buffer = fz_new_buffer_from_copied_data(
-            ctx, reinterpret_cast<const unsigned char *>(font.to_unicode.data()),
-            font.to_unicode.size());
-        cmap = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
+        cmap = add_deflated_stream(ctx, doc, parts.to_unicode);
 
         type0 = pdf_add_new_dict(ctx, doc, 6);
         pdf_dict_put(ctx, type0, PDF_NAME(Type), PDF_NAME(Font));
@@ -423,7 +504,6 @@ pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const PdfFont::Embedding &
         pdf_dict_put(ctx, type0, PDF_NAME(ToUnicode), cmap);
     }
     fz_always(ctx) {
-        fz_drop_buffer(ctx, buffer);
         pdf_drop_obj(ctx, file);
         pdf_drop_obj(ctx, descriptor);
         pdf_drop_obj(ctx, cid_font);
@@ -442,14 +522,14 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
     pdf_obj *fonts[2] = {nullptr, nullptr};
     pdf_obj *resources = nullptr;
     pdf_obj *page = nullptr;
+    pdf_obj *contents = nullptr;
     pdf_obj *info = nullptr;
-    fz_buffer *contents = nullptr;
     bool saved = false;
     fz_var(doc);
     fz_var(resources);
     fz_var(page);
-    fz_var(info);
     fz_var(contents);
+    fz_var(info);
     fz_var(saved);
     fz_try(ctx) {
         doc = pdf_create_document(ctx);
@@ -464,15 +544,17 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
 
         const fz_rect mediabox = {0, 0, static_cast<float>(PAGE_WIDTH),
                                   static_cast<float>(PAGE_HEIGHT)};
-        for (std::size_t i = 0; i < parts.pages->size(); ++i) {
-            const std::string &content = (*parts.pages)[i].content();
-            contents = fz_new_buffer_from_copied_data(
-                ctx, reinterpret_cast<const unsigned char *>(content.data()), content.size());
-            page = pdf_add_page(ctx, doc, mediabox, 0, resources, contents);
+        for (std::size_t i = 0; i < parts.contents.size(); ++i) {
+            contents = add_deflated_stream(ctx, doc, parts.contents[i]);
+            page = pdf_add_new_dict(ctx, doc, 4);
+            pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
+            pdf_dict_put_rect(ctx, page, PDF_NAME(MediaBox), mediabox);
+            pdf_dict_put(ctx, page, PDF_NAME(Resources), resources);
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), contents);
             pdf_insert_page(ctx, doc, INT_MAX, page);
             pdf_drop_obj(ctx, page);
             page = nullptr;
-            fz_drop_buffer(ctx, contents);
+            pdf_drop_obj(ctx, contents);
             contents = nullptr;
         }
 
@@ -484,15 +566,14 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
         pdf_dict_put(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), info);
 
         pdf_write_options options = pdf_default_write_options;
-        options.do_garbage = 3; // unreferenced objects removed, duplicates merged
-        options.do_compress = 1;
+        options.do_garbage = 3;  // unreferenced objects removed, duplicates merged
+        options.do_compress = 1; // all streams arrive deflated; this is for any left
         options.do_compress_fonts = 1;
-        options.do_compress_images = 1;
         pdf_save_document(ctx, doc, filename, &options);
         saved = true;
     }
     fz_always(ctx) {
-        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, contents);
         pdf_drop_obj(ctx, page);
         pdf_drop_obj(ctx, info);
         pdf_drop_obj(ctx, resources);
@@ -517,12 +598,18 @@ struct ContextDeleter {
 
 void PdfDocument::save(const fs::path &path, const PdfInfo &info, const std::tm &now) {
     SaveParts parts;
-    parts.fonts.push_back(regular_->embedding());
-    if (bold_) {
-        parts.fonts.push_back(bold_->embedding());
-        parts.bold_font = 1;
+    Deflater deflated;
+    for (PdfFont *font : {regular_.get(), bold_.get()}) {
+        if (!font)
+            continue;
+        SaveParts::Font &embedded = parts.fonts.emplace_back();
+        embedded.embedding = font->embedding();
+        embedded.file = deflated(embedded.embedding.file);
+        embedded.to_unicode = deflated(embedded.embedding.to_unicode);
     }
-    parts.pages = &pages_;
+    parts.bold_font = parts.fonts.size() - 1;
+    for (const PdfPage &page : pages_)
+        parts.contents.push_back(deflated(page.content()));
     const std::pair<pdf_obj *, const std::string *> entries[] = {
         {PDF_NAME(Title), &info.title},
         {PDF_NAME(Author), &info.author},

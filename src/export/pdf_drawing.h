@@ -157,9 +157,19 @@ public:
 private:
     void put_number(double value);
     void put_colour(PdfColor colour, const char *op);
+    // The graphics state is written only where it changes: a table repeats the
+    // same colours and widths hundreds of times a page.
+    void set_fill(PdfColor colour);
+    void set_stroke(PdfColor colour, double line_width);
+    void put_rect(const PdfRect &rect);
 
     PdfDocument *document_;
     std::string content_;
+    PdfColor fill_{0, 0, 0};
+    PdfColor stroke_{0, 0, 0};
+    double line_width_ = 1;
+    int font_ = -1; // 0 regular, 1 bold, -1 none yet
+    double font_size_ = 0;
 };
 
 // The Info entries; an empty value leaves its entry out.

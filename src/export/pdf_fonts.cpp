@@ -60,9 +60,9 @@ FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates) {
 
 namespace {
 
-// Code points below this are looked up in a table: Latin, Greek and the
-// general punctuation, which is nearly all a document holds.
-constexpr char32_t TABLE_SIZE = 0x2100;
+// Code points below this are looked up in a table: Latin and Greek, nearly
+// all a document holds.
+constexpr char32_t TABLE_SIZE = 0x400;
 
 std::uint16_t read_u16(const char *data) {
     return static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) |
@@ -270,16 +270,13 @@ PdfFont::Embedding PdfFont::embedding() const {
     SubsetInput input{hb_subset_input_create_or_fail()};
     if (!input.input)
         throw ExportError("Δεν ήταν δυνατή η ενσωμάτωση της γραμματοσειράς.");
-    hb_set_t *glyphs = hb_subset_input_glyph_set(input.input);
+    // Every glyph drawn came from the font's own map of a code point, so the
+    // code points name them all. Naming glyph ids as well would make the
+    // subsetter walk the whole map, which costs more than the rest together.
     hb_set_t *unicodes = hb_subset_input_unicode_set(input.input);
-    hb_set_add(glyphs, 0);
-    for (std::size_t id = 0; id < font.used.size(); ++id) {
-        if (!font.used[id])
-            continue;
-        hb_set_add(glyphs, static_cast<hb_codepoint_t>(id));
-        if (font.text_of_glyph[id] != 0)
+    for (std::size_t id = 0; id < font.used.size(); ++id)
+        if (font.used[id] && font.text_of_glyph[id] != 0)
             hb_set_add(unicodes, font.text_of_glyph[id]);
-    }
     // The ids in the content streams are the full font's; hinting and layout
     // tables serve no PDF viewer that draws glyphs by id.
     hb_subset_input_set_flags(input.input,
