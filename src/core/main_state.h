@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,6 +216,12 @@ public:
     // "Εξαγωγή Excel" and "PDF θεωρητικών": check, ask for the file, write, report.
     void export_excel_action();
     void export_pdf_action();
+    // One export through the table, for both windows: the save dialog with the
+    // suggested name, the document gathered once a file is chosen, the failure
+    // box; then `on_written` with the path written, then the success box.
+    // False when nothing was written.
+    bool write_export(ExportKindId id, const std::function<Json()> &document,
+                      const std::function<void(const std::filesystem::path &)> &on_written = {});
 
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());

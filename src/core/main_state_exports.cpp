@@ -23,48 +23,51 @@ bool OrvikLessonsState::_check_before_export() {
     return false;
 }
 
-namespace {
-
-// What differs between the two theory exports besides the exporter's row.
-struct TheoryExport {
-    ExportKindId kind;
-    const char *status_lead; // "Δημιουργήθηκε Excel: "
-    bool open_in_browser;
-};
-
-void run_theory_export(OrvikLessonsState &state, UserPort &ui, const TheoryExport &how) {
-    if (!state._check_before_export())
-        return;
-    const ExportKind *kind = find_export_kind(state.export_kinds, how.kind);
+bool OrvikLessonsState::write_export(
+    ExportKindId id, const std::function<Json()> &document,
+    const std::function<void(const std::filesystem::path &)> &on_written) {
+    const ExportKind *kind = find_export_kind(export_kinds, id);
     if (!kind) {
-        ui.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
-        return;
+        ui_.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
+        return false;
     }
-    const std::optional<std::filesystem::path> chosen = ui.ask_save_file(
-        kind->title, state._suggested_filename(kind->suggested_extension), {kind->file_type});
+    const std::optional<std::filesystem::path> chosen = ui_.ask_save_file(
+        kind->title, _suggested_filename(kind->suggested_extension), {kind->file_type});
     if (!chosen)
-        return;
+        return false;
     std::filesystem::path written;
     try {
-        written = kind->write(*chosen, state.collect_project());
+        written = kind->write(*chosen, document());
     } catch (const std::exception &error) {
-        ui.show_error(kind->title, kind->lead_in + error_text(error));
-        return;
+        ui_.show_error(kind->title, kind->lead_in + error_text(error));
+        return false;
     }
-    if (how.open_in_browser)
-        ui.open_file(std::filesystem::absolute(written), OpenIntent::Browser);
-    state.status_var.set(how.status_lead + path_to_utf8(written));
-    ui.show_info(kind->title, kind->success_text);
+    if (on_written)
+        on_written(written);
+    ui_.show_info(kind->title, kind->success_text);
+    return true;
 }
 
-} // namespace
-
 void OrvikLessonsState::export_excel_action() {
-    run_theory_export(*this, ui_, {ExportKindId::TheoryXlsx, "Δημιουργήθηκε Excel: ", false});
+    if (!_check_before_export())
+        return;
+    write_export(
+        ExportKindId::TheoryXlsx, [this] { return collect_project(); },
+        [this](const std::filesystem::path &written) {
+            status_var.set("Δημιουργήθηκε Excel: " + path_to_utf8(written));
+        });
 }
 
 void OrvikLessonsState::export_pdf_action() {
-    run_theory_export(*this, ui_, {ExportKindId::TheoryPdf, "Δημιουργήθηκε PDF: ", true});
+    if (!_check_before_export())
+        return;
+    write_export(
+        ExportKindId::TheoryPdf, [this] { return collect_project(); },
+        [this](const std::filesystem::path &written) {
+            // A browser that cannot be started is no reason to report a failure.
+            ui_.open_file(std::filesystem::absolute(written), OpenIntent::Browser);
+            status_var.set("Δημιουργήθηκε PDF: " + path_to_utf8(written));
+        });
 }
 
 } // namespace rurez

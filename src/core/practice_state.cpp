@@ -1,6 +1,5 @@
 #include "practice_state.h"
 
-#include "error_text.h"
 #include "export_port.h"
 #include "lesson_times.h"
 #include "main_state.h"
@@ -36,7 +35,7 @@ PracticeRowValues values_of(const PracticeRow &row) {
 
 PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &saved_programs,
                                            const Json &saved_lessons)
-    : main_(&main) {
+    : main_(main) {
     // Builds on the theory table as it stands, so the rows being edited count.
     practice_programs = _initialise_programs(saved_programs, saved_lessons, theory_programs());
     candidate_line_ = "Υποψήφιος: " + main.student_var("last_name").get() + " " +
@@ -47,19 +46,15 @@ PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &
     _load_program(0);
 }
 
-PracticeLessonsState::PracticeLessonsState(Json programs, Json lessons)
-    : carried_programs_(programs.is_array() ? std::move(programs) : Json::array()),
-      carried_lessons_(lessons.is_array() ? std::move(lessons) : Json::array()) {}
-
 PracticeLessonsState::~PracticeLessonsState() = default;
 
 Json PracticeLessonsState::theory_programs() const {
-    return main_ ? main_->all_theory_programs() : Json::array();
+    return main_.all_theory_programs();
 }
 
 Json PracticeLessonsState::vehicles() const {
-    if (main_ && main_->settings.contains("vehicles") && main_->settings["vehicles"].is_array())
-        return main_->settings["vehicles"];
+    if (main_.settings.contains("vehicles") && main_.settings["vehicles"].is_array())
+        return main_.settings["vehicles"];
     return Json::array();
 }
 
@@ -143,8 +138,8 @@ void PracticeLessonsState::_load_program(int index) {
                                            text_of(program, "training_category"));
     default_category_var.set(category);
     std::string instructor = text_of(program, "default_instructor");
-    if (instructor.empty() && main_)
-        instructor = main_->default_instructor_var.get();
+    if (instructor.empty())
+        instructor = main_.default_instructor_var.get();
     default_instructor_var.set(instructor);
     default_vehicle_var.set("");
     _refresh_program_selector();
@@ -172,8 +167,6 @@ void PracticeLessonsState::on_program_selected(int index) {
 }
 
 Json PracticeLessonsState::collect_programs() {
-    if (!main_)
-        return carried_programs_;
     _save_current_program_state();
     Json programs = Json::array();
     for (const Json &program : practice_programs)
@@ -183,8 +176,6 @@ Json PracticeLessonsState::collect_programs() {
 }
 
 Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
-    if (!main_)
-        return carried_lessons_;
     // Straight from the stored programs: what `collect_programs` would give
     // them, without copying every lesson twice on each refresh.
     _save_current_program_state();
@@ -259,7 +250,7 @@ std::vector<std::string> PracticeLessonsState::vehicle_plates() const {
 }
 
 std::vector<std::string> PracticeLessonsState::instructors() const {
-    return main_ ? main_->instructors() : std::vector<std::string>{};
+    return main_.instructors();
 }
 
 std::string PracticeLessonsState::_vehicle_category(const std::string &plate) const {
@@ -275,11 +266,9 @@ void PracticeLessonsState::refresh_instructors() {
 }
 
 bool PracticeLessonsState::_save_vehicles(const Json &list) {
-    if (!main_)
-        return false;
-    const bool saved = main_->_save_vehicles(list);
+    const bool saved = main_._save_vehicles(list);
     // The main state refreshes the practice window it owns; a state it does not own is told here.
-    if (main_->practice_window.get() != this)
+    if (main_.practice_window.get() != this)
         refresh_vehicles();
     return saved;
 }
@@ -409,9 +398,8 @@ void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
 
 Json PracticeLessonsState::student_dates() const {
     Json student = Json::object();
-    if (main_)
-        for (const char *key : {"issue_date", "created_at"})
-            student[key] = main_->student_var(key).get();
+    for (const char *key : {"issue_date", "created_at"})
+        student[key] = main_.student_var(key).get();
     return student;
 }
 
@@ -426,8 +414,6 @@ void PracticeLessonsState::refresh_summary() {
         return;
     }
     refresh_pending_ = false;
-    if (!main_)
-        return;
     // Runs on every change: the stored programs are read in place rather
     // than collected, which would copy every lesson. Storing the shown
     // program first makes its lessons its rows.
@@ -458,53 +444,31 @@ void PracticeLessonsState::refresh_summary() {
 // ---------------------------------------------------------------- toolbar actions
 
 Json PracticeLessonsState::_project() {
-    if (!main_)
-        return Json::object();
-    main_->practice_programs_data = collect_programs();
-    main_->practice_lessons_data = collect_lessons(true);
-    return main_->collect_project(false);
+    main_.practice_programs_data = collect_programs();
+    main_.practice_lessons_data = collect_lessons(true);
+    return main_.collect_project(false);
 }
 
 bool PracticeLessonsState::save_project() {
-    return main_ && main_->save_project_action();
+    return main_.save_project_action();
 }
-
-namespace {
-
-void run_practice_export(PracticeLessonsState &state, OrvikLessonsState &main, ExportKindId id) {
-    UserPort &ui = main.ui();
-    if (const std::vector<std::string> messages = state.validate(true); !messages.empty()) {
-        ui.show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
-        return;
-    }
-    const ExportKind *kind = find_export_kind(main.export_kinds, id);
-    if (!kind) {
-        ui.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
-        return;
-    }
-    const std::optional<std::filesystem::path> chosen = ui.ask_save_file(
-        kind->title, main._suggested_filename(kind->suggested_extension), {kind->file_type});
-    if (!chosen)
-        return;
-    try {
-        kind->write(*chosen, state._project());
-    } catch (const std::exception &error) {
-        ui.show_error(kind->title, kind->lead_in + error_text(error));
-        return;
-    }
-    ui.show_info(kind->title, kind->success_text);
-}
-
-} // namespace
 
 void PracticeLessonsState::export_pdf() {
-    if (main_)
-        run_practice_export(*this, *main_, ExportKindId::PracticePdf);
+    run_practice_export(ExportKindId::PracticePdf);
 }
 
 void PracticeLessonsState::export_excel() {
-    if (main_)
-        run_practice_export(*this, *main_, ExportKindId::PracticeXlsx);
+    run_practice_export(ExportKindId::PracticeXlsx);
+}
+
+// The strict check first; the written file is not opened and the main
+// window's status line stays as it was.
+void PracticeLessonsState::run_practice_export(ExportKindId id) {
+    if (const std::vector<std::string> messages = validate(true); !messages.empty()) {
+        main_.ui().show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
+        return;
+    }
+    main_.write_export(id, [this] { return _project(); });
 }
 
 } // namespace rurez

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dates.h"
+#include "export_port.h"
 #include "practice_rules.h"
 #include "records.h"
 #include "text_var.h"
@@ -91,9 +92,6 @@ public:
     // program 0 is shown.
     PracticeLessonsState(OrvikLessonsState &main, const Json &saved_programs,
                          const Json &saved_lessons);
-    // A state with no main state and no rows: it carries the two lists
-    // unchanged and gives them back as they came.
-    PracticeLessonsState(Json programs, Json lessons);
     ~PracticeLessonsState();
     PracticeLessonsState(const PracticeLessonsState &) = delete;
     PracticeLessonsState &operator=(const PracticeLessonsState &) = delete;
@@ -201,7 +199,9 @@ private:
     QuickFill quick_fill() const;
     PracticeView &view() { return view_ ? *view_ : null_view_; }
 
-    OrvikLessonsState *main_ = nullptr;
+    void run_practice_export(ExportKindId id);
+
+    OrvikLessonsState &main_;
     PracticeView *view_ = nullptr;
     PracticeView null_view_;
     std::vector<std::unique_ptr<PracticeRow>> rows_;
@@ -211,9 +211,6 @@ private:
     bool refresh_pending_ = false;
     std::string candidate_line_;
     bool banner_visible_ = false;
-    // Only for a state without a main state.
-    Json carried_programs_ = Json::array();
-    Json carried_lessons_ = Json::array();
 };
 
 } // namespace rurez

@@ -227,7 +227,6 @@ TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
     EXPECT_NE(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.");
 }
 
-
 namespace {
 
 // Records the hooks the state calls on its window.
@@ -274,16 +273,20 @@ TEST(MainState, PracticeWindowHandsBackOnCloseAndIsDiscardedByNew) {
     Fixture f;
     RecordingView view;
     f.state.set_view(&view);
-    const Json programs = Json::parse(R"([{"protocol_number": "1/2024"}])");
-    const Json lessons = Json::parse(R"([{"date": "05/03/2025", "vehicle": ""}])");
+    // The older flat form: one incomplete lesson, no programs.
+    f.state.practice_lessons_data = Json::parse(R"([{"date": "05/03/2025", "vehicle": ""}])");
 
-    f.state.practice_window = std::make_unique<PracticeLessonsState>(programs, lessons);
+    f.state.open_practice_lessons();
+    ASSERT_TRUE(f.state.practice_window);
     f.state.close_practice_window();
     EXPECT_FALSE(f.state.practice_window);
-    EXPECT_EQ(f.state.practice_programs_data, programs);
-    EXPECT_EQ(f.state.practice_lessons_data, lessons) << "incomplete lessons come back too";
+    ASSERT_EQ(f.state.practice_programs_data.size(), 1u) << "one per theory program";
+    EXPECT_EQ(f.state.practice_programs_data[0]["lessons"].size(), 1u);
+    ASSERT_EQ(f.state.practice_lessons_data.size(), 1u) << "incomplete lessons come back too";
+    EXPECT_EQ(f.state.practice_lessons_data[0]["date"], "05/03/2025");
 
-    f.state.practice_window = std::make_unique<PracticeLessonsState>(programs, lessons);
+    f.state.open_practice_lessons();
+    view.calls.clear();
     f.ui.yes_no_answers.push_back(true);
     f.state.clear_all();
     EXPECT_FALSE(f.state.practice_window);

@@ -62,8 +62,7 @@ TEST(OpenCard, ATwoProtocolCardGivesTwoProgramsAndANewProject) {
     Fixture f;
     f.state.current_project_path = f.files.path() / "old.orvik.json";
     f.state.practice_lessons_data.push_back(Json::object());
-    f.state.practice_window =
-        std::make_unique<PracticeLessonsState>(Json::array(), Json::array({Json::object()}));
+    f.state.open_practice_lessons();
 
     f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(f.card(rurez::testing::sample_card_lines()));

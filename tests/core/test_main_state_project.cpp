@@ -158,16 +158,22 @@ TEST(ProjectFiles, RefusedDocumentsChangeNothing) {
 TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening) {
     Fixture f;
     f.plan();
-    const Json live = Json::parse(R"([{"date": "", "vehicle": "ΙΡΧ-1"}])");
-    f.state.practice_window = std::make_unique<PracticeLessonsState>(Json::array(), live);
+    f.state.open_practice_lessons();
+    ASSERT_TRUE(f.state.practice_window);
+    PracticeRow &row = f.state.practice_window->add_row();
+    row.vehicle.set("ΙΡΧ-1");
     Json document = f.state.collect_project();
+    const Json live = f.state.practice_window->collect_lessons(true);
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live.back()["vehicle"], "ΙΡΧ-1");
+    EXPECT_EQ(live.back()["date"], "");
     EXPECT_EQ(document["practice_lessons"], live) << "incomplete lessons included";
     EXPECT_EQ(f.state.practice_lessons_data, live) << "and kept by the main state";
     EXPECT_EQ(f.state.collect_project(false)["practice_lessons"], live);
 
     const fs::path path = f.files.path() / "p.orvik.json";
     ASSERT_TRUE(f.save_as(path));
-    f.state.practice_window = std::make_unique<PracticeLessonsState>(Json::array(), Json::array());
+    f.state.open_practice_lessons();
     f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(path);
     EXPECT_FALSE(f.state.practice_window);
