@@ -403,3 +403,14 @@ TEST(PdfDocument, EmbedsSubsetsOfBothFontsOnEveryPage) {
     // The two whole DejaVu files alone are over a megabyte.
     EXPECT_LT(fs::file_size(path), 60'000u);
 }
+
+TEST(PdfDocument, TargetThatCannotBeWrittenIsAnExportError) {
+    TempDir dir;
+    PdfDocument document(_find_system_fonts());
+    _draw_textbox(document.new_page(), {24, 100, 818, 200}, "Κείμενο", REGULAR_FONT, 10);
+    // A folder that is not empty stands where the file should go.
+    const fs::path taken = dir.path() / "taken.pdf";
+    touch(taken / "inside.txt");
+    EXPECT_THROW(document.save(taken, {}, some_time()), ExportError);
+    EXPECT_TRUE(fs::is_directory(taken));
+}
