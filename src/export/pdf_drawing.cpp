@@ -424,6 +424,7 @@ pdf_obj *add_deflated_stream(fz_context *ctx, pdf_document *doc, const std::stri
     pdf_obj *stream = nullptr;
     fz_var(buffer);
     fz_var(dict);
+    fz_var(stream);
     fz_try(ctx) {
         buffer = fz_new_buffer_from_copied_data(
             ctx, reinterpret_cast<const unsigned char *>(data.data()), data.size());
