@@ -9,6 +9,7 @@
 #include "style.h"
 #include "training_types.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rurez {
 
 namespace {
@@ -42,6 +45,11 @@ constexpr Column kColumns[] = {
     {"ΩΡΕΣ", 8},    {"ΩΡΑ ΑΡΧΗ", 13},           {"ΩΡΑ ΤΕΛΟΣ", 13}, {"✖", 5},
 };
 constexpr int kColumnCount = 8;
+// A fresh table gets widgets at once for what fills the window; the rest of
+// a long one follows in batches, one per idle moment, so the window shows
+// without waiting for rows nobody sees yet.
+constexpr std::size_t kFirstRows = 24;
+constexpr std::size_t kRowsPerBatch = 40;
 
 QLabel *styled_label(const QString &text, QWidget *parent, const char *style) {
     auto *label = new QLabel(text, parent);
@@ -91,11 +99,33 @@ void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
         combo->setCurrentIndex(combo->findText(text));
 }
 
+// A drop-down list that also takes free text. setEditable() would build the
+// list's pop-up at once, most of a table row's cost; giving it its own field
+// leaves the pop-up to the first time it opens.
+class TextList : public QComboBox {
+public:
+    explicit TextList(QWidget *parent) : QComboBox(parent) {
+        auto *field = new QLineEdit(this);
+        field->setPalette(palette());
+        setLineEdit(field);
+    }
+    void showPopup() override {
+        if (!popup_ready_) {
+            // What setEditable() gives an editable list's pop-up.
+            view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            popup_ready_ = true;
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool popup_ready_ = false;
+};
+
 QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
                          TextVar &var, int width_chars) {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new TextList(parent);
     combo->setObjectName(name);
-    combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     set_choices(combo, choices);
     combo->setMinimumWidth(char_width(combo, width_chars));
@@ -193,12 +223,16 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     background.setColor(QPalette::Window, QColor("#edf1f5"));
     setPalette(background);
     setAutoFillBackground(true);
+    idle_build_ = new QTimer(this);
+    idle_build_->setSingleShot(true);
+    idle_build_->setInterval(0);
+    connect(idle_build_, &QTimer::timeout, this, [this] { build_waiting_rows(); });
     _build_ui();
     state_.set_view(this);
     // The state showed its first program before it had a view.
     program_selector_changed(state_.program_labels(), state_.current_program_index);
-    QWidget *inner = table_->inner();
-    inner->setUpdatesEnabled(false);
+    hold_table_layout();
+    rebuilding_ = true;
     for (const auto &row : state_.rows())
         row_added(*row);
     rows_rebuilt();
@@ -215,6 +249,7 @@ void PracticeLessonsWindow::detach_state() {
     for (std::size_t i = 0; i < rows_in_use_; ++i)
         detach(*row_widgets_[i]);
     rows_in_use_ = 0;
+    table_rows_.clear();
     state_.set_view(nullptr);
     state_ptr_ = nullptr;
 }
@@ -562,10 +597,19 @@ void PracticeLessonsWindow::detach(RowWidgets &w) {
 }
 
 PracticeLessonsWindow::RowWidgets *PracticeLessonsWindow::widgets_of(const PracticeRow &row) {
-    for (std::size_t i = 0; i < rows_in_use_; ++i)
-        if (row_widgets_[i]->row == &row)
-            return row_widgets_[i].get();
-    return nullptr;
+    auto found = std::find(table_rows_.begin(), table_rows_.end(), &row);
+    if (found == table_rows_.end())
+        return nullptr;
+    const auto index = static_cast<std::size_t>(found - table_rows_.begin());
+    // A row still waiting for its widgets gets them now, with those before it,
+    // laid out at once so that focusing it scrolls to the right place.
+    if (rows_in_use_ <= index) {
+        hold_table_layout();
+        while (rows_in_use_ <= index)
+            materialise_next_row();
+        release_table_layout();
+    }
+    return row_widgets_[index].get();
 }
 
 void PracticeLessonsWindow::refresh_row_choices(RowWidgets &w) {
@@ -579,30 +623,71 @@ void PracticeLessonsWindow::refresh_row_choices(RowWidgets &w) {
     }
 }
 
-void PracticeLessonsWindow::rows_clearing() {
+// Every cell shown inside a shown table would lay out the whole grid again;
+// held, the grid is laid out once when the rows are in place.
+void PracticeLessonsWindow::hold_table_layout() {
     table_->inner()->setUpdatesEnabled(false);
+    table_->grid()->setEnabled(false);
+}
+
+void PracticeLessonsWindow::release_table_layout() {
+    table_->grid()->setEnabled(true);
+    table_->grid()->activate();
+    table_->fit_content();
+    table_->inner()->setUpdatesEnabled(true);
+}
+
+void PracticeLessonsWindow::rows_clearing() {
+    hold_table_layout();
+    rebuilding_ = true;
     for (std::size_t i = 0; i < rows_in_use_; ++i)
         detach(*row_widgets_[i]);
     rows_in_use_ = 0;
+    table_rows_.clear();
 }
 
-void PracticeLessonsWindow::row_added(PracticeRow &row) {
+void PracticeLessonsWindow::materialise_next_row() {
     if (rows_in_use_ == row_widgets_.size())
         make_row_widgets();
-    RowWidgets &w = *row_widgets_[rows_in_use_++];
-    attach(w, row);
+    RowWidgets &w = *row_widgets_[rows_in_use_];
+    attach(w, *table_rows_[rows_in_use_]);
+    ++rows_in_use_;
     if (!w.cells[0]->isVisibleTo(table_->inner()))
         for (QWidget *cell : w.cells)
             cell->setVisible(true);
 }
 
+void PracticeLessonsWindow::row_added(PracticeRow &row) {
+    table_rows_.push_back(&row);
+    const bool waiting = rows_in_use_ + 1 < table_rows_.size();
+    // A resting set is only tied to the row; new widgets are made at once for
+    // a single added row and for the first rows of a rebuilt table.
+    const bool cheap = rows_in_use_ < row_widgets_.size() || rows_in_use_ < kFirstRows;
+    if (!waiting && (cheap || !rebuilding_)) {
+        materialise_next_row();
+        return;
+    }
+    idle_build_->start();
+}
+
+void PracticeLessonsWindow::build_waiting_rows() {
+    if (table_complete())
+        return;
+    hold_table_layout();
+    for (std::size_t n = 0; n < kRowsPerBatch && !table_complete(); ++n)
+        materialise_next_row();
+    release_table_layout();
+    if (!table_complete())
+        idle_build_->start();
+}
+
 void PracticeLessonsWindow::rows_rebuilt() {
-    for (std::size_t i = rows_in_use_; i < row_widgets_.size(); ++i)
+    rebuilding_ = false;
+    for (std::size_t i = std::max(rows_in_use_, table_rows_.size()); i < row_widgets_.size(); ++i)
         if (row_widgets_[i]->cells[0]->isVisibleTo(table_->inner()))
             for (QWidget *cell : row_widgets_[i]->cells)
                 cell->setVisible(false);
-    table_->inner()->setUpdatesEnabled(true);
-    table_->fit_content();
+    release_table_layout();
 }
 
 void PracticeLessonsWindow::program_selector_changed(const std::vector<std::string> &labels,

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 class SmartTimeEntry;
 
@@ -82,6 +83,10 @@ public:
                           int hours) override;
     void focus_row_vehicle(const PracticeRow &row) override;
 
+    // False while rows of a long table still wait for their widgets, which
+    // come in batches once the window is idle.
+    bool table_complete() const { return rows_in_use_ == table_rows_.size(); }
+
     // Called once the window has handed back and is about to go; the owner
     // destroys the window there.
     std::function<void()> on_closed;
@@ -118,6 +123,11 @@ private:
     QWidget *build_summary();
     void _draw_headers();
     RowWidgets &make_row_widgets();
+    // Gives the next row of the table its widgets: a resting set, or a new one.
+    void materialise_next_row();
+    void build_waiting_rows();
+    void hold_table_layout();
+    void release_table_layout();
     void attach(RowWidgets &widgets, PracticeRow &row);
     void detach(RowWidgets &widgets);
     RowWidgets *widgets_of(const PracticeRow &row);
@@ -134,7 +144,13 @@ private:
     QWidget *help_holder_ = nullptr;
     ScrollableFrame *table_ = nullptr;
     std::vector<std::unique_ptr<RowWidgets>> row_widgets_;
+    // The table's rows in order; the first `rows_in_use_` have widgets, the
+    // n-th row those of row_widgets_[n].
+    std::vector<PracticeRow *> table_rows_;
     std::size_t rows_in_use_ = 0;
+    bool rebuilding_ = false;
+    // Fires when the event queue is empty, after the window's own painting.
+    QTimer *idle_build_ = nullptr;
     std::vector<std::string> plates_;
     std::vector<std::string> instructors_;
     bool closing_ = false;

@@ -1,6 +1,7 @@
 // The practice window with real widgets on the offscreen platform, opened from
 // the main window as a user would; questions are answered from a script.
 #include "app.h"
+#include "dates.h"
 #include "gui_test_support.h"
 #include "practice_ui.h"
 #include "scrollable_frame.h"
@@ -81,7 +82,10 @@ QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *nam
     for (Widget *widget : inner->findChildren<Widget *>(name))
         if (widget->isVisibleTo(inner))
             shown.push_back(widget);
-    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    // Some cells sit in a holder of their own: ordered by their place in the table.
+    std::stable_sort(shown.begin(), shown.end(), [inner](QWidget *a, QWidget *b) {
+        return a->mapTo(inner, QPoint()).y() < b->mapTo(inner, QPoint()).y();
+    });
     return shown;
 }
 
@@ -352,6 +356,32 @@ private slots:
         QVERIFY(practice);
         QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
         QCOMPARE(row_cells<QLineEdit>(*practice, "date")[0]->text(), QString());
+    }
+
+    void a_long_program_gets_every_row_once_idle() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        Json lessons = Json::array();
+        for (int k = 0; k < 70; ++k)
+            lessons.push_back({{"date", format_date({2025, 3, 1 + k % 28})},
+                               {"start", k % 2 ? "10:00" : "08:00"}});
+        window.state().practice_programs_data =
+            Json::array({{{"protocol_number", "11/2025"}, {"lessons", lessons}}});
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        QVERIFY(!practice->table_complete());
+        // The last row, asked for before its turn, gets its widgets at once.
+        auto &state = *window.state().practice_window;
+        state.apply_date(state.rows().back()->serial, "31/03/2025", 2);
+        QVERIFY(QTest::qWaitFor([practice] { return practice->table_complete(); }));
+        const auto dates = row_cells<QLineEdit>(*practice, "date");
+        QCOMPARE(dates.size(), 70);
+        QCOMPARE(dates[27]->text(), QString("28/03/2025"));
+        QCOMPARE(dates[69]->text(), QString("31/03/2025"));
+        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[69]->text(), QString("11:30"));
+        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[68]->text(), QString("08:00"));
     }
 
     void exports_are_refused_while_the_check_fails() {
