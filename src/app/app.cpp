@@ -13,6 +13,7 @@
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
 #include "style.h"
+#include "widget_kit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,19 +72,6 @@ constexpr Column kColumns[] = {
     {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", 75},
 };
 
-QLabel *styled_label(const QString &text, QWidget *parent, const char *style = "White") {
-    auto *label = new QLabel(text, parent);
-    set_style(label, style);
-    return label;
-}
-
-QGroupBox *card_box(const QString &title, QWidget *parent, const char *name) {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    set_style(box, "Card");
-    return box;
-}
-
 // The grid of a panel: 10 pixels of inner spacing and 10 between columns.
 QGridLayout *panel_grid(QGroupBox *box, int row_spacing) {
     auto *grid = new QGridLayout(box);
@@ -98,70 +86,6 @@ QFrame *card_frame(QWidget *parent) {
     set_style(frame, "Card");
     frame->setAutoFillBackground(true);
     return frame;
-}
-
-void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
-    QString text = combo->currentText();
-    QSignalBlocker block(combo);
-    combo->clear();
-    for (const auto &choice : choices)
-        combo->addItem(qstring_from_utf8(choice));
-    if (combo->isEditable())
-        combo->setCurrentText(text);
-    else
-        combo->setCurrentIndex(combo->findText(text));
-}
-
-// A drop-down list that also takes free text, offering `choices` and showing `var`.
-// A glyph drawn once as an icon. The calendar glyph is a colour emoji, which
-// the font keeps as a PNG image: drawn as text, every button decoded it again
-// at every repaint of the table, most of a table rebuild's time.
-QIcon glyph_icon(const QWidget *button, const QString &glyph) {
-    static QHash<QString, QIcon> icons;
-    if (auto found = icons.constFind(glyph); found != icons.constEnd())
-        return *found;
-    const QFontMetrics metrics(button->font());
-    const qreal ratio = button->devicePixelRatioF();
-    const QSize size(metrics.height(), metrics.height());
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(button->font());
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
-    painter.end();
-    return *icons.insert(glyph, QIcon(pixmap));
-}
-
-// Calls `action` when `widget` loses the keyboard focus to another widget
-// (not when its own drop-down list opens).
-void on_focus_out(QWidget *widget, std::function<void()> action) {
-    class FocusOutFilter : public QObject {
-    public:
-        FocusOutFilter(QObject *parent, std::function<void()> action)
-            : QObject(parent), action_(std::move(action)) {}
-        bool eventFilter(QObject *, QEvent *event) override {
-            if (event->type() == QEvent::FocusOut &&
-                static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                action_();
-            return false;
-        }
-
-    private:
-        std::function<void()> action_;
-    };
-    widget->installEventFilter(new FocusOutFilter(widget, std::move(action)));
-}
-
-QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
-                         TextVar &var) {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    set_choices(combo, choices);
-    bind(combo, var);
-    return combo;
 }
 
 } // namespace

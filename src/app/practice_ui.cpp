@@ -8,6 +8,7 @@
 #include "smart_time_entry.h"
 #include "style.h"
 #include "training_types.h"
+#include "widget_kit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -51,25 +52,12 @@ constexpr int kColumnCount = 8;
 constexpr std::size_t kFirstRows = 24;
 constexpr std::size_t kRowsPerBatch = 40;
 
-QLabel *styled_label(const QString &text, QWidget *parent, const char *style) {
-    auto *label = new QLabel(text, parent);
-    set_style(label, style);
-    return label;
-}
-
 // A label whose colour the named styles do not offer; on its own sheet so
 // nothing else is restyled with it.
 QLabel *coloured_label(const QString &text, QWidget *parent, const char *sheet) {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QString::fromLatin1(sheet));
     return label;
-}
-
-QGroupBox *card_box(const QString &title, QWidget *parent, const char *name) {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    set_style(box, "Card");
-    return box;
 }
 
 // A plain frame around `content` with the given outer margins.
@@ -85,92 +73,6 @@ QWidget *with_margins(QWidget *parent, QWidget *content, int left, int top, int 
 
 std::vector<std::string> category_values() {
     return {PRACTICE_CATEGORY_VALUES.begin(), PRACTICE_CATEGORY_VALUES.end()};
-}
-
-void set_choices(QComboBox *combo, const std::vector<std::string> &choices) {
-    const QString text = combo->currentText();
-    QSignalBlocker block(combo);
-    combo->clear();
-    for (const auto &choice : choices)
-        combo->addItem(qstring_from_utf8(choice));
-    if (combo->isEditable())
-        combo->setCurrentText(text);
-    else
-        combo->setCurrentIndex(combo->findText(text));
-}
-
-// A drop-down list that also takes free text. setEditable() would build the
-// list's pop-up at once, most of a table row's cost; giving it its own field
-// leaves the pop-up to the first time it opens.
-class TextList : public QComboBox {
-public:
-    explicit TextList(QWidget *parent) : QComboBox(parent) {
-        auto *field = new QLineEdit(this);
-        field->setPalette(palette());
-        setLineEdit(field);
-    }
-    void showPopup() override {
-        if (!popup_ready_) {
-            // What setEditable() gives an editable list's pop-up.
-            view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            popup_ready_ = true;
-        }
-        QComboBox::showPopup();
-    }
-
-private:
-    bool popup_ready_ = false;
-};
-
-QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
-                         TextVar &var, int width_chars) {
-    auto *combo = new TextList(parent);
-    combo->setObjectName(name);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    set_choices(combo, choices);
-    combo->setMinimumWidth(char_width(combo, width_chars));
-    bind(combo, var);
-    return combo;
-}
-
-// Calls `action` when `widget` loses the keyboard focus to another widget
-// (not when its own drop-down list opens).
-void on_focus_out(QWidget *widget, std::function<void()> action) {
-    class FocusOutFilter : public QObject {
-    public:
-        FocusOutFilter(QObject *parent, std::function<void()> action)
-            : QObject(parent), action_(std::move(action)) {}
-        bool eventFilter(QObject *, QEvent *event) override {
-            if (event->type() == QEvent::FocusOut &&
-                static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                action_();
-            return false;
-        }
-
-    private:
-        std::function<void()> action_;
-    };
-    widget->installEventFilter(new FocusOutFilter(widget, std::move(action)));
-}
-
-// The calendar glyph is a colour emoji kept as an image by its font: drawn
-// once as an icon, a table of a hundred buttons does not decode it a hundred
-// times at every repaint.
-QIcon glyph_icon(const QWidget *button, const QString &glyph) {
-    static QHash<QString, QIcon> icons;
-    if (auto found = icons.constFind(glyph); found != icons.constEnd())
-        return *found;
-    const QFontMetrics metrics(button->font());
-    const qreal ratio = button->devicePixelRatioF();
-    const QSize size(metrics.height(), metrics.height());
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(button->font());
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
-    painter.end();
-    return *icons.insert(glyph, QIcon(pixmap));
 }
 
 QPlainTextEdit *make_text_area(QWidget *parent, int lines) {

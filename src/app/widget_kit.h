@@ -1,0 +1,41 @@
+// Small widget builders both windows use: labels and boxes in the named
+// styles, drop-down lists that take free text, the focus-out hook, glyph icons.
+#pragma once
+
+#include "text_var.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QIcon;
+class QLabel;
+class QWidget;
+
+namespace rurez {
+
+QLabel *styled_label(const QString &text, QWidget *parent, const char *style = "White");
+QGroupBox *card_box(const QString &title, QWidget *parent, const char *name);
+
+// Offers `choices`, keeping what the list shows (or shows typed).
+void set_choices(QComboBox *combo, const std::vector<std::string> &choices);
+
+// A drop-down list that also takes free text, offering `choices` and showing
+// `var`; at least `width_chars` characters wide when that is given.
+QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
+                         TextVar &var, int width_chars = 0);
+
+// Calls `action` when `widget` loses the keyboard focus to another widget
+// (not when its own drop-down list opens).
+void on_focus_out(QWidget *widget, std::function<void()> action);
+
+// A glyph drawn once as an icon in the button's font. The calendar glyph is a
+// colour emoji kept as an image by its font: drawn as text, every button of a
+// table decoded it again at every repaint.
+QIcon glyph_icon(const QWidget *button, const QString &glyph);
+
+} // namespace rurez
