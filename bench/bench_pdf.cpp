@@ -3,6 +3,7 @@
 // exporter's entry points as the windows call them. The counter "bytes" is
 // the size of the written file.
 #include "exporter.h"
+#include "export_fixture.h"
 #include "records.h"
 
 #include <benchmark/benchmark.h>
@@ -15,27 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using rurez::Json;
-
-Json school_and_candidate() {
-    return {{"version", 8},
-            {"school_name", "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ"},
-            {"school_licences", "1234/2001, 5678/2010"},
-            {"school_address", "Λεωφ. Κηφισίας 100, Αθήνα"},
-            {"school_phone", "2101234567"},
-            {"school_email", "info@alfa.gr"},
-            {"school_afm", "099999999"},
-            {"school_doy", "ΦΑΕ Αθηνών"},
-            {"school_owner", "ΙΩΑΝΝΗΣ ΙΔΙΟΚΤΗΤΗΣ"},
-            {"study_director", "ΜΑΡΙΑ ΔΙΕΥΘΥΝΤΡΙΑ"},
-            {"school_stamp_extra", "Σφραγίδα και υπογραφή"},
-            {"student",
-             {{"last_name", "ΠΑΠΑΔΟΠΟΥΛΟΣ"},
-              {"first_name", "ΓΕΩΡΓΙΟΣ"},
-              {"father_name", "ΝΙΚΟΛΑΟΣ"},
-              {"afm", "123456789"},
-              {"driving_licence_number", "ΑΒ 123456"},
-              {"expiry_date", "10/01/2025"}}}};
-}
+using rurez::bench::school_and_candidate;
 
 const char *const CATEGORIES[] = {"Β", "A1", "A2", "C", "D", "BE"};
 const char *const TRAINING[] = {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β",  "ΜΟΤΟ",          "ΜΟΤΟ", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C",

@@ -1,6 +1,7 @@
 // Writing the theory and practice workbooks of a typical three-program card
 // and of a stress project (6 programs of 60 rows). The counter "bytes" is the
 // size of the written file.
+#include "export_fixture.h"
 #include "records.h"
 #include "xlsx_sheets.h"
 
@@ -15,29 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using rurez::Json;
-
-Json school_and_candidate() {
-    return {{"version", 8},
-            {"school_name", "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ"},
-            {"school_licences", "1234/2001, 5678/2010"},
-            {"school_address", "Λεωφ. Κηφισίας 100, Αθήνα"},
-            {"school_phone", "2101234567"},
-            {"school_email", "info@alfa.gr"},
-            {"school_afm", "099999999"},
-            {"school_doy", "ΦΑΕ Αθηνών"},
-            {"school_owner", "ΙΩΑΝΝΗΣ ΙΔΙΟΚΤΗΤΗΣ"},
-            {"study_director", "ΜΑΡΙΑ ΔΙΕΥΘΥΝΤΡΙΑ"},
-            {"school_stamp_extra", "Σφραγίδα και υπογραφή"},
-            {"student",
-             {{"last_name", "ΠΑΠΑΔΟΠΟΥΛΟΣ"},
-              {"first_name", "ΓΕΩΡΓΙΟΣ"},
-              {"father_name", "ΝΙΚΟΛΑΟΣ"},
-              {"birth_date", "01/02/2000"},
-              {"identity_document", "ΑΚ 123456"},
-              {"afm", "123456789"},
-              {"created_at", "10/01/2024"},
-              {"document_code", "ΔΕΕ-2024-0001"}}}};
-}
+using rurez::bench::school_and_candidate;
 
 const char *const CATEGORIES[] = {"B", "A1", "A2", "C", "D", "BE"};
 
