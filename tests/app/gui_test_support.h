@@ -1,5 +1,6 @@
 // Small helpers shared by the widget tests: typing any text, turning the
-// wheel and picking from an open drop-down list as a user would.
+// wheel and picking from an open drop-down list as a user would, and finding
+// the dialog a window opened.
 #pragma once
 
 #include <QAbstractItemView>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QString>
 #include <QWheelEvent>
+#include <QWidget>
 #include <QtTest>
 
 namespace rurez::testing {
@@ -34,6 +36,18 @@ inline void wheel_over(QWidget *widget, int delta) {
     combo->view()->setCurrentIndex(combo->model()->index(index, 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);
     return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
+}
+
+// The visible dialog of that type among `parent`'s children, waited for up
+// to half a second; nothing if none shows.
+template <typename Dialog> Dialog *wait_for_dialog(const QWidget &parent) {
+    for (int i = 0; i < 50; ++i) {
+        for (Dialog *dialog : parent.findChildren<Dialog *>())
+            if (dialog->isVisible())
+                return dialog;
+        QTest::qWait(10);
+    }
+    return nullptr;
 }
 
 } // namespace rurez::testing

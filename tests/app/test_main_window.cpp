@@ -29,6 +29,7 @@
 using namespace rurez;
 using rurez::testing::pick_from_open_list;
 using rurez::testing::type_text;
+using rurez::testing::wait_for_dialog;
 using rurez::testing::wheel_over;
 
 namespace {
@@ -71,16 +72,6 @@ void choose_type(const OrvikLessonsApp &window, int index) {
 QColor colour_at_bottom_right(QWidget *widget) {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.width() - 3, image.height() - 3);
-}
-
-template <typename Dialog> Dialog *open_dialog(OrvikLessonsApp &window) {
-    for (int i = 0; i < 50; ++i) {
-        for (Dialog *dialog : window.findChildren<Dialog *>())
-            if (dialog->isVisible())
-                return dialog;
-        QTest::qWait(10);
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -203,7 +194,7 @@ private slots:
         OrvikLessonsApp window(startup("   "), &ui);
         window.show();
         QCOMPARE(ui.messages.size(), std::size_t{0}); // not before 250 ms
-        auto *dialog = open_dialog<SchoolSettingsDialog>(window);
+        auto *dialog = wait_for_dialog<SchoolSettingsDialog>(window);
         QVERIFY(dialog != nullptr);
         QCOMPARE(ui.messages.size(), std::size_t{1});
         QCOMPARE(ui.messages[0].title, std::string("Αρχική ρύθμιση"));
@@ -242,7 +233,7 @@ private slots:
         window.show();
         choose_type(window, 0);
         window.edit_instructors();
-        auto *dialog = open_dialog<InstructorDialog>(window);
+        auto *dialog = wait_for_dialog<InstructorDialog>(window);
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->windowTitle(), QString("Διδάσκοντες"));
         dialog->text_area()->setPlainText(" Κ1 / Νίκος \n\nΚ2 / Μαρία\nΚ1 / Νίκος\n");

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 using namespace rurez;
+using rurez::testing::wait_for_dialog;
 
 namespace {
 
@@ -102,16 +103,6 @@ QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *nam
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(0);
-}
-
-template <typename Dialog> Dialog *wait_for_dialog(const QWidget &parent) {
-    for (int i = 0; i < 50; ++i) {
-        for (Dialog *dialog : parent.findChildren<Dialog *>())
-            if (dialog->isVisible())
-                return dialog;
-        QTest::qWait(10);
-    }
-    return nullptr;
 }
 
 } // namespace
