@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -75,43 +74,7 @@ std::vector<std::string> category_values() {
     return {PRACTICE_CATEGORY_VALUES.begin(), PRACTICE_CATEGORY_VALUES.end()};
 }
 
-QPlainTextEdit *make_text_area(QWidget *parent, int lines) {
-    auto *area = new QPlainTextEdit(parent);
-    const QFont font = ui_font(10);
-    area->setFont(font);
-    area->setMinimumHeight(QFontMetrics(font).lineSpacing() * lines + 12);
-    return area;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- vehicles dialog
-
-VehicleDialog::VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save)
-    : QDialog(parent), on_save_(std::move(on_save)) {
-    setWindowTitle("Οχήματα");
-    resize(700, 470);
-    setModal(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 14);
-    layout->setSpacing(8);
-    auto *note = new QLabel(
-        "Ένα όχημα ανά γραμμή: ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ\nΠαράδειγμα: ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β", this);
-    note->setWordWrap(true);
-    note->setMaximumWidth(650);
-    layout->addWidget(note);
-    text_ = make_text_area(this, 18);
-    text_->setObjectName("vehicles_text");
-    text_->setPlainText(qstring_from_utf8(vehicles_text(vehicles)));
-    layout->addWidget(text_, 1);
-    layout->addSpacing(6);
-    layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
-}
-
-void VehicleDialog::save() {
-    if (on_save_(parse_vehicle_lines(text_area_utf8(text_))))
-        accept();
-}
 
 // ---------------------------------------------------------------- the window
 

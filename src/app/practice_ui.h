@@ -1,12 +1,11 @@
-// The practice window and the vehicles dialog. The window owns widgets only:
-// it renders a PracticeLessonsState and forwards every user action to it.
+// The practice window. It owns widgets only: it renders a
+// PracticeLessonsState and forwards every user action to it.
 #pragma once
 
 #include "practice_state.h"
 #include "records.h"
 #include "text_var.h"
 
-#include <QDialog>
 #include <QWidget>
 
 #include <array>
@@ -20,7 +19,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
@@ -29,24 +27,6 @@ class SmartTimeEntry;
 namespace rurez {
 
 class ScrollableFrame;
-
-// The list of vehicles, one "ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ" a line. It tidies the text
-// into entries and hands them to the save action of the practice window; it
-// closes only when that action has stored them.
-class VehicleDialog : public QDialog {
-    Q_OBJECT
-public:
-    using SaveAction = std::function<bool(const Json &)>;
-    VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save);
-    QPlainTextEdit *text_area() const { return text_; }
-
-public slots:
-    void save();
-
-private:
-    QPlainTextEdit *text_;
-    SaveAction on_save_;
-};
 
 // The second, non-modal window: the practice programs of the open card, one
 // shown at a time as a table of lesson rows.

@@ -85,6 +85,30 @@ void InstructorDialog::save() {
         accept();
 }
 
+VehicleDialog::VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save)
+    : QDialog(parent), on_save_(std::move(on_save)) {
+    setWindowTitle("Οχήματα");
+    resize(700, 470);
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 14);
+    layout->setSpacing(8);
+    layout->addWidget(make_note(
+        this, "Ένα όχημα ανά γραμμή: ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ\nΠαράδειγμα: ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+        650));
+    text_ = make_text_area(this, 18);
+    text_->setObjectName("vehicles_text");
+    text_->setPlainText(qstring_from_utf8(vehicles_text(vehicles)));
+    layout->addWidget(text_, 1);
+    layout->addSpacing(6);
+    layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
+}
+
+void VehicleDialog::save() {
+    if (on_save_(parse_vehicle_lines(text_area_utf8(text_))))
+        accept();
+}
+
 SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings,
                                            SaveAction on_save)
     : QDialog(parent), on_save_(std::move(on_save)) {

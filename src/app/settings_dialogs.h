@@ -1,4 +1,5 @@
-// The modal dialogs that edit the school's details and the instructors. Each
+// The modal dialogs that edit the school's details, the instructors and the
+// vehicles. Each
 // edits and tidies its values and hands them to the save action of the window
 // that opened it; it closes only when that action has stored them.
 #pragma once
@@ -21,6 +22,24 @@ class InstructorDialog : public QDialog {
 public:
     using SaveAction = std::function<bool(const std::vector<std::string> &)>;
     InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save);
+    QPlainTextEdit *text_area() const { return text_; }
+
+public slots:
+    void save();
+
+private:
+    QPlainTextEdit *text_;
+    SaveAction on_save_;
+};
+
+// The list of vehicles, one "ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ" a line. It tidies the text
+// into entries and hands them to the save action of the practice window; it
+// closes only when that action has stored them.
+class VehicleDialog : public QDialog {
+    Q_OBJECT
+public:
+    using SaveAction = std::function<bool(const Json &)>;
+    VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save);
     QPlainTextEdit *text_area() const { return text_; }
 
 public slots:

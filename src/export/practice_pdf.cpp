@@ -3,7 +3,7 @@
 #include "practice_pdf.h"
 
 #include "export_model.h"
-#include "pdf_drawing.h"
+#include "pdf_sections.h"
 #include "product_config.h"
 
 namespace rurez {

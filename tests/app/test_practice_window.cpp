@@ -5,6 +5,7 @@
 #include "gui_test_support.h"
 #include "practice_ui.h"
 #include "scrollable_frame.h"
+#include "settings_dialogs.h"
 #include "smart_time_entry.h"
 #include "storage.h"
 #include "style.h"

@@ -4,6 +4,7 @@
 #include "exporter.h"
 #include "pdf_reader.h"
 #include "pdf_drawing.h"
+#include "pdf_sections.h"
 #include "storage.h"
 #include "test_support.h"
 #include "unicode_text.h"

@@ -1,0 +1,165 @@
+#include "pdf_sections.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+namespace {
+
+constexpr double EPSILON = 1e-9;
+
+} // namespace
+
+double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+                        std::string_view protocol_label) {
+    const Json &project = program_project;
+    const Json empty = Json::object();
+    const auto student_it = project.find("student");
+    const Json &student =
+        student_it != project.end() && student_it->is_object() ? *student_it : empty;
+    constexpr double LEFT = PAGE_MARGIN;
+    constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
+
+    _draw_textbox(page, {LEFT, 15, RIGHT, 38}, safe_text_of(project, "school_name"), REGULAR_FONT,
+                  16, DARK_BLUE, Align::Centre, true);
+    _draw_textbox(page, {LEFT, 37, RIGHT, 51},
+                  "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
+                      safe_text_of(project, "school_licences"),
+                  REGULAR_FONT, 8.5, GREY, Align::Centre);
+    const std::string address = safe_text_of(project, "school_address");
+    const std::string phone = safe_text_of(project, "school_phone");
+    const std::string email = safe_text_of(project, "school_email");
+    const std::string phone_text = phone.empty() ? std::string() : "Τηλ: " + phone;
+    const std::string contacts = join_non_empty({address, phone_text, email}, " | ");
+    _draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY, Align::Centre);
+    page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
+    _draw_textbox(page, {LEFT, 69, RIGHT, 88}, title, REGULAR_FONT, 11.5, DARK_BLUE, Align::Centre,
+                  true);
+    _draw_textbox(page, {LEFT, 89, RIGHT, 102},
+                  "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
+                      safe_text_of(student, "first_name") +
+                      "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
+                      "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
+                  REGULAR_FONT, 8.2, BLACK, Align::Left, true);
+    _draw_textbox(page, {LEFT, 102, RIGHT, 116},
+                  std::string(protocol_label) + _protocol_summary(project) +
+                      "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
+                      "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
+                  REGULAR_FONT, 8.0, BLACK);
+    return TABLE_TOP;
+}
+
+double draw_table_header(PdfPage &page, double y, const TableLayout &table) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TableColumn &column = table.columns[i];
+        const PdfRect cell{column.x, y, column.x + column.width, y + HEADING_ROW_HEIGHT};
+        page.draw_rect(cell, DARK_BLUE, DARK_BLUE, 0.7);
+        _draw_textbox(page, cell.inset(3, 4, 3, 3), table.headings[i], REGULAR_FONT,
+                      table.heading_size, WHITE, Align::Centre, true);
+    }
+    return y + HEADING_ROW_HEIGHT;
+}
+
+double table_row_height(const PdfFont &font, const std::vector<std::string> &cells,
+                        const TableLayout &table) {
+    std::size_t most = 1;
+    for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+        const double width = std::max(table.columns[i].width - 8, 10.0);
+        most = std::max(most, _wrap_text(font, cells[i], width, table.cell_size).size());
+    }
+    const double height = table.height_per_line * static_cast<double>(most) + 8;
+    return std::clamp(height, table.min_row_height, table.max_row_height);
+}
+
+double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &cells,
+                      const TableLayout &table, double height, std::size_t index) {
+    const PdfColor fill = index % 2 == 0 ? ZEBRA_FILL : WHITE;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TableColumn &column = table.columns[i];
+        const PdfRect cell{column.x, y, column.x + column.width, y + height};
+        page.draw_rect(cell, fill, CELL_BORDER, 0.55);
+        if (i < cells.size())
+            _draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT, table.cell_size,
+                          CELL_TEXT, column.align);
+    }
+    return y + height;
+}
+
+PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
+                            const std::function<void(PdfPage &)> &draw_header,
+                            const std::vector<std::vector<std::string>> &rows) {
+    auto new_page = [&]() -> PdfPage & {
+        PdfPage &page = document.new_page();
+        draw_header(page);
+        draw_table_header(page, TABLE_TOP, table);
+        return page;
+    };
+    PdfPage *page = &new_page();
+    double y = ROWS_TOP;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const double height = table_row_height(document.regular(), rows[index], table);
+        if (y + height > ROWS_BOTTOM + EPSILON) {
+            page = &new_page();
+            y = ROWS_TOP;
+        }
+        y = draw_table_row(*page, y, rows[index], table, height, index);
+    }
+    return *page;
+}
+
+void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts) {
+    // From the left margin to 14 points short of the signature block.
+    page.draw_rect(
+        {PAGE_MARGIN, PAGE_HEIGHT - 126, PAGE_WIDTH - PAGE_MARGIN - 360 - 14, PAGE_HEIGHT - 26},
+        PALE_BLUE, DARK_BLUE, 1.0);
+    for (const BoxText &text : texts)
+        _draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour, Align::Left,
+                      text.bold);
+}
+
+void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
+    constexpr double W = PAGE_WIDTH;
+    constexpr double H = PAGE_HEIGHT;
+    const SignatureDetails signature = _signature_details(project, type);
+    _draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
+                  DARK_BLUE, Align::Centre, true);
+    if (!signature.person.empty())
+        _draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT, 8.5,
+                      BLACK, Align::Centre);
+    const PdfRect frame{W - 384, H - 90, W - 24, H - 26};
+    page.stroke_rect(frame, DARK_BLUE, 1.0);
+    const std::vector<std::string> lines = _stamp_lines(project);
+    std::string stamp;
+    for (const std::string &line : lines) {
+        if (!stamp.empty())
+            stamp += '\n';
+        stamp += line;
+    }
+    if (stamp.empty())
+        stamp = "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ";
+    _draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE, Align::Centre,
+                  true);
+}
+
+void write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout &table,
+                         std::string_view protocol_label, DocumentType signer,
+                         const std::vector<PdfSection> &sections, const PdfInfo &info,
+                         const std::vector<FontFiles> &font_candidates) {
+    PdfDocument document(_find_system_fonts(font_candidates));
+    for (const PdfSection &section : sections) {
+        PdfPage &last = draw_table_section(
+            document, table,
+            [&](PdfPage &page) {
+                draw_page_header(page, section.project, section.title, protocol_label);
+            },
+            section.rows);
+        draw_summary_box(last, section.summary);
+        _draw_signature_stamp(last, section.project, signer);
+    }
+    document.draw_footers(now);
+    document.save(path, info, now);
+}
+
+} // namespace rurez

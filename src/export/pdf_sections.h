@@ -1,0 +1,88 @@
+// The parts of a program's section that both PDFs draw with the page
+// machinery: the page header, lesson tables that break across pages with the
+// zebra fill carried over, the summary box, the signature and stamp block, and
+// the whole sectioned document.
+#pragma once
+
+#include "pdf_drawing.h"
+
+namespace rurez {
+
+// The school and candidate lines at the top of every page of a section, from
+// its per-program project; `title` is the document's own line, and
+// `protocol_label` leads the protocol line. Returns TABLE_TOP.
+double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+                        std::string_view protocol_label);
+
+struct TableColumn {
+    double x;
+    double width;
+    Align align;
+};
+
+// A lesson table: its seven columns and headings, its text sizes and how its
+// rows grow with their longest cell.
+struct TableLayout {
+    std::vector<TableColumn> columns;
+    std::vector<std::string_view> headings;
+    double heading_size;
+    double cell_size;
+    double height_per_line; // a row is this × its most wrapped cell's line count + 8
+    double min_row_height;
+    double max_row_height;
+};
+
+// Dark blue heading cells from y to y + 32; returns y + 32.
+double draw_table_header(PdfPage &page, double y, const TableLayout &table);
+
+double table_row_height(const PdfFont &font, const std::vector<std::string> &cells,
+                        const TableLayout &table);
+
+// The zebra fill on even indexes, white on odd ones; returns y + height.
+double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &cells,
+                      const TableLayout &table, double height, std::size_t index);
+
+// One program's pages: a new page with `draw_header` and the heading row, then
+// the rows in order, a row that would pass ROWS_BOTTOM opening the next page
+// (the row index, and so the zebra fill, runs on across pages). Returns the
+// last page, where the summary and signature block go.
+PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
+                            const std::function<void(PdfPage &)> &draw_header,
+                            const std::vector<std::vector<std::string>> &rows);
+
+// One text of the summary box.
+struct BoxText {
+    std::string text;
+    PdfRect rect;
+    double size;
+    bool bold;
+    PdfColor colour;
+};
+
+// The pale blue box at the bottom left of a section's last page, with its texts.
+void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts);
+
+// One program's section of a document, ready to draw.
+struct PdfSection {
+    Json project;      // the per-program project: header, signature and stamp
+    std::string title; // the header's title line
+    std::vector<std::vector<std::string>> rows;
+    std::vector<BoxText> summary;
+};
+
+// The whole document, the way both PDFs are built: the fonts are found first
+// among `font_candidates` (a missing font ends it before anything is written), then each section
+// starts on a new page, its last page closes with the summary box and the
+// signature block of `signer`; footers go on last, and the file is saved.
+void write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now,
+                         const TableLayout &table, std::string_view protocol_label,
+                         DocumentType signer, const std::vector<PdfSection> &sections,
+                         const PdfInfo &info, const std::vector<FontFiles> &font_candidates);
+
+// The signature title, the person under it when there is one, and the stamp
+// frame with the school's stamp lines (or "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"), at the
+// bottom right of a section's last page.
+void _draw_signature_stamp(PdfPage &page, const Json &project,
+                           DocumentType type = DocumentType::Theory);
+
+} // namespace rurez
