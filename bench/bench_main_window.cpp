@@ -4,12 +4,10 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "storage.h"
-#include "style.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -135,13 +133,3 @@ void BM_FirstSixtyRows(benchmark::State &state) {
 BENCHMARK(BM_FirstSixtyRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    rurez::_configure_style(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

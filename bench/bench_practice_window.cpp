@@ -5,13 +5,11 @@
 #include "dates.h"
 #include "practice_ui.h"
 #include "storage.h"
-#include "style.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -79,38 +77,34 @@ rurez::PracticeLessonsWindow *practice_of(const rurez::OrvikLessonsApp &window) 
     return nullptr;
 }
 
-// "Πρακτικά μαθήματα" until the window is laid out and painted: the programs
-// built, the window made, the first rows of its hundred drawn.
-void BM_OpenPracticeWindow(benchmark::State &state) {
-    rurez::ScriptedUserPort ui;
-    auto window = three_programs(ui);
-    for (auto _ : state) {
-        window->state().open_practice_lessons();
-        // Layout and painting are posted events; the rest of the rows wait for an idle moment.
-        QCoreApplication::sendPostedEvents();
-        state.PauseTiming();
-        if (practice_of(*window)->table_complete())
-            state.SkipWithError("every row was built before the first paint");
-        close_practice(*window);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_OpenPracticeWindow)->Unit(benchmark::kMillisecond);
-
-// The same, until every one of the hundred rows has its widgets.
-void BM_OpenPracticeWindowAllRows(benchmark::State &state) {
+// "Πρακτικά μαθήματα" on three programs of a hundred rows, timed until the
+// window is laid out and painted with its first rows, or until every row has
+// its widgets (the rest come in batches while the window is idle).
+void open_practice_window(benchmark::State &state, bool every_row) {
     rurez::ScriptedUserPort ui;
     auto window = three_programs(ui);
     for (auto _ : state) {
         window->state().open_practice_lessons();
         rurez::PracticeLessonsWindow *practice = practice_of(*window);
-        while (!practice->table_complete())
+        // Layout and painting are posted events.
+        QCoreApplication::sendPostedEvents();
+        while (every_row && !practice->table_complete())
             QApplication::processEvents();
-        QApplication::processEvents();
         state.PauseTiming();
+        if (!every_row && practice->table_complete())
+            state.SkipWithError("every row was built before the first paint");
         close_practice(*window);
         state.ResumeTiming();
     }
+}
+
+void BM_OpenPracticeWindow(benchmark::State &state) {
+    open_practice_window(state, false);
+}
+BENCHMARK(BM_OpenPracticeWindow)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPracticeWindowAllRows(benchmark::State &state) {
+    open_practice_window(state, true);
 }
 BENCHMARK(BM_OpenPracticeWindowAllRows)->Unit(benchmark::kMillisecond);
 
@@ -132,13 +126,3 @@ void BM_SwitchToHundredRowProgram(benchmark::State &state) {
 BENCHMARK(BM_SwitchToHundredRowProgram)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    rurez::_configure_style(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
