@@ -532,7 +532,8 @@ void PracticeLessonsWindow::row_added(PracticeRow &row) {
         materialise_next_row();
         return;
     }
-    idle_build_->start();
+    if (!idle_build_->isActive())
+        idle_build_->start();
 }
 
 void PracticeLessonsWindow::build_waiting_rows() {
