@@ -62,51 +62,53 @@ QWidget *make_dialog_buttons(QDialog *dialog, std::function<void()> on_save) {
     return row;
 }
 
-InstructorDialog::InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save)
-    : QDialog(parent), on_save_(std::move(on_save)) {
-    setWindowTitle("Διδάσκοντες");
-    resize(620, 430);
+LineListDialog::LineListDialog(QWidget *parent, const Look &look, const std::string &text)
+    : QDialog(parent) {
+    setWindowTitle(look.title);
+    resize(look.size);
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 14);
     layout->setSpacing(8);
-    layout->addWidget(make_note(
-        this, "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση",
-        570));
-    text_ = make_text_area(this, 17);
-    text_->setPlainText(qstring_from_utf8(instructors_text(instructors)));
+    layout->addWidget(make_note(this, look.note, look.note_width));
+    text_ = make_text_area(this, look.lines);
+    text_->setPlainText(qstring_from_utf8(text));
     layout->addWidget(text_, 1);
     layout->addSpacing(6);
     layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
 }
 
-void InstructorDialog::save() {
-    if (on_save_(parse_instructor_lines(text_area_utf8(text_))))
+void LineListDialog::save() {
+    if (store(text_area_utf8(text_)))
         accept();
+}
+
+InstructorDialog::InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save)
+    : LineListDialog(parent,
+                     {"Διδάσκοντες", QSize(620, 430),
+                      "Ένας διδάσκων ανά γραμμή. Προτεινόμενη μορφή: ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / "
+                      "Ασφάλιση",
+                      570, 17},
+                     instructors_text(instructors)),
+      on_save_(std::move(on_save)) {}
+
+bool InstructorDialog::store(const std::string &text) {
+    return on_save_(parse_instructor_lines(text));
 }
 
 VehicleDialog::VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save)
-    : QDialog(parent), on_save_(std::move(on_save)) {
-    setWindowTitle("Οχήματα");
-    resize(700, 470);
-    setModal(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 14);
-    layout->setSpacing(8);
-    layout->addWidget(make_note(
-        this, "Ένα όχημα ανά γραμμή: ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ\nΠαράδειγμα: ΙΡΧ-1234 | ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
-        650));
-    text_ = make_text_area(this, 18);
-    text_->setObjectName("vehicles_text");
-    text_->setPlainText(qstring_from_utf8(vehicles_text(vehicles)));
-    layout->addWidget(text_, 1);
-    layout->addSpacing(6);
-    layout->addWidget(make_dialog_buttons(this, [this] { save(); }));
+    : LineListDialog(parent,
+                     {"Οχήματα", QSize(700, 470),
+                      "Ένα όχημα ανά γραμμή: ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ\nΠαράδειγμα: ΙΡΧ-1234 | "
+                      "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+                      650, 18},
+                     vehicles_text(vehicles)),
+      on_save_(std::move(on_save)) {
+    text_area()->setObjectName("vehicles_text");
 }
 
-void VehicleDialog::save() {
-    if (on_save_(parse_vehicle_lines(text_area_utf8(text_))))
-        accept();
+bool VehicleDialog::store(const std::string &text) {
+    return on_save_(parse_vehicle_lines(text));
 }
 
 SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings,

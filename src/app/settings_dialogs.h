@@ -7,6 +7,7 @@
 #include "records.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 #include <string>
@@ -17,36 +18,54 @@ class QPlainTextEdit;
 
 namespace rurez {
 
-class InstructorDialog : public QDialog {
+// A list edited as text, one entry a line: a note above, the text below, and
+// Αποθήκευση / Ακύρωση. `save` tidies the text into entries and hands them to
+// the subclass's save action; the dialog closes only when that has stored them.
+class LineListDialog : public QDialog {
+    Q_OBJECT
+public:
+    QPlainTextEdit *text_area() const { return text_; }
+
+public slots:
+    void save();
+
+protected:
+    struct Look {
+        const char *title;
+        QSize size;
+        const char *note;
+        int note_width;
+        int lines;
+    };
+    LineListDialog(QWidget *parent, const Look &look, const std::string &text);
+    // Stores what the text says; false keeps the dialog open.
+    virtual bool store(const std::string &text) = 0;
+
+private:
+    QPlainTextEdit *text_;
+};
+
+// The instructors, "ΚΩΔΙΚΟΣ / Ονοματεπώνυμο / Ασφάλιση" a line.
+class InstructorDialog : public LineListDialog {
     Q_OBJECT
 public:
     using SaveAction = std::function<bool(const std::vector<std::string> &)>;
     InstructorDialog(QWidget *parent, const Json &instructors, SaveAction on_save);
-    QPlainTextEdit *text_area() const { return text_; }
-
-public slots:
-    void save();
 
 private:
-    QPlainTextEdit *text_;
+    bool store(const std::string &text) override;
     SaveAction on_save_;
 };
 
-// The list of vehicles, one "ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ" a line. It tidies the text
-// into entries and hands them to the save action of the practice window; it
-// closes only when that action has stored them.
-class VehicleDialog : public QDialog {
+// The practice window's vehicles, "ΠΙΝΑΚΙΔΑ | ΚΑΤΗΓΟΡΙΑ" a line.
+class VehicleDialog : public LineListDialog {
     Q_OBJECT
 public:
     using SaveAction = std::function<bool(const Json &)>;
     VehicleDialog(QWidget *parent, const Json &vehicles, SaveAction on_save);
-    QPlainTextEdit *text_area() const { return text_; }
-
-public slots:
-    void save();
 
 private:
-    QPlainTextEdit *text_;
+    bool store(const std::string &text) override;
     SaveAction on_save_;
 };
 
