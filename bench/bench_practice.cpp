@@ -3,6 +3,7 @@
 // the window holds it. Every row shares one vehicle and instructor and two
 // rows share each day, so the pairwise overlap rule compares real pairs.
 #include "main_state.h"
+#include "practice_rules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +58,43 @@ void BM_PracticeRefresh(benchmark::State &bench) {
     bench.SetLabel(state.validation_var.get());
 }
 BENCHMARK(BM_PracticeRefresh)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The n-th of as many distinct days as are asked for.
+std::string distinct_day(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", 1 + n % 28, 1 + (n / 28) % 12,
+                  2025 + n / 336);
+    return buffer;
+}
+
+// The strict check over `count` flattened lessons of two protocols: every
+// lesson a copy of one (a hostile file), or three lessons a day over many days.
+void BM_ValidateLessons(benchmark::State &bench) {
+    const bool copies = bench.range(1) == 1;
+    Json flat = Json::array();
+    for (int n = 0; n < bench.range(0); ++n) {
+        const int slot = copies ? 0 : n % 3;
+        const char *starts[] = {"08:00", "09:00", "10:00"};
+        const char *ends[] = {"08:45", "09:45", "10:45"};
+        flat.push_back({{"date", copies ? std::string("05/03/2025") : distinct_day(n / 3)},
+                        {"vehicle", "ΙΡΧ-1"},
+                        {"category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+                        {"instructor", "Κ1"},
+                        {"teaching_hours", "1"},
+                        {"start", starts[slot]},
+                        {"end", ends[slot]},
+                        {"protocol_number", n % 2 ? "2/2025" : "1/2025"},
+                        {"requested_category", n % 2 ? "A1" : "B"}});
+    }
+    const Json student = {{"issue_date", "01/01/2025"}};
+    std::size_t messages = 0;
+    for (auto _ : bench)
+        messages = rurez::validate_practice(flat, student, Json::array()).size();
+    bench.SetLabel(std::to_string(messages) + " messages");
+}
+BENCHMARK(BM_ValidateLessons)
+    ->ArgsProduct({{6000, 100000}, {0, 1}})
+    ->ArgNames({"lessons", "copies"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

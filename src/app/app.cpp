@@ -287,7 +287,7 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
     category_combo->setMinimumWidth(char_width(category_combo, 34));
     bind(category_combo, state_->category_var);
     connect(category_combo, &QComboBox::activated, this,
-            [this](int) { state_->rebuild_lessons(); });
+            [this](int) { state_->on_training_type_chosen(); });
     grid->addWidget(category_combo, 1, 1);
 
     grid->addWidget(styled_label("Διδάσκων:", box), 1, 2);
@@ -302,7 +302,7 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
 
     auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);
     rebuild->setObjectName("rebuild_lessons");
-    connect(rebuild, &QPushButton::clicked, this, [this] { state_->rebuild_lessons(); });
+    connect(rebuild, &QPushButton::clicked, this, [this] { state_->rebuild_lessons_action(); });
     grid->addWidget(rebuild, 1, 4);
     return box;
 }

@@ -84,6 +84,28 @@ UnsavedChoice QtUserPort::ask_save_discard_cancel(const std::string &title,
     return UnsavedChoice::Cancel;
 }
 
+std::size_t QtUserPort::ask_choice(const std::string &title, const std::string &text,
+                                   const std::vector<std::string> &buttons,
+                                   std::size_t default_button) {
+    QMessageBox box(QMessageBox::Warning, qstring_from_utf8(title), qstring_from_utf8(text),
+                    QMessageBox::NoButton, parent_);
+    std::vector<QPushButton *> pressed;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        pressed.push_back(box.addButton(qstring_from_utf8(buttons[i]),
+                                        i + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                                : QMessageBox::AcceptRole));
+    const std::size_t cancel = buttons.empty() ? 0 : buttons.size() - 1;
+    if (!pressed.empty()) {
+        box.setDefaultButton(pressed[std::min(default_button, pressed.size() - 1)]);
+        box.setEscapeButton(pressed.back());
+    }
+    box.exec();
+    for (std::size_t i = 0; i < pressed.size(); ++i)
+        if (box.clickedButton() == pressed[i])
+            return i;
+    return cancel;
+}
+
 void QtUserPort::show_info(const std::string &title, const std::string &text) {
     show_message(parent_, QMessageBox::Information, title, text);
 }

@@ -15,6 +15,9 @@ public:
     bool ask_yes_no(const std::string &title, const std::string &text) override;
     UnsavedChoice ask_save_discard_cancel(const std::string &title,
                                           const std::string &text) override;
+    std::size_t ask_choice(const std::string &title, const std::string &text,
+                           const std::vector<std::string> &buttons,
+                           std::size_t default_button) override;
     void show_info(const std::string &title, const std::string &text) override;
     void show_warning(const std::string &title, const std::string &text) override;
     void show_error(const std::string &title, const std::string &text) override;

@@ -52,6 +52,31 @@ constexpr const char *kUsageText =
     "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
     "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
 
+// Text from a card or a project, made harmless for a terminal: a control
+// character (an escape sequence's start, a bell, a NUL) is written as its
+// code, "\x1B" or "\u0085"; line breaks and tabs stay.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char code[8];
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
+            out += code;
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 int usage(std::ostream &out, int code) {
     out << kUsageText;
     return code;
@@ -70,7 +95,7 @@ int read_command(const std::vector<std::string_view> &args) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kRefused;
     } catch (const rurez::OrvikReadError &e) {
-        std::cerr << e.what() << '\n';
+        std::cerr << printable(e.what()) << '\n';
         return kRefused;
     }
 }
@@ -79,7 +104,7 @@ int read_command(const std::vector<std::string_view> &args) {
 void print_messages(const rurez::ScriptedUserPort &ui) {
     for (const rurez::ScriptedUserPort::Message &message : ui.messages)
         if (message.kind != "question")
-            std::cerr << message.text << '\n';
+            std::cerr << printable(message.text) << '\n';
 }
 
 // A state object as the window makes it: the settings and the catalogue as
@@ -90,11 +115,11 @@ std::unique_ptr<rurez::OrvikLessonsState> new_state(rurez::ScriptedUserPort &ui)
     try {
         data = rurez::load_startup_data();
     } catch (const rurez::CatalogueError &e) {
-        std::cerr << e.what() << '\n';
+        std::cerr << printable(e.what()) << '\n';
         return nullptr;
     }
     if (!data.settings_warning.empty())
-        std::cerr << data.settings_warning << '\n';
+        std::cerr << printable(data.settings_warning) << '\n';
     auto state = std::make_unique<rurez::OrvikLessonsState>(ui, std::move(data.settings),
                                                             std::move(data.categories));
     state->install_blank_program();
@@ -219,7 +244,7 @@ int export_command(const std::vector<std::string_view> &args) {
         const std::vector<std::string> messages = export_check(*state, kind->id);
         if (!messages.empty()) {
             for (const std::string &message : messages)
-                std::cerr << "• " << message << '\n';
+                std::cerr << "• " << printable(message) << '\n';
             return kRefused;
         }
     }
@@ -228,10 +253,10 @@ int export_command(const std::vector<std::string_view> &args) {
     try {
         written = kind->write(rurez::path_from_utf8(positional[2]), project);
     } catch (const std::exception &e) {
-        std::cerr << kind->lead_in << rurez::error_text(e) << '\n';
+        std::cerr << kind->lead_in << printable(rurez::error_text(e)) << '\n';
         return kProjectFailed;
     }
-    std::cout << rurez::path_to_utf8(written) << '\n';
+    std::cout << printable(rurez::path_to_utf8(written)) << '\n';
     return std::cout.flush() ? 0 : kRefused;
 }
 
@@ -286,7 +311,7 @@ int main(int argc, char **argv) {
         if (command == "export")
             return export_command(rest);
     } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
+        std::cerr << printable(e.what()) << '\n';
         return kRefused;
     }
     return usage(std::cerr, kUsage);

@@ -43,7 +43,7 @@ std::string reason(const std::error_code &code) {
 
 std::string error_text(const std::exception &error) {
     if (const auto *fs_error = dynamic_cast<const std::filesystem::filesystem_error *>(&error)) {
-        if (dynamic_cast<const FileNotFoundError *>(&error))
+        if (dynamic_cast<const FileMessageError *>(&error))
             return error.what();
         std::string text = reason(fs_error->code());
         if (!fs_error->path1().empty())

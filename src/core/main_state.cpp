@@ -95,6 +95,7 @@ void OrvikLessonsState::clear_all() {
     category_var.set("");
     default_instructor_var.set("");
     current_project_path.reset();
+    project_file_stamp_.reset();
     practice_lessons_data = Json::array();
     practice_programs_data = Json::array();
     discard_practice_window();
@@ -115,9 +116,15 @@ void OrvikLessonsState::toggle_theory_help() {
 void OrvikLessonsState::open_practice_lessons() {
     _save_current_program_state();
     // An open window is only raised: its programs are built once per window.
-    if (!practice_window)
+    if (!practice_window) {
+        // The window keeps older or partial practice records in their full
+        // form; that rewrite is no edit, so a project without one stays saved.
+        const bool saved = !has_unsaved_changes();
         practice_window = std::make_unique<PracticeLessonsState>(*this, practice_programs_data,
                                                                  practice_lessons_data);
+        if (saved)
+            saved_snapshot_ = project_snapshot().dump();
+    }
     view().show_practice_window();
 }
 
@@ -140,7 +147,25 @@ void OrvikLessonsState::discard_practice_window() {
 
 // ---------------------------------------------------------------- settings
 
-std::optional<std::string> OrvikLessonsState::write_settings() {
+std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed) {
+    // Another running copy may have saved since this one read the file: the
+    // action's own members go over what the file holds now, and the rest is
+    // taken from there, so neither copy writes back the other's older lists.
+    Json merged = load_settings_if_readable().value_or(settings);
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        merged[it.key()] = it.value();
+    const bool instructors_changed =
+        merged["instructors"] != settings["instructors"] || changed.contains("instructors");
+    const bool vehicles_changed =
+        merged["vehicles"] != settings["vehicles"] || changed.contains("vehicles");
+    settings = std::move(merged);
+    if (instructors_changed) {
+        view().instructor_choices_changed();
+        if (practice_window)
+            practice_window->refresh_instructors();
+    }
+    if (vehicles_changed && practice_window)
+        practice_window->refresh_vehicles();
     try {
         std::optional<std::filesystem::path> kept = save_settings(settings);
         if (!kept)
@@ -157,13 +182,10 @@ std::optional<std::string> OrvikLessonsState::write_settings() {
 }
 
 bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) {
-    settings["instructors"] = Json::array();
+    Json changed = {{"instructors", Json::array()}};
     for (const auto &name : list)
-        settings["instructors"].push_back(name);
-    std::optional<std::string> written = write_settings();
-    view().instructor_choices_changed();
-    if (practice_window)
-        practice_window->refresh_instructors();
+        changed["instructors"].push_back(name);
+    std::optional<std::string> written = write_settings(changed);
     if (written)
         status_var.set("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();
@@ -174,20 +196,17 @@ bool OrvikLessonsState::_save_school_settings(const Json &values) {
         ui_.show_warning("Ρυθμίσεις σχολής", SCHOOL_NAME_REQUIRED);
         return false;
     }
-    for (auto it = values.begin(); it != values.end(); ++it)
-        settings[it.key()] = it.value();
-    std::optional<std::string> written = write_settings();
+    std::optional<std::string> written =
+        write_settings(values.is_object() ? values : Json::object());
     if (written)
         status_var.set("Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά." + *written);
     return written.has_value();
 }
 
 bool OrvikLessonsState::_save_vehicles(const Json &vehicles) {
-    settings["vehicles"] = vehicles.is_array() ? vehicles : Json::array();
-    std::optional<std::string> written = write_settings();
     // The lists change even when the file could not be written: memory holds the new ones.
-    if (practice_window)
-        practice_window->refresh_vehicles();
+    std::optional<std::string> written =
+        write_settings({{"vehicles", vehicles.is_array() ? vehicles : Json::array()}});
     if (written)
         status_var.set("Η λίστα οχημάτων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();

@@ -10,6 +10,7 @@
 #include "export_port.h"
 #include "practice_state.h"
 #include "records.h"
+#include "storage.h"
 #include "text_var.h"
 #include "user_port.h"
 
@@ -225,6 +226,12 @@ public:
 
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());
+    // A training type picked from its list: the rows anew for it, after a
+    // question when typed dates or times would go (answered no, the type the
+    // rows were built for comes back); the same type again changes nothing.
+    void on_training_type_chosen();
+    // "Δημιουργία / ανανέωση γραμμών": the rows anew, after the same question.
+    void rebuild_lessons_action();
     // The kind of the n-th lesson day for the current training type.
     std::string _kind_for_day(int day) const;
     void recalculate_kinds_by_date();
@@ -247,15 +254,19 @@ public:
     std::vector<LessonRow *> rows_of_day(const CivilDate &day) const;
 
 private:
-    // Nothing when the file could not be written (the user was told); otherwise
-    // the sentence naming a copy kept of an unreadable old file, or "".
-    std::optional<std::string> write_settings();
+    // Writes the `changed` members over the settings file as it is now, and
+    // takes the result as the settings. Nothing when the file could not be
+    // written (the user was told); otherwise the sentence naming a copy kept
+    // of an unreadable old file, or "".
+    std::optional<std::string> write_settings(const Json &changed);
     // The table's rows go back to a pool and come out again, so that a rebuild
     // of the table refills the window's widgets instead of making new ones.
     void release_rows();
     LessonRow &take_row();
     // A row of the current table (not one resting in the pool).
     bool is_active(const LessonRow &row) const;
+    // True when no row holds a typed date or time, or the user agreed to lose them.
+    bool confirm_rows_replaced();
     // What "unsaved" compares: the project's own content, without the school's
     // settings and without writing anything back.
     Json project_snapshot() const;
@@ -268,7 +279,10 @@ private:
     MainView null_view_;
     std::uint64_t next_row_serial_ = 1;
     std::vector<std::unique_ptr<LessonRow>> spare_rows_;
+    std::string rows_category_; // the training type the current rows were built for
     std::string saved_snapshot_;
+    // What the bound project file held when this state last read or wrote it.
+    std::optional<FileStamp> project_file_stamp_;
 };
 
 } // namespace rurez

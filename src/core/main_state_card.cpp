@@ -103,6 +103,7 @@ void OrvikLessonsState::open_pdf() {
     _update_multi_category_indicator();
 
     current_project_path.reset();
+    project_file_stamp_.reset();
     practice_lessons_data = Json::array();
     practice_programs_data = Json::array();
     discard_practice_window();

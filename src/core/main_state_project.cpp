@@ -87,19 +87,36 @@ bool OrvikLessonsState::save_project_action() {
         return false;
     }
     std::optional<fs::path> path = current_project_path;
+    if (path && project_file_stamp_ && file_changed_since(*path, *project_file_stamp_)) {
+        // Another program, or the same project open on another computer, wrote
+        // the file since we read it: its work must not go without a word.
+        const std::size_t choice = ui_.ask_choice(
+            "Αποθήκευση έργου",
+            "Το αρχείο «" + path_to_utf8(path->filename()) +
+                "» άλλαξε στον δίσκο μετά το άνοιγμα ή την τελευταία αποθήκευσή του εδώ (από άλλο "
+                "πρόγραμμα ή άλλον υπολογιστή). Αν το αντικαταστήσετε, οι αλλαγές εκείνες θα "
+                "χαθούν.",
+            {"Αντικατάσταση", "Αποθήκευση ως…", "Άκυρο"}, 1);
+        if (choice == 1)
+            path.reset();
+        else if (choice != 0)
+            return false;
+    }
     if (!path) {
         path = ui_.ask_save_file("Αποθήκευση έργου", _suggested_filename("orvik.json"),
                                  PROJECT_FILE_TYPES);
         if (!path)
             return false;
     }
+    FileStamp stamp;
     try {
-        save_project(*path, collect_project());
+        save_project(*path, collect_project(), &stamp);
     } catch (const std::exception &error) {
         ui_.show_error("Αποθήκευση", error_text(error));
         return false;
     }
     current_project_path = *path;
+    project_file_stamp_ = stamp;
     mark_saved();
     status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(*path));
     return true;
@@ -115,8 +132,9 @@ void OrvikLessonsState::load_project_action() {
 
 bool OrvikLessonsState::open_project_file(const fs::path &path) {
     OpenedProject opened;
+    FileStamp stamp;
     try {
-        opened = read_project_document(load_project(path));
+        opened = read_project_document(load_project(path, &stamp));
     } catch (const std::exception &error) {
         ui_.show_error("Άνοιγμα έργου", "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
         return false;
@@ -137,6 +155,7 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
     practice_lessons_data = std::move(opened.practice_lessons);
     discard_practice_window();
     current_project_path = path;
+    project_file_stamp_ = stamp;
     mark_saved();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));

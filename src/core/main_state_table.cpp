@@ -6,12 +6,14 @@
 #include "dates.h"
 #include "training_types.h"
 
+#include <algorithm>
 #include <set>
 
 namespace rurez {
 
 void OrvikLessonsState::_draw_empty_table() {
     release_rows();
+    rows_category_.clear();
     view().lesson_table_rebuilt(true);
     update_total_hours();
 }
@@ -56,6 +58,7 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
         return;
     }
     release_rows();
+    rows_category_ = category;
     std::string instructor = trim(default_instructor_var.get());
     std::vector<Json> items = catalogue_items(categories, category);
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -83,6 +86,32 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
     update_total_hours();
     status_var.set("Δημιουργήθηκαν " + std::to_string(rows.size()) + " γραμμές για: " + category +
                    ".");
+}
+
+bool OrvikLessonsState::confirm_rows_replaced() {
+    const bool typed = std::any_of(rows.begin(), rows.end(), [](const auto &row) {
+        return !trim(row->date.get()).empty() || !trim(row->start.get()).empty() ||
+               !trim(row->end.get()).empty();
+    });
+    return !typed ||
+           ui_.ask_yes_no("Δημιουργία / ανανέωση γραμμών",
+                          "Ο πίνακας έχει ήδη ημερομηνίες ή ώρες, που θα χαθούν αν δημιουργηθούν "
+                          "ξανά οι γραμμές. Να δημιουργηθούν ξανά;");
+}
+
+void OrvikLessonsState::on_training_type_chosen() {
+    if (!rows.empty() && trim(category_var.get()) == rows_category_)
+        return;
+    if (!confirm_rows_replaced()) {
+        category_var.set(rows_category_);
+        return;
+    }
+    rebuild_lessons();
+}
+
+void OrvikLessonsState::rebuild_lessons_action() {
+    if (confirm_rows_replaced())
+        rebuild_lessons();
 }
 
 std::string OrvikLessonsState::_kind_for_day(int day) const {

@@ -5,7 +5,10 @@
 #include "unicode_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,10 +38,13 @@ Json lessons_copy(const Json &lessons) {
     return list;
 }
 
+// to_chars, unlike printf, ignores the process locale, which Qt sets from the
+// system: under a Greek locale printf writes a decimal comma.
 std::string two_decimals(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
 }
 
 // The program key a flat lesson's category is compared with.
@@ -91,6 +97,83 @@ private:
     std::vector<std::string> list_;
     std::unordered_set<std::string> seen_;
 };
+
+// Two different cars with two different instructors may drive at once.
+bool drive_apart(const Accepted &a, const Accepted &b) {
+    return !a.vehicle.empty() && !b.vehicle.empty() && a.vehicle != b.vehicle &&
+           !a.instructor.empty() && !b.instructor.empty() && a.instructor != b.instructor;
+}
+
+// Lessons alike in everything an overlap message or its test reads.
+struct LessonClass {
+    std::vector<std::size_t> members; // positions in `accepted`, ascending
+};
+
+struct OverlapPair {
+    std::size_t first, second; // positions in `accepted`, first < second
+};
+
+// The overlap message of a pair names the first lesson's date text and label
+// and the second's label, so of all pairs that give one message only the
+// first in (first, second) order decides where it stands. Alike lessons are
+// taken as one class, and of each pair of overlapping classes only the
+// earliest pair either way is kept; so many copies of one lesson cost no more
+// than one. The pairs come back in (first, second) order, each message's
+// first pair among them.
+std::vector<OverlapPair> overlap_pairs(const std::vector<Accepted> &accepted) {
+    using Key = std::tuple<const CivilDate &, int, int, const std::string &, const std::string &,
+                           const std::string &, const std::string &>;
+    auto key_of = [](const Accepted &row) {
+        return Key{row.date,       row.start, row.end,      row.vehicle,
+                   row.instructor, row.label, row.date_text};
+    };
+    std::vector<std::size_t> order(accepted.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return key_of(accepted[x]) < key_of(accepted[y]);
+    });
+    // Sorted by date, then start: each day's classes lie together in start order.
+    std::vector<LessonClass> classes;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || key_of(accepted[order[k - 1]]) != key_of(accepted[order[k]]))
+            classes.emplace_back();
+        classes.back().members.push_back(order[k]);
+    }
+
+    std::vector<OverlapPair> pairs;
+    // The earliest pair (x in a, y in b, x < y), if any.
+    auto earliest = [&](const LessonClass &a, const LessonClass &b) {
+        const std::size_t x = a.members.front();
+        const auto y = std::upper_bound(b.members.begin(), b.members.end(), x);
+        if (y != b.members.end())
+            pairs.push_back({x, *y});
+    };
+    std::vector<std::size_t> active; // classes of the day still running
+    for (std::size_t c = 0; c < classes.size(); ++c) {
+        const Accepted &row = accepted[classes[c].members.front()];
+        if (c > 0 && !(accepted[classes[c - 1].members.front()].date == row.date))
+            active.clear();
+        std::erase_if(active, [&](std::size_t other) {
+            return accepted[classes[other].members.front()].end <= row.start;
+        });
+        for (std::size_t other : active) {
+            const Accepted &earlier = accepted[classes[other].members.front()];
+            if (drive_apart(earlier, row))
+                continue;
+            earliest(classes[other], classes[c]);
+            earliest(classes[c], classes[other]);
+        }
+        // Copies of one lesson share their car, so they always clash.
+        if (classes[c].members.size() > 1)
+            pairs.push_back({classes[c].members[0], classes[c].members[1]});
+        active.push_back(c);
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const OverlapPair &x, const OverlapPair &y) {
+        return std::tie(x.first, x.second) < std::tie(y.first, y.second);
+    });
+    return pairs;
+}
 
 } // namespace
 
@@ -397,14 +480,14 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
 
     // The day's total over all protocols, the days in the order they first occur.
     std::vector<std::pair<CivilDate, double>> days;
+    std::map<CivilDate, std::size_t> day_index;
     for (const Accepted &row : accepted) {
-        auto day = std::find_if(days.begin(), days.end(),
-                                [&](const auto &entry) { return entry.first == row.date; });
         const double hours = (row.end - row.start) / static_cast<double>(LESSON_MINUTES);
-        if (day == days.end())
+        const auto [it, added] = day_index.try_emplace(row.date, days.size());
+        if (added)
             days.emplace_back(row.date, hours);
         else
-            day->second += hours;
+            days[it->second].second += hours;
     }
     for (const auto &[date, total] : days)
         if (total > PRACTICE_DAY_LIMIT + 0.0001)
@@ -412,22 +495,13 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
                          " ώρες πρακτικών συνολικά σε όλα τα πρωτόκολλα. Το μέγιστο είναι 3,00 "
                          "ανά ημέρα.");
 
-    for (std::size_t i = 0; i < accepted.size(); ++i)
-        for (std::size_t j = i + 1; j < accepted.size(); ++j) {
-            const Accepted &a = accepted[i];
-            const Accepted &b = accepted[j];
-            if (!(a.date == b.date))
-                continue;
-            // Two different cars with two different instructors may drive at once.
-            const bool apart = !a.vehicle.empty() && !b.vehicle.empty() && a.vehicle != b.vehicle &&
-                               !a.instructor.empty() && !b.instructor.empty() &&
-                               a.instructor != b.instructor;
-            if (apart || !(a.start < b.end && b.start < a.end))
-                continue;
-            messages.add("Αλληλοκάλυψη την " + a.date_text + " μεταξύ " +
-                         (a.label.empty() ? "πρακτικών" : a.label) + " και " +
-                         (b.label.empty() ? "πρακτικών" : b.label) + ".");
-        }
+    for (const OverlapPair &pair : overlap_pairs(accepted)) {
+        const Accepted &a = accepted[pair.first];
+        const Accepted &b = accepted[pair.second];
+        messages.add("Αλληλοκάλυψη την " + a.date_text + " μεταξύ " +
+                     (a.label.empty() ? "πρακτικών" : a.label) + " και " +
+                     (b.label.empty() ? "πρακτικών" : b.label) + ".");
+    }
 
     const TheoryEndMaps ends = _last_theory_end_maps(theory_programs);
     std::unordered_map<std::string, std::string> keys; // category text to key, once each

@@ -4,6 +4,8 @@
 #include "theory_program.h"
 #include "unicode_text.h"
 
+#include <algorithm>
+
 namespace rurez {
 
 namespace {
@@ -123,6 +125,13 @@ OpenedProject read_project_document(const Json &document) {
     }
     opened.practice_programs = list_of_records(document, "practice_programs", "το ");
     opened.practice_lessons = list_of_records(document, "practice_lessons", "το ");
+    // A card holds a few protocols; thousands of programs are no project, and
+    // every document's cost grows with them.
+    const std::size_t programs = std::max(opened.programs.size(), opened.practice_programs.size());
+    if (programs > MAX_PROJECT_PROGRAMS)
+        throw ProjectFormatError("το έργο έχει " + std::to_string(programs) +
+                                 " προγράμματα, ενώ ένα ΔΕΕ δεν έχει ποτέ περισσότερα από " +
+                                 std::to_string(MAX_PROJECT_PROGRAMS) + ".");
     return opened;
 }
 

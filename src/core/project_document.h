@@ -25,6 +25,9 @@ Json project_document(const Json &settings, const Json &student, const Json &pro
                       const Json &practice_programs, const Json &practice_lessons);
 
 // A document of a shape this program cannot open; what() is the reason, in Greek.
+// More theory or practice programs than this are refused at open.
+inline constexpr std::size_t MAX_PROJECT_PROGRAMS = 50;
+
 class ProjectFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -36,10 +36,8 @@ namespace fs = std::filesystem;
 
 namespace rurez {
 
-FileNotFoundError::FileNotFoundError(const std::string &message, const fs::path &path)
-    : fs::filesystem_error(message, path,
-                           std::make_error_code(std::errc::no_such_file_or_directory)),
-      message_(message) {}
+FileMessageError::FileMessageError(const std::string &message, const fs::path &path, std::errc code)
+    : fs::filesystem_error(message, path, std::make_error_code(code)), message_(message) {}
 
 fs::path path_from_utf8(std::string_view text) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t *>(text.data()), text.size()));
@@ -199,20 +197,30 @@ bool create_new_file(const fs::path &path, std::string_view bytes,
 #endif
 }
 
-// ".<name>.<one to nine digits>.tmp", the names write_file_atomically gives its temporary files.
+// ".<name>.rurez-<sixteen hex digits>.tmp", the names write_file_atomically
+// gives its temporary files: the program's tag and a random part, so that no
+// file of the user's can pass for one and be swept away.
+constexpr std::string_view TEMPORARY_TAG = ".rurez-";
+constexpr std::size_t TEMPORARY_RANDOM_DIGITS = 16;
+
 template <typename Char> bool is_temporary_name(const std::basic_string<Char> &name) {
     const std::string_view suffix = ".tmp";
-    if (name.size() < 4 + suffix.size() || name[0] != Char('.'))
+    const std::size_t tail = TEMPORARY_TAG.size() + TEMPORARY_RANDOM_DIGITS + suffix.size();
+    if (name.size() < 2 + tail || name[0] != Char('.'))
         return false;
-    std::size_t end = name.size() - suffix.size();
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (name[end + i] != Char(suffix[i]))
+    const std::size_t start = name.size() - tail;
+    for (std::size_t i = 0; i < TEMPORARY_TAG.size(); ++i)
+        if (name[start + i] != Char(TEMPORARY_TAG[i]))
             return false;
-    std::size_t digits = 0;
-    while (name[end - 1 - digits] >= Char('0') && name[end - 1 - digits] <= Char('9'))
-        ++digits; // stops at the leading '.' at the latest
-    std::size_t dot = end - 1 - digits;
-    return digits >= 1 && digits <= 9 && dot >= 2 && name[dot] == Char('.');
+    for (std::size_t i = 0; i < TEMPORARY_RANDOM_DIGITS; ++i) {
+        const Char c = name[start + TEMPORARY_TAG.size() + i];
+        if (!((c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('f'))))
+            return false;
+    }
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (name[name.size() - suffix.size() + i] != Char(suffix[i]))
+            return false;
+    return true;
 }
 
 // A save killed between writing and renaming leaves its temporary file. One
@@ -287,7 +295,9 @@ void replace_file(const fs::path &target, std::string_view bytes, Permissions pe
     for (int attempt = 0; attempt < 100 && !created; ++attempt) {
         fs::path name = ".";
         name += destination.filename();
-        name += "." + std::to_string(rng() % 1000000000) + ".tmp";
+        char random[TEMPORARY_RANDOM_DIGITS + 1];
+        std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(rng()));
+        name += std::string(TEMPORARY_TAG) + random + ".tmp";
         temp = folder / name;
         created = create_new_file(temp, bytes, mode, destination);
     }
@@ -474,22 +484,14 @@ Json default_settings() {
     return settings;
 }
 
-Json load_settings() {
+namespace {
+
+// The defaults with the file's members over them, the school's two signers
+// standing in for each other, and the two lists always lists.
+Json settings_from(const Json &parsed) {
     Json settings = default_settings();
-    fs::path path = settings_path();
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-        return settings;
-    Json parsed;
-    try {
-        parsed = parse_json(read_file(path));
-    } catch (const std::exception &) {
-        return settings;
-    }
-    if (parsed.is_object()) {
-        for (auto it = parsed.begin(); it != parsed.end(); ++it)
-            settings[it.key()] = it.value();
-    }
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        settings[it.key()] = it.value();
     std::string owner = trimmed_text_of(settings, "school_owner");
     std::string director = trimmed_text_of(settings, "study_director");
     if (owner.empty() && !director.empty())
@@ -503,6 +505,28 @@ Json load_settings() {
     return settings;
 }
 
+} // namespace
+
+std::optional<Json> load_settings_if_readable() {
+    fs::path path = settings_path();
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return std::nullopt;
+    Json parsed;
+    try {
+        parsed = parse_json(read_file(path));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!parsed.is_object())
+        return std::nullopt;
+    return settings_from(parsed);
+}
+
+Json load_settings() {
+    return load_settings_if_readable().value_or(settings_from(Json::object()));
+}
+
 std::optional<fs::path> save_settings(const Json &settings) {
     fs::path path = settings_path();
     std::optional<fs::path> kept = keep_broken_settings(path);
@@ -510,12 +534,68 @@ std::optional<fs::path> save_settings(const Json &settings) {
     return kept;
 }
 
-void save_project(const fs::path &path, const Json &project) {
-    write_file_atomically(path, dump_json(project));
+namespace {
+
+// FNV-1a: enough to tell two versions of one file apart, and needs no library.
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
-Json load_project(const fs::path &path) {
-    return parse_json(read_file(path));
+} // namespace
+
+FileStamp file_stamp(const fs::path &path, std::string_view bytes) {
+    std::error_code ec;
+    FileStamp stamp;
+    stamp.size = bytes.size();
+    stamp.modified = fs::last_write_time(path, ec);
+    stamp.hash = fnv1a(bytes);
+    return stamp;
+}
+
+bool file_changed_since(const fs::path &path, const FileStamp &stamp) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    if (!ec && size == stamp.size && modified == stamp.modified)
+        return false;
+    try {
+        return fnv1a(read_file(path)) != stamp.hash;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void save_project(const fs::path &path, const Json &project, FileStamp *stamp) {
+    const std::string bytes = dump_json(project);
+    write_file_atomically(path, bytes);
+    if (stamp != nullptr)
+        *stamp = file_stamp(path, bytes);
+}
+
+Json load_project(const fs::path &path, FileStamp *stamp) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+        throw FileMessageError("δεν είναι κανονικό αρχείο (είναι συσκευή, σωλήνωση ή υποδοχή): " +
+                                   path_to_utf8(path),
+                               path, std::errc::invalid_argument);
+    if (fs::is_regular_file(status) &&
+        fs::file_size(path, ec) > MAX_PROJECT_MEGABYTES * 1024 * 1024 && !ec)
+        throw FileMessageError("το αρχείο είναι μεγαλύτερο από " +
+                                   std::to_string(MAX_PROJECT_MEGABYTES) +
+                                   " MB, όσο δεν γίνεται να είναι ένα έργο: " + path_to_utf8(path),
+                               path, std::errc::file_too_large);
+    const std::string bytes = read_file(path);
+    if (stamp != nullptr)
+        *stamp = file_stamp(path, bytes);
+    return parse_json(bytes);
 }
 
 std::string read_file(const fs::path &path) {

@@ -4,6 +4,7 @@
 
 #include "records.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,16 +15,26 @@ namespace rurez {
 inline constexpr const char *APP_NAME = "Zozav_Adevavu";
 inline constexpr const char *DEFAULT_FILENAME_FALLBACK = "ridar_uzuridod";
 
-// A file the caller named does not exist. It is a filesystem error, so callers
-// that handle file errors handle it too, but its text is the finished Greek message.
-class FileNotFoundError : public std::filesystem::filesystem_error {
+// A file the caller named cannot be used, told in a finished Greek message.
+// It is a filesystem error, so callers that handle file errors handle it too.
+class FileMessageError : public std::filesystem::filesystem_error {
 public:
-    FileNotFoundError(const std::string &message, const std::filesystem::path &path);
+    FileMessageError(const std::string &message, const std::filesystem::path &path, std::errc code);
     const char *what() const noexcept override { return message_.c_str(); }
 
 private:
     std::string message_;
 };
+
+// A file the caller named does not exist.
+class FileNotFoundError : public FileMessageError {
+public:
+    FileNotFoundError(const std::string &message, const std::filesystem::path &path)
+        : FileMessageError(message, path, std::errc::no_such_file_or_directory) {}
+};
+
+// No project file is this large; a larger one is refused before it is read.
+inline constexpr std::uintmax_t MAX_PROJECT_MEGABYTES = 64;
 
 // An environment variable that names a path (name in ASCII), or an empty path
 // when it is unset or empty. Windows gives it in UTF-16, so a folder name
@@ -53,6 +64,9 @@ std::filesystem::path store_source_pdf(const std::filesystem::path &source,
 Json default_settings();
 // Never fails on the file's content; only a data folder that cannot be made throws.
 Json load_settings();
+// The settings file as load_settings reads it; nothing when there is no file
+// or it is not a readable settings object.
+std::optional<Json> load_settings_if_readable();
 // The in-memory record is not touched; on failure the old file stays as it was.
 // A file in the way that is not a settings file (it does not parse, or is no
 // JSON object) is first copied beside it as "settings.broken-YYYYMMDD-HHMMSS.json"
@@ -61,8 +75,26 @@ Json load_settings();
 // an empty one) gives nullopt.
 std::optional<std::filesystem::path> save_settings(const Json &settings);
 
-void save_project(const std::filesystem::path &path, const Json &project);
-Json load_project(const std::filesystem::path &path);
+// What tells one content of a file from another, to notice a project file
+// that another program or computer wrote after we read or saved it.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    std::uint64_t hash = 0;
+};
+// The stamp of `bytes`, just read from or written to `path`.
+FileStamp file_stamp(const std::filesystem::path &path, std::string_view bytes);
+// True when `path` now holds other bytes than `stamp` describes. The bytes
+// are read only when the size or the time differ; a file that is gone or
+// cannot be read has nothing of ours to lose, and gives false.
+bool file_changed_since(const std::filesystem::path &path, const FileStamp &stamp);
+
+// Both give the stamp of the bytes written or read when asked for it. Only a
+// regular file (or a link to one) of at most MAX_PROJECT_MEGABYTES is read:
+// a device or a pipe would never end, or never start.
+void save_project(const std::filesystem::path &path, const Json &project,
+                  FileStamp *stamp = nullptr);
+Json load_project(const std::filesystem::path &path, FileStamp *stamp = nullptr);
 
 // Writes bytes to a temporary file ".<name>.<digits>.tmp" beside the target,
 // flushes it to disk and renames it over the target, so that the target is

@@ -185,10 +185,17 @@ ProgramPlan check_program(const Json &program, std::size_t index,
                           std::vector<std::string> &messages) {
     ProgramPlan plan{program_prefix(program, index), {}};
 
-    if (trimmed_text_of(program, "training_category").empty())
-        messages.push_back(plan.prefix + ": δεν έχει επιλεγεί είδος εκπαίδευσης.");
-
     const auto lessons = program.find("lessons");
+    if (trimmed_text_of(program, "training_category").empty()) {
+        messages.push_back(plan.prefix + ": δεν έχει επιλεγεί είδος εκπαίδευσης.");
+    } else if (lessons == program.end() || !lessons->is_array() ||
+               std::none_of(lessons->begin(), lessons->end(),
+                            [](const Json &lesson) { return lesson.is_object(); })) {
+        // Without this, the documents would certify the minimum hours for a
+        // program that has not a single lesson.
+        messages.push_back(plan.prefix + ": δεν έχει προγραμματισμένα μαθήματα.");
+    }
+
     if (lessons != program.end() && lessons->is_array()) {
         std::size_t row = 0;
         for (const Json &lesson : *lessons) {

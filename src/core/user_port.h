@@ -21,8 +21,9 @@ struct FileType {
 };
 
 // The name a save dialog returns for `chosen` when the user picked `type`: a
-// name that none of the type's patterns ("*.orvik.json", "*") fits gets the
-// type's default suffix; patterns compare without regard to ASCII case.
+// name without an extension that none of the type's patterns ("*.orvik.json",
+// "*") fits gets the type's default suffix; patterns compare without regard to
+// ASCII case.
 std::filesystem::path with_default_suffix(const std::filesystem::path &chosen,
                                           const FileType &type);
 
@@ -42,6 +43,11 @@ public:
     // "Αποθήκευση" / "Απόρριψη" / "Άκυρο"; closing the box cancels.
     virtual UnsavedChoice ask_save_discard_cancel(const std::string &title,
                                                   const std::string &text) = 0;
+    // A question with buttons of its own; the index of the one pressed, or the
+    // last one's (the cancel) when the box is closed.
+    virtual std::size_t ask_choice(const std::string &title, const std::string &text,
+                                   const std::vector<std::string> &buttons,
+                                   std::size_t default_button) = 0;
     virtual void show_info(const std::string &title, const std::string &text) = 0;
     virtual void show_warning(const std::string &title, const std::string &text) = 0;
     virtual void show_error(const std::string &title, const std::string &text) = 0;
@@ -59,7 +65,7 @@ public:
 class ScriptedUserPort : public UserPort {
 public:
     struct Message {
-        std::string kind; // "question", "unsaved", "info", "warning", "error"
+        std::string kind; // "question", "unsaved", "choice", "info", "warning", "error"
         std::string title;
         std::string text;
     };
@@ -71,6 +77,7 @@ public:
 
     std::deque<bool> yes_no_answers;                               // empty: answers no
     std::deque<UnsavedChoice> unsaved_answers;                     // empty: cancels
+    std::deque<std::size_t> choice_answers;                        // empty: the last button
     std::deque<std::optional<std::filesystem::path>> file_answers; // empty: cancelled
     std::vector<Message> messages;
     std::vector<FileQuestion> file_questions;
@@ -91,6 +98,17 @@ public:
             return UnsavedChoice::Cancel;
         UnsavedChoice answer = unsaved_answers.front();
         unsaved_answers.pop_front();
+        return answer;
+    }
+    std::size_t ask_choice(const std::string &title, const std::string &text,
+                           const std::vector<std::string> &buttons,
+                           std::size_t /*default_button*/) override {
+        messages.push_back({"choice", title, text});
+        const std::size_t cancel = buttons.empty() ? 0 : buttons.size() - 1;
+        if (choice_answers.empty())
+            return cancel;
+        const std::size_t answer = choice_answers.front();
+        choice_answers.pop_front();
         return answer;
     }
     void show_info(const std::string &title, const std::string &text) override {

@@ -55,6 +55,9 @@ void write_through_scratch(const fs::path &target, const std::string &scratch_na
     ScratchFolder scratch;
     const fs::path scratch_file = scratch.path() / scratch_name;
     writer(scratch_file);
+    // Made only once the document exists, so a failed export adds no folders.
+    if (const fs::path parent = target.parent_path(); !parent.empty())
+        fs::create_directories(parent);
     write_file_atomically(target, read_file(scratch_file));
 }
 

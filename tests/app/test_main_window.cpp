@@ -149,7 +149,10 @@ private slots:
         window.activateWindow();
         time->setFocus();
         QTest::keyClicks(time, "83");
+        ui.yes_no_answers.push_back(true); // the time committed on leaving is given up
         choose_type(window, 0);
+        QVERIFY(ui.yes_no_answers.empty());
+        QCOMPARE(ui.messages.back().title, std::string("Δημιουργία / ανανέωση γραμμών"));
         QCOMPARE(window.state().rows.size(), std::size_t{21});
         QCOMPARE(window.state().rows[0]->start.get(), std::string());
         choose_type(window, 1);
@@ -306,8 +309,11 @@ private slots:
             QCOMPARE(list->currentText(), before);
         }
 
-        // A deliberate pick from the open list still switches the type.
+        // A deliberate pick from the open list still switches the type, once
+        // the user agrees to lose the typed date.
+        ui.yes_no_answers.push_back(true);
         QVERIFY(pick_from_open_list(type, 0));
+        QCOMPARE(ui.messages.back().kind, std::string("question"));
         QCOMPARE(window.state().category_var.get(), std::string("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
         QCOMPARE(window.state().rows.size(), std::size_t{21});
         QCOMPARE(named<QLabel>(window, "status_var")->text(),

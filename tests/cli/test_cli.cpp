@@ -198,6 +198,8 @@ TEST(Cli, NewProjectThenValidate) {
     for (std::size_t row = 1; row <= rows; ++row)
         expected.push_back("Πρόγραμμα 1 (12345/2025 - B), γραμμή " + std::to_string(row) +
                            ": δεν έχουν συμπληρωθεί ημερομηνία/διδάσκων/ώρες.");
+    // The second program was never shown, so it has no rows to certify.
+    expected.push_back("Πρόγραμμα 2 (12346/2025 - A2): δεν έχει προγραμματισμένα μαθήματα.");
     EXPECT_EQ(result["theory"], expected);
 }
 
@@ -225,6 +227,11 @@ TEST(Cli, ValidateRefusesWhatTheWindowRefuses) {
         {"broken.json", R"({"student": )", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
         {"list.json", "[]", "Δεν ήταν δυνατό να ανοίξει το έργο: "},
         {"missing.json", nullptr, "Δεν ήταν δυνατό να ανοίξει το έργο: "},
+        // A project's text reaches the terminal with its control characters spelt out.
+        {"control.json",
+         "{\"theory_programs\": [{\"training_category\": "
+         "\"\\u001b]0;τίτλος\\u0007\\u0000\\u0085\"}]}",
+         "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: \\x1B]0;τίτλος\\x07\\x00\\u0085\n"},
     };
     for (const Case &c : cases) {
         const fs::path path = dir.path() / c.name;
@@ -337,7 +344,11 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
          0,
          out / "skipped.pdf",
          nullptr},
-        {{"theory-xlsx", planned.string(), (dir.path() / "λείπει" / "a.xlsx").string()},
+        {{"theory-xlsx", planned.string(), (dir.path() / "νέος" / "υπο" / "a.xlsx").string()},
+         0,
+         dir.path() / "νέος" / "υπο" / "a.xlsx",
+         nullptr},
+        {{"theory-xlsx", planned.string(), (dir.path() / "planned.json" / "a.xlsx").string()},
          3,
          {},
          "Αποτυχία εξαγωγής: "},

@@ -337,3 +337,72 @@ TEST(SettingsSave, TheFirstSaveOverAnUnreadableFileNamesTheCopyKeptOfIt) {
     EXPECT_EQ(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.")
         << "a readable file is simply replaced";
 }
+
+TEST(LessonTable, RebuildingAsksBeforeTypedDatesAndTimesGo) {
+    Fixture f;
+    f.state.category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    f.state.on_training_type_chosen();
+    ASSERT_EQ(f.state.rows.size(), 3u);
+    f.state.rebuild_lessons_action();
+    EXPECT_TRUE(f.ui.messages.empty()) << "nothing typed, nothing asked";
+
+    f.state.rows[1]->start.set("08:00");
+    f.state.on_training_type_chosen();
+    EXPECT_TRUE(f.ui.messages.empty()) << "the same type again changes nothing";
+    EXPECT_EQ(f.state.rows[1]->start.get(), "08:00");
+
+    struct Case {
+        const char *name;
+        bool answer;
+        std::string type_after, start_after;
+    } cases[] = {
+        {"no keeps the rows and the type", false, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "08:00"},
+        {"yes builds the new type's rows", true, "ΜΟΤΟ", ""},
+    };
+    for (const Case &c : cases) {
+        f.ui.messages.clear();
+        f.ui.yes_no_answers.push_back(c.answer);
+        f.state.category_var.set("ΜΟΤΟ");
+        f.state.on_training_type_chosen();
+        ASSERT_EQ(f.ui.messages.size(), 1u) << c.name;
+        EXPECT_EQ(f.ui.messages[0].title, "Δημιουργία / ανανέωση γραμμών");
+        EXPECT_EQ(f.state.category_var.get(), c.type_after) << c.name;
+        EXPECT_EQ(f.state.rows.at(c.answer ? 0 : 1)->start.get(), c.start_after) << c.name;
+    }
+
+    f.state.rows[0]->date.set("05/03/2025");
+    f.ui.messages.clear();
+    f.state.rebuild_lessons_action(); // answered no
+    EXPECT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.state.rows[0]->date.get(), "05/03/2025");
+    f.ui.yes_no_answers.push_back(true);
+    f.state.rebuild_lessons_action();
+    EXPECT_EQ(f.state.rows[0]->date.get(), "");
+}
+
+// Two running copies over one data folder, each saving what its user changed.
+TEST(SettingsSave, TwoCopiesKeepEachOthersSavedLists) {
+    ScopedDataHome home;
+    ScriptedUserPort ui_a, ui_b;
+    OrvikLessonsState a{ui_a, load_settings(), small_catalogue()};
+    OrvikLessonsState b{ui_b, load_settings(), small_catalogue()};
+    const Json vehicles = Json::parse(R"([{"plate": "ΙΡΧ-1", "category": "ΜΟΤΟ A2"}])");
+
+    ASSERT_TRUE(a._save_school_settings({{"school_name", "Σχολή Α"}, {"school_phone", "210"}}));
+    ASSERT_TRUE(a._save_instructors({"Κ1"}));
+    ASSERT_TRUE(b._save_vehicles(vehicles));
+    Json stored = load_settings();
+    EXPECT_EQ(stored["school_name"], "Σχολή Α");
+    EXPECT_EQ(stored["instructors"], Json::array({"Κ1"}));
+    EXPECT_EQ(stored["vehicles"], vehicles);
+    EXPECT_EQ(b.settings["instructors"], Json::array({"Κ1"}))
+        << "the copy now holds the file's lists";
+
+    ASSERT_TRUE(a._save_instructors({"Κ2"}));
+    ASSERT_TRUE(b._save_school_settings({{"school_name", "Σχολή Β"}}));
+    stored = load_settings();
+    EXPECT_EQ(stored["instructors"], Json::array({"Κ2"}));
+    EXPECT_EQ(stored["vehicles"], vehicles);
+    EXPECT_EQ(stored["school_name"], "Σχολή Β");
+    EXPECT_EQ(stored["school_phone"], "210");
+}

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace rurez;
 using rurez::testing::read_text;
@@ -155,6 +159,31 @@ TEST(ProjectFiles, RefusedDocumentsChangeNothing) {
                                             path_to_utf8(f.files.path() / "none.orvik.json"));
 }
 
+// Files that would block or never end: refused before a byte is read.
+TEST(ProjectFiles, OnlyRegularFilesOfAProjectsSizeAreRead) {
+    Fixture f;
+    const fs::path large = f.files.path() / "μεγάλο.orvik.json";
+    write_text(large, "{}");
+    fs::resize_file(large, MAX_PROJECT_MEGABYTES * 1024 * 1024 + 1); // sparse: costs no disk
+    std::vector<std::pair<fs::path, std::string>> cases = {
+        {large, "το αρχείο είναι μεγαλύτερο από 64 MB, όσο δεν γίνεται να είναι ένα έργο: "},
+    };
+#ifndef _WIN32
+    const fs::path fifo = f.files.path() / "σωλήνωση.orvik.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, "δεν είναι κανονικό αρχείο (είναι συσκευή, σωλήνωση ή υποδοχή): "});
+    cases.push_back(
+        {"/dev/zero", "δεν είναι κανονικό αρχείο (είναι συσκευή, σωλήνωση ή υποδοχή): "});
+#endif
+    for (const auto &[path, reason] : cases) {
+        f.ui.messages.clear();
+        EXPECT_FALSE(f.state.open_project_file(path));
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text,
+                  "Δεν ήταν δυνατό να ανοίξει το έργο: " + reason + path_to_utf8(path));
+    }
+}
+
 TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening) {
     Fixture f;
     f.plan();
@@ -242,4 +271,76 @@ TEST(UnsavedWork, AskedOnlyWhenSomethingChangedAndAnsweredEachWay) {
     f.state.current_project_path.reset();
     f.ui.unsaved_answers.push_back(UnsavedChoice::Save);
     EXPECT_FALSE(f.state.confirm_unsaved_work()) << "the save dialog was cancelled";
+}
+
+TEST(UnsavedWork, OpeningAndClosingThePracticeWindowIsNoEdit) {
+    Fixture f;
+    f.plan(); // practice records in an older, partial form
+    const fs::path path = f.files.path() / "p.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    f.open(path);
+    ASSERT_FALSE(f.state.has_unsaved_changes());
+
+    f.state.open_practice_lessons();
+    EXPECT_FALSE(f.state.has_unsaved_changes()) << "the window's full records say the same";
+    f.state.close_practice_window();
+    EXPECT_FALSE(f.state.has_unsaved_changes());
+    EXPECT_TRUE(f.state.confirm_unsaved_work());
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    f.state.open_practice_lessons();
+    f.state.practice_window->add_row().vehicle.set("ΙΡΧ-1");
+    EXPECT_TRUE(f.state.has_unsaved_changes());
+    f.state.close_practice_window();
+    EXPECT_TRUE(f.state.has_unsaved_changes());
+}
+
+// The bound file written meanwhile by another program or computer.
+TEST(ProjectFiles, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
+    Fixture f;
+    f.plan();
+    const fs::path path = f.files.path() / "k.orvik.json";
+    const fs::path other = f.files.path() / "άλλο.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    f.state.student_var("first_name").set("ΝΙΚΟΣ");
+    ASSERT_TRUE(f.state.save_project_action()) << "our own last save is no change";
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    const std::string theirs = read_text(path) + "\n";
+    struct Case {
+        const char *name;
+        std::size_t answer; // Αντικατάσταση, Αποθήκευση ως…, Άκυρο
+        bool saved;
+        std::string on_disk;
+    } cases[] = {
+        {"cancel", 2, false, theirs},
+        {"save as", 1, true, theirs},
+        {"replace", 0, true, ""},
+    };
+    for (const Case &c : cases) {
+        f.state.current_project_path = path;
+        write_text(path, theirs);
+        f.ui.messages.clear();
+        f.ui.choice_answers.push_back(c.answer);
+        if (c.answer == 1)
+            f.ui.file_answers.push_back(other);
+        EXPECT_EQ(f.state.save_project_action(), c.saved) << c.name;
+        ASSERT_EQ(f.ui.messages.size(), 1u) << c.name;
+        EXPECT_EQ(f.ui.messages[0].kind, "choice");
+        EXPECT_NE(f.ui.messages[0].text.find("«k.orvik.json» άλλαξε στον δίσκο"),
+                  std::string::npos);
+        if (!c.on_disk.empty())
+            EXPECT_EQ(read_text(path), c.on_disk) << c.name;
+        else
+            EXPECT_NE(read_text(path), theirs) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(other));
+
+    // The same bytes written again, or the file gone: nothing of theirs to lose.
+    f.ui.messages.clear();
+    write_text(path, read_text(path));
+    ASSERT_TRUE(f.state.save_project_action());
+    fs::remove(path);
+    ASSERT_TRUE(f.state.save_project_action());
+    EXPECT_TRUE(f.ui.messages.empty());
 }

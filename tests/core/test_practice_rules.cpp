@@ -1,8 +1,13 @@
 // The practice planner's pure rules: programs, row values, times, validation and texts.
 #include "practice_rules.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +253,20 @@ TEST(PracticeValidation, DailyLimitCountsEveryProgramAndTheTrueDuration) {
         << "60 minutes count 1.33";
 }
 
+TEST(PracticeValidation, DailyLimitKeepsItsFullStopUnderACommaLocale) {
+    rurez::testing::ScopedCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma can be had on this machine";
+    Json four = Json::array();
+    for (const char *start : {"08:00", "09:00", "10:00", "11:00"})
+        four.push_back(lesson("05/03/2025", start, std::string(start).replace(3, 2, "45")));
+    EXPECT_EQ(validate_practice(four, NO_STUDENT, NO_THEORY),
+              std::vector<std::string>{"2025-03-05: 4.00 ώρες πρακτικών συνολικά σε όλα τα "
+                                       "πρωτόκολλα. Το μέγιστο είναι 3,00 ανά ημέρα."});
+    EXPECT_EQ(practice_summary_text("", 1.0 / 3.0 + 1, 2.5),
+              "Τρέχον πρόγραμμα: 1,33 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 2,50");
+}
+
 TEST(PracticeValidation, OverlapsNeedASharedOrMissingVehicleOrInstructor) {
     const std::string overlap = "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P2 - A1.";
     struct Case {
@@ -277,6 +296,74 @@ TEST(PracticeValidation, OverlapsNeedASharedOrMissingVehicleOrInstructor) {
     EXPECT_EQ(validate_practice(unlabelled, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"Αλληλοκάλυψη την 07/03/2025 μεταξύ πρακτικών και "
                                        "πρακτικών."});
+}
+
+namespace {
+
+// Every pair of lessons compared, as the overlap rule is stated: the oracle
+// for the sweep that stands in for it.
+std::vector<std::string> overlaps_pair_by_pair(const Json &flat) {
+    std::vector<std::string> messages;
+    auto label = [](const Json &l) {
+        return l["protocol_number"].get<std::string>() + " - " +
+               l["requested_category"].get<std::string>();
+    };
+    auto minutes = [](const Json &l, const char *key) {
+        const std::string t = l[key].get<std::string>();
+        return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3));
+    };
+    for (std::size_t i = 0; i < flat.size(); ++i)
+        for (std::size_t j = i + 1; j < flat.size(); ++j) {
+            const Json &a = flat[i];
+            const Json &b = flat[j];
+            auto text = [](const Json &l, const char *key) { return l[key].get<std::string>(); };
+            if (_parse_date(text(a, "date")) != _parse_date(text(b, "date")))
+                continue;
+            const bool apart = !text(a, "vehicle").empty() && !text(b, "vehicle").empty() &&
+                               text(a, "vehicle") != text(b, "vehicle") &&
+                               !text(a, "instructor").empty() && !text(b, "instructor").empty() &&
+                               text(a, "instructor") != text(b, "instructor");
+            if (apart || !(minutes(a, "start") < minutes(b, "end") &&
+                           minutes(b, "start") < minutes(a, "end")))
+                continue;
+            const std::string message = "Αλληλοκάλυψη την " + text(a, "date") + " μεταξύ " +
+                                        label(a) + " και " + label(b) + ".";
+            if (std::find(messages.begin(), messages.end(), message) == messages.end())
+                messages.push_back(message);
+        }
+    return messages;
+}
+
+} // namespace
+
+TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
+    std::mt19937 rng(2025);
+    auto pick = [&](const std::vector<std::string> &from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    const std::vector<std::string> dates = {"05/03/2025", "5/3/2025", "06/03/2025"};
+    const std::vector<std::string> starts = {"08:00", "08:30", "08:45", "09:30"};
+    const std::vector<std::string> vehicles = {"", "ΙΡΧ-1", "ΙΡΧ-2"};
+    const std::vector<std::string> instructors = {"", "Κ1", "Κ2"};
+    const std::vector<std::string> protocols = {"P1", "P2", "P3"};
+    for (int round = 0; round < 300; ++round) {
+        Json flat = Json::array();
+        const int count = std::uniform_int_distribution<int>(2, 24)(rng);
+        for (int k = 0; k < count; ++k) {
+            const std::string start = pick(starts);
+            const int end = std::stoi(start.substr(0, 2)) * 60 + std::stoi(start.substr(3)) +
+                            45 * std::uniform_int_distribution<int>(1, 2)(rng);
+            char end_text[8];
+            std::snprintf(end_text, sizeof end_text, "%02d:%02d", end / 60, end % 60);
+            flat.push_back(lesson(pick(dates), start, end_text, pick(protocols), "B",
+                                  pick(vehicles), pick(instructors)));
+        }
+        std::vector<std::string> overlaps;
+        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY))
+            if (m.rfind("Αλληλοκάλυψη", 0) == 0)
+                overlaps.push_back(m);
+        ASSERT_EQ(overlaps, overlaps_pair_by_pair(flat)) << flat.dump();
+    }
 }
 
 TEST(PracticeValidation, PracticeStartsAtTheEndOfTheLastTheoryOfItsProtocol) {

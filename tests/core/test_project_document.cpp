@@ -98,6 +98,23 @@ TEST(ProjectDocument, WrongShapesAreRefusedWhole) {
         EXPECT_THROW(read_project_document(Json::parse(text)), ProjectFormatError) << text;
 }
 
+TEST(ProjectDocument, MoreProgramsThanACardHoldsAreRefused) {
+    for (const char *key : {"theory_programs", "practice_programs"}) {
+        Json document = {{key, Json::array()}};
+        for (std::size_t i = 0; i < MAX_PROJECT_PROGRAMS; ++i)
+            document[key].push_back({{"lessons", Json::array()}});
+        EXPECT_NO_THROW(read_project_document(document)) << key;
+        document[key].push_back({{"lessons", Json::array()}});
+        try {
+            read_project_document(document);
+            ADD_FAILURE() << key << " accepted";
+        } catch (const ProjectFormatError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "το έργο έχει 51 προγράμματα, ενώ ένα ΔΕΕ δεν έχει ποτέ περισσότερα από 50.");
+        }
+    }
+}
+
 TEST(ProjectDocument, UnknownTrainingTypesAreListedUntrimmed) {
     Json catalogue = Json::parse(R"({"ΜΟΤΟ": [], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β": []})");
     Json programs = Json::parse(R"([

@@ -262,15 +262,16 @@ TEST(Storage, StaleTemporaryFilesAreRemovedByTheNextSave) {
         bool removed;
     };
     const std::vector<Case> cases = {
-        {".project.json.123456789.tmp", 5, true},
-        {".other.orvik.json.7.tmp", 90, true},
-        {".project.json.654321.tmp", 0, false}, // a save still under way
+        {".project.json.rurez-0123456789abcdef.tmp", 5, true},
+        {".other.orvik.json.rurez-00000000000000ff.tmp", 90, true},
+        {".project.json.rurez-0123456789abcdef.tmp.bak", 5, false},
+        {".project.json.rurez-fedcba9876543210.tmp", 0, false}, // a save still under way
         {"notes.tmp", 5, false},
-        {".project.json.tmp", 5, false},
-        {".project.json.12ab.tmp", 5, false},
-        {".project.json.1234567890.tmp", 5, false},
-        {"..123.tmp", 5, false},
-        {".project.json.123.tmp.bak", 5, false},
+        {".notes.42.tmp", 5, false}, // the user's own, or another program's
+        {".project.json.123456789.tmp", 5, false},
+        {".project.json.rurez-0123456789ABCDEF.tmp", 5, false},
+        {".project.json.rurez-0123456789abcde.tmp", 5, false},
+        {".rurez-0123456789abcdef.tmp", 5, false},
     };
     const auto now = fs::file_time_type::clock::now();
     for (const auto &c : cases) {

@@ -75,6 +75,12 @@ TEST(TheoryValidation, EachRuleGivesItsMessage) {
          student(),
          Json::array({program(GOOD_DAY, "", "", "")}),
          {"Πρόγραμμα 1: δεν έχει επιλεγεί είδος εκπαίδευσης."}},
+        {"a training type without a single lesson",
+         student(),
+         Json::array({program(GOOD_DAY), program(Json::array(), "", "A1", "A1"),
+                      program(Json::array({"row"}), "9", "A", "A")}),
+         {"Πρόγραμμα 2 ( - A1): δεν έχει προγραμματισμένα μαθήματα.",
+          "Πρόγραμμα 3 (9 - A): δεν έχει προγραμματισμένα μαθήματα."}},
         {"5 empty row",
          student(),
          one_program(Json::array({GOOD_DAY[0], lesson(" ", "", "", "Θεωρία", "")})),
@@ -213,7 +219,9 @@ TEST(TheoryValidation, ProgramsFollowEachOtherSkippingUnplannedOnes) {
     for (const Case &c : cases) {
         const Json programs =
             Json::array({first, unplanned, program(c.third_lessons, "789", "A", "A")});
-        EXPECT_EQ(validate_theory(student(), programs), c.expected) << c.name;
+        Messages expected = {"Πρόγραμμα 2 ( - A1): δεν έχει προγραμματισμένα μαθήματα."};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(validate_theory(student(), programs), expected) << c.name;
     }
 }
 
@@ -271,6 +279,7 @@ TEST(TheoryValidation, NeverThrowsOnOddShapes) {
     const Messages expected = {
         "Λείπει το ονοματεπώνυμο του υποψηφίου.",
         "Λείπει η ημερομηνία και ώρα δημιουργίας του ΔΕΕ.",
+        "Πρόγραμμα 2: δεν έχει προγραμματισμένα μαθήματα.",
         "Πρόγραμμα 3 (12 - ), γραμμή 2: απαιτούνται ημερομηνία, διδάσκων, ώρα έναρξης και ώρα "
         "λήξης.",
     };

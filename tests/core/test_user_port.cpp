@@ -1,4 +1,4 @@
-// The save dialogs' rule for names typed without a suffix.
+// The save dialogs' rule for names typed without an extension.
 #include "storage.h"
 #include "user_port.h"
 
@@ -6,10 +6,11 @@
 
 using namespace rurez;
 
-TEST(SaveDialogs, ANameNoPatternFitsGetsTheDefaultSuffix) {
+TEST(SaveDialogs, OnlyANameWithoutExtensionGetsTheDefaultSuffix) {
     const FileType project{"Έργο ΔΕΕ", {"*.orvik.json"}, ".orvik.json"};
     const FileType any{"Όλα", {"*"}, ".orvik.json"};
     const FileType bare{"Χωρίς", {"*.json"}, ""};
+    const FileType pdf{"PDF", {"*.pdf"}, ".pdf"};
     struct Case {
         const FileType &type;
         std::string chosen, result;
@@ -17,7 +18,11 @@ TEST(SaveDialogs, ANameNoPatternFitsGetsTheDefaultSuffix) {
         {project, "/a/Πάπας", "/a/Πάπας.orvik.json"},
         {project, "/a/Πάπας.orvik.json", "/a/Πάπας.orvik.json"},
         {project, "/a/Πάπας.ORVIK.JSON", "/a/Πάπας.ORVIK.JSON"},
-        {project, "/a/Πάπας.json", "/a/Πάπας.json.orvik.json"},
+        {project, "/a/Πάπας.json", "/a/Πάπας.json"},
+        {project, "/a.d/Πάπας", "/a.d/Πάπας.orvik.json"},
+        {project, "/a/.Πάπας", "/a/.Πάπας.orvik.json"},
+        {pdf, "/a/όνομα.txt", "/a/όνομα.txt"},
+        {pdf, "/a/όνομα", "/a/όνομα.pdf"},
         {any, "/a/x", "/a/x"},
         {bare, "/a/x", "/a/x"},
     };

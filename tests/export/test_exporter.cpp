@@ -51,21 +51,22 @@ TEST(Exporter, PdfTargetGetsItsSuffix) {
         EXPECT_EQ(pdf_target_path(path_from_utf8(given)), path_from_utf8(expected)) << given;
 }
 
-// Every kind writes its document where it says it did, through the scratch
-// folder, which is gone afterwards.
+// Every kind writes its document where it says it did, in folders it makes
+// when missing, through the scratch folder, which is gone afterwards.
 TEST(Exporter, EachKindWritesItsFileAndLeavesNoScratch) {
-    TempDir out;
+    TempDir root;
     TempDir scratch;
     ScopedEnv tmpdir("TMPDIR", scratch.path());
+    const fs::path out = root.path() / "νέος" / "υποφάκελος";
     for (const ExportKind &kind : export_kinds()) {
-        const fs::path chosen = out.path() / (kind.cli_name + ".txt");
+        const fs::path chosen = out / (kind.cli_name + ".txt");
         const fs::path written = kind.write(chosen, small_project());
         const bool pdf = kind.file_type.default_suffix == ".pdf";
-        EXPECT_EQ(written, pdf ? out.path() / (kind.cli_name + ".pdf") : chosen);
+        EXPECT_EQ(written, pdf ? out / (kind.cli_name + ".pdf") : chosen);
         const std::string bytes = read_text(written);
         EXPECT_EQ(bytes.substr(0, pdf ? 5 : 2), pdf ? "%PDF-" : "PK") << kind.cli_name;
     }
-    EXPECT_EQ(entries(out.path()), export_kinds().size());
+    EXPECT_EQ(entries(out), export_kinds().size());
     EXPECT_EQ(entries(scratch.path()), 0u);
 }
 
@@ -73,9 +74,10 @@ TEST(Exporter, AnUnwritableTargetFailsAndLeavesNothingBehind) {
     TempDir out;
     TempDir scratch;
     ScopedEnv tmpdir("TMPDIR", scratch.path());
-    const fs::path missing = out.path() / "λείπει" / "a.xlsx";
-    EXPECT_THROW(export_xlsx(missing, small_project()), std::exception);
-    EXPECT_THROW(export_pdf(missing, small_project()), std::exception);
-    EXPECT_EQ(entries(out.path()), 0u);
+    rurez::testing::write_text(out.path() / "αρχείο", "όχι φάκελος");
+    const fs::path blocked = out.path() / "αρχείο" / "a.xlsx";
+    EXPECT_THROW(export_xlsx(blocked, small_project()), std::exception);
+    EXPECT_THROW(export_pdf(blocked, small_project()), std::exception);
+    EXPECT_EQ(entries(out.path()), 1u);
     EXPECT_EQ(entries(scratch.path()), 0u);
 }

@@ -2,7 +2,9 @@
 
 #include "catalogue.h"
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -84,6 +86,39 @@ ScopedEnv::~ScopedEnv() {
 
 ScopedDataHome::ScopedDataHome()
     : xdg_("XDG_DATA_HOME", dir_.path()), local_app_data_("LOCALAPPDATA", dir_.path()) {}
+
+ScopedCommaLocale::ScopedCommaLocale() {
+    if (const char *current = std::setlocale(LC_NUMERIC, nullptr))
+        previous_ = current;
+    for (const char *name : {"el_GR.UTF-8", "el_GR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (try_locale(name))
+            return;
+#ifndef _WIN32
+    // Debian's "locales" keeps the sources even where no locale was generated.
+    compiled_.emplace();
+    const std::string command = "localedef -i el_GR -f UTF-8 '" +
+                                (compiled_->path() / "el_GR.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) {
+        locpath_.emplace("LOCPATH", compiled_->path());
+        try_locale("el_GR.UTF-8");
+    }
+#else
+    try_locale("el-GR");
+#endif
+}
+
+bool ScopedCommaLocale::try_locale(const char *name) {
+    if (std::setlocale(LC_NUMERIC, name) == nullptr)
+        return false;
+    active_ = std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    if (!active_)
+        std::setlocale(LC_NUMERIC, previous_.c_str());
+    return active_;
+}
+
+ScopedCommaLocale::~ScopedCommaLocale() {
+    std::setlocale(LC_NUMERIC, previous_.empty() ? "C" : previous_.c_str());
+}
 
 const nlohmann::ordered_json &shipped_catalogue() {
     static const nlohmann::ordered_json catalogue =

@@ -50,6 +50,26 @@ private:
     ScopedEnv local_app_data_;
 };
 
+// Sets the C library's number format to one with a decimal comma (Greek, as
+// Qt applies it from a Greek desktop) for the object's lifetime. Where no such
+// locale is installed, it is compiled into a temporary folder with localedef;
+// active() is false when neither works on this machine.
+class ScopedCommaLocale {
+public:
+    ScopedCommaLocale();
+    ~ScopedCommaLocale();
+    ScopedCommaLocale(const ScopedCommaLocale &) = delete;
+    ScopedCommaLocale &operator=(const ScopedCommaLocale &) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool try_locale(const char *name);
+    std::string previous_;
+    bool active_ = false;
+    std::optional<TempDir> compiled_;
+    std::optional<ScopedEnv> locpath_;
+};
+
 // The catalogue that ships with the application, read from the source tree
 // once per test program.
 const nlohmann::ordered_json &shipped_catalogue();
