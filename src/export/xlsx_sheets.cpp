@@ -537,6 +537,10 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
         ++row;
     }
     writer.set_row_heights();
+    // The two columns are wider than a portrait page: printed unscaled, the
+    // labels and their values would fall on different pages.
+    worksheet_set_portrait(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
 }
 
 // Characters a workbook refuses in a sheet title become "-", and so does a

@@ -536,6 +536,25 @@ TEST_F(Workbooks, RowsAreAsTallAsTheirLines) {
     EXPECT_TRUE(single.merges.count("E21:G28"));
 }
 
+// Its two columns are wider than a portrait page.
+TEST_F(Workbooks, CandidateSheetPrintsOnePageWideInPortrait) {
+    Json project = school();
+    project["theory_programs"] = Json::array({theory_program("111", "Β", Json::array())});
+    project["practice_programs"] = Json::array({practice_program("Β", Json::array())});
+    const Sheet single = theory(project).sheets.back();
+    project["practice_programs"].push_back(practice_program("A1", Json::array()));
+    const Sheet combined = practice(project).sheets.back();
+    for (const Sheet *sheet : {&single, &combined}) {
+        SCOPED_TRACE(sheet->name + (sheet == &single ? ", single" : ", combined"));
+        ASSERT_EQ(sheet->name, "Στοιχεία ΔΕΕ");
+        EXPECT_TRUE(sheet->has("<pageSetUpPr fitToPage=\"1\"/>"));
+        EXPECT_TRUE(sheet->has("fitToHeight=\"0\""));
+        // One page wide is the default a file leaves unsaid.
+        EXPECT_FALSE(sheet->has("fitToWidth="));
+        EXPECT_TRUE(sheet->has("orientation=\"portrait\""));
+    }
+}
+
 // ---- Practice ----------------------------------------------------------------------
 
 TEST_F(Workbooks, PracticeSheetRowsAndColumns) {
