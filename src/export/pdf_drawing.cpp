@@ -2,6 +2,7 @@
 
 #include "exporter.h"
 #include "storage.h"
+#include "text_lines.h"
 #include "unicode_text.h"
 
 extern "C" {
@@ -294,55 +295,8 @@ void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
 
 std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
                                     double size) {
-    const std::string cleaned = clean(text);
-    std::vector<std::string> lines;
-    const double space = font.glyph(U' ').advance * size;
-    std::size_t start = 0;
-    while (start <= cleaned.size()) {
-        std::size_t end = cleaned.find('\n', start);
-        if (end == std::string::npos)
-            end = cleaned.size();
-        const std::string_view paragraph = std::string_view(cleaned).substr(start, end - start);
-
-        std::string line;
-        double line_width = 0;
-        bool open = false;
-        std::size_t i = 0;
-        while (i < paragraph.size()) {
-            std::size_t after = i;
-            char32_t c = next_code_point(paragraph, after);
-            if (is_unicode_space(c)) {
-                i = after;
-                continue;
-            }
-            const std::size_t word_start = i;
-            double word_width = 0;
-            while (true) {
-                word_width += font.glyph(c).advance * size;
-                i = after;
-                if (i >= paragraph.size())
-                    break;
-                c = next_code_point(paragraph, after);
-                if (is_unicode_space(c))
-                    break;
-            }
-            const std::string_view word = paragraph.substr(word_start, i - word_start);
-            if (open && line_width + space + word_width <= width + EPSILON) {
-                line += ' ';
-                line += word;
-                line_width += space + word_width;
-            } else {
-                if (open)
-                    lines.push_back(std::move(line));
-                line.assign(word);
-                line_width = word_width;
-                open = true;
-            }
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    return wrap_lines(clean(text), width,
+                      [&font, size](char32_t c) { return font.glyph(c).advance * size; });
 }
 
 // ---- The document --------------------------------------------------------------

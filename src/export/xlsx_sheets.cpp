@@ -3,12 +3,14 @@
 #include "export_model.h"
 #include "exporter.h"
 #include "storage.h"
+#include "text_lines.h"
 #include "unicode_text.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,11 @@ constexpr int COLUMNS = 7;
 constexpr int HEADING_ROW = 10; // the lesson table's headings; lessons start below
 constexpr std::string_view CANDIDATE_SHEET = "Στοιχεία ΔΕΕ";
 constexpr std::size_t SHEET_TITLE_LIMIT = 31;
+
+// Column widths count characters of the default font (11 points), and a row of
+// the default height (15 points) holds one line of it.
+constexpr double DEFAULT_FONT_SIZE = 11;
+constexpr double LINE_HEIGHT = LXW_DEF_ROW_HEIGHT / DEFAULT_FONT_SIZE; // × the font size
 
 std::string reason_of(lxw_error error) {
     switch (error) {
@@ -205,11 +212,43 @@ private:
     std::optional<Styles> styles_; // made once the workbook exists
 };
 
+// A character's width in column characters, which are digits of the default
+// font. In the usual faces capitals run a tenth wider than digits, spaces, the
+// slim letters and stops half as wide, and bold adds a tenth. Erring wide
+// costs a spare line, erring narrow a line printed over the next row.
+double character_width(char32_t c, bool bold) {
+    static constexpr std::u32string_view NARROW = U" .,:;!'|IilΙιίϊΐ";
+    const bool capital = (c >= U'A' && c <= U'Z') || (c >= 0x0386 && c <= 0x03AB && c != 0x0387);
+    const double width = NARROW.find(c) != std::u32string_view::npos ? 0.5 : capital ? 1.1 : 1.0;
+    return bold ? width * 1.1 : width;
+}
+
+// The lines a cell's text takes in a column `width` characters wide. Only a
+// wrapping cell breaks its text; any other keeps it on one line.
+std::size_t line_count(const std::string &text, double width, const lxw_format *format) {
+    if (!format || !format->text_wrap || text.empty())
+        return 1;
+    const double scale =
+        (format->font_size > 0 ? format->font_size : DEFAULT_FONT_SIZE) / DEFAULT_FONT_SIZE;
+    const bool bold = format->bold != 0;
+    return wrap_lines(
+               text, width, [scale, bold](char32_t c) { return character_width(c, bold) * scale; },
+               LongWords::Broken)
+        .size();
+}
+
 // Writes cells by the row numbers a person sees (1 is the first row) and the
-// columns 0 (A) to 6 (G).
+// columns 0 (A) to 6 (G), and gives every row the height its cells' lines need
+// (a merged cell spreads its need over its rows), since no reader grows a row
+// by itself: not for a merged cell, nor, on paper, for a wrapped one.
 class SheetWriter {
 public:
-    SheetWriter(lxw_worksheet *sheet, const Styles &styles) : sheet_(sheet), styles_(styles) {}
+    SheetWriter(lxw_worksheet *sheet, const Styles &styles, std::vector<double> widths)
+        : sheet_(sheet), styles_(styles), widths_(std::move(widths)) {
+        for (std::size_t c = 0; c < widths_.size(); ++c)
+            check(worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                       widths_[c], nullptr));
+    }
 
     const Styles &styles() const { return styles_; }
     lxw_worksheet *sheet() const { return sheet_; }
@@ -217,6 +256,7 @@ public:
     void text(int row, int column, const std::string &value, lxw_format *format = nullptr) {
         check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
                                      static_cast<lxw_col_t>(column), value.c_str(), format));
+        need(row, row, column, column, value, format);
     }
 
     void merged(int first_row, int last_row, int first_column, int last_column,
@@ -225,6 +265,7 @@ public:
                                     static_cast<lxw_col_t>(first_column),
                                     static_cast<lxw_row_t>(last_row - 1),
                                     static_cast<lxw_col_t>(last_column), value.c_str(), format));
+        need(first_row, last_row, first_column, last_column, value, format);
     }
 
     void merged(int row, int first_column, int last_column, const std::string &value,
@@ -232,9 +273,38 @@ public:
         merged(row, row, first_column, last_column, value, format);
     }
 
+    // Sets the heights of the rows that need more than the default one.
+    void set_row_heights() {
+        for (std::size_t row = 1; row < heights_.size(); ++row)
+            if (heights_[row] > LXW_DEF_ROW_HEIGHT)
+                check(worksheet_set_row(sheet_, static_cast<lxw_row_t>(row - 1), heights_[row],
+                                        nullptr));
+    }
+
 private:
+    void need(int first_row, int last_row, int first_column, int last_column,
+              const std::string &value, const lxw_format *format) {
+        const double size = format && format->font_size > 0 ? format->font_size : DEFAULT_FONT_SIZE;
+        if (size <= DEFAULT_FONT_SIZE && !(format && format->text_wrap))
+            return;
+        double width = 0;
+        for (int c = first_column; c <= last_column; ++c)
+            width += widths_.at(static_cast<std::size_t>(c));
+        const double lines = static_cast<double>(line_count(value, width, format));
+        const double per_row = lines * size * LINE_HEIGHT / (last_row - first_row + 1);
+        // Whole pixels (0.75 point), upwards, as the readers draw rows.
+        const double height = std::ceil(per_row / 0.75 - 1e-9) * 0.75;
+        if (heights_.size() <= static_cast<std::size_t>(last_row))
+            heights_.resize(static_cast<std::size_t>(last_row) + 1, 0);
+        for (int row = first_row; row <= last_row; ++row)
+            heights_[static_cast<std::size_t>(row)] =
+                std::max(heights_[static_cast<std::size_t>(row)], height);
+    }
+
     lxw_worksheet *sheet_;
     const Styles &styles_;
+    std::vector<double> widths_;  // per column, in characters
+    std::vector<double> heights_; // per row (index 0 unused), in points; 0 for the default
 };
 
 const Json &student_of(const Json &project) {
@@ -388,7 +458,7 @@ lxw_format *cell_format(const Styles &styles, CellAlign align) {
 
 void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const SheetKind &kind,
                          const Json &project) {
-    SheetWriter writer(sheet, styles);
+    SheetWriter writer(sheet, styles, {kind.widths.begin(), kind.widths.end()});
     const Json &student = student_of(project);
     constexpr int LAST = COLUMNS - 1;
 
@@ -431,10 +501,8 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
     for (const auto &line : stamp)
         stamp_text += (stamp_text.empty() ? "" : "\n") + line;
     writer.merged(r, r + stamp_rows, 4, LAST, stamp_text, styles.stamp);
+    writer.set_row_heights();
 
-    for (int c = 0; c < COLUMNS; ++c)
-        check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                   kind.widths[c], nullptr));
     worksheet_freeze_panes(sheet, HEADING_ROW, 0);
     worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
@@ -449,7 +517,7 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
 // rows speak of every program of the project.
 void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Json &project,
                            bool combined) {
-    SheetWriter writer(sheet, styles);
+    SheetWriter writer(sheet, styles, {42, combined ? 65.0 : 55.0});
     const Json &student = student_of(project);
     writer.text(1, 0, "ΠΕΔΙΟ", styles.candidate_heading);
     writer.text(1, 1, "ΤΙΜΗ", styles.candidate_heading);
@@ -468,8 +536,11 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
         writer.text(row, 1, value, styles.candidate_value);
         ++row;
     }
-    check(worksheet_set_column(sheet, 0, 0, 42, nullptr));
-    check(worksheet_set_column(sheet, 1, 1, combined ? 65 : 55, nullptr));
+    writer.set_row_heights();
+    // The two columns are wider than a portrait page: printed unscaled, the
+    // labels and their values would fall on different pages.
+    worksheet_set_portrait(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
 }
 
 // Characters a workbook refuses in a sheet title become "-", and so does a

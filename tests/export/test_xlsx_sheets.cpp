@@ -106,6 +106,7 @@ struct Sheet {
     std::map<std::string, std::string> values; // "A1" → text
     std::map<std::string, int> styles;         // "A1" → cell format index
     std::set<std::string> merges;              // "A1:G1"
+    std::map<int, double> heights;             // row → its explicit height in points
 
     std::string at(const std::string &ref) const {
         const auto it = values.find(ref);
@@ -192,6 +193,11 @@ Workbook read_workbook(const fs::path &path) {
         }
         for (const std::string &merge : elements(sheet.xml, "mergeCell"))
             sheet.merges.insert(attribute(merge, "ref"));
+        for (const std::string &row : elements(sheet.xml, "row")) {
+            const std::string tag = row.substr(0, row.find('>'));
+            if (attribute(tag, "customHeight") == "1")
+                sheet.heights[std::stoi(attribute(tag, "r"))] = std::stod(attribute(tag, "ht"));
+        }
         book.sheets.push_back(std::move(sheet));
     }
     return book;
@@ -466,6 +472,86 @@ TEST_F(Workbooks, UnwritableTargetIsToldInGreek) {
     } catch (const ExportError &error) {
         EXPECT_EQ(std::string(error.what()).rfind("Δεν γράφτηκε το αρχείο Excel: ", 0), 0u)
             << error.what();
+    }
+}
+
+// ---- Row heights and printing -------------------------------------------------------
+
+// What a reader does not do by itself: grow a merged row for its font, or a
+// row for its wrapped text when printing.
+TEST_F(Workbooks, RowsAreAsTallAsTheirLines) {
+    const std::string long_description =
+        "Έγγραφα οδηγού και οχήματος, ασφάλιση, ΚΤΕΟ και Σύστημα Ελέγχου Συμπεριφοράς Οδηγών";
+    Json project = school();
+    // Three stamp lines that each take two lines of the practice block's width.
+    project["school_address"] = "Λεωφόρος Βασιλίσσης Σοφίας 125 και Μιχαλακοπούλου, 11521 Αθήνα";
+    project["school_stamp_extra"] =
+        "Παράρτημα: Πλατεία Κολωνακίου 7 και Σκουφά, Κολωνάκι, 10673 Αθήνα\n"
+        "Ωράριο: Δευτέρα έως Παρασκευή 09:00 - 21:00, Σάββατο 10:00 - 14:00";
+    const Json lessons = Json::array({theory_lesson("03/02/2024", "Κανόνες οδικής κυκλοφορίας"),
+                                      theory_lesson("03/02/2024", long_description)});
+    project["theory_programs"] = Json::array({theory_program("111", "Β", lessons)});
+    project["practice_programs"] = Json::array(
+        {practice_program("Β", Json::array({practice_lesson("15/02/2024", "ΜΟΤΟ A1", "1")}))});
+    const Sheet single = theory(project).sheet(0);
+    Json more = lessons;
+    // A word wider than its column, which a reader breaks between characters.
+    more.push_back(theory_lesson("04/02/2024", std::string(100, 'x')));
+    project["theory_programs"].push_back(theory_program("222", "A1", more));
+    const Workbook combined = theory(project);
+    const Sheet drives = practice(project).sheet(0);
+
+    const struct {
+        const char *name;
+        const Sheet &sheet;
+        int first_row, last_row;
+        double at_least; // points, over the rows together; 0: the default height
+    } cases[] = {
+        {"title in 15 points", single, 1, 1, 20},
+        {"heading in 13 points", single, 4, 4, 17.5},
+        {"licence line", single, 2, 2, 0},
+        {"one-line description", single, 11, 11, 0},
+        {"two-line description", single, 12, 12, 30},
+        {"second sheet of a combined workbook", combined.sheet(1), 12, 12, 30},
+        {"word wider than its column", combined.sheet(1), 13, 13, 30},
+        {"practice headings", drives, 10, 10, 0},
+        {"practice lesson", drives, 11, 11, 0},
+        // Nine lines in the eight rows from R.
+        {"practice stamp block", drives, 21, 28, 9 * 15},
+        {"theory stamp block", single, 21, 28, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        double total = 0;
+        for (int row = c.first_row; row <= c.last_row; ++row) {
+            const auto it = c.sheet.heights.find(row);
+            total += it == c.sheet.heights.end() ? 15 : it->second;
+            if (c.at_least == 0) {
+                EXPECT_EQ(it, c.sheet.heights.end()) << "row " << row << ": " << it->second;
+            }
+        }
+        EXPECT_GE(total, c.at_least);
+    }
+    EXPECT_TRUE(drives.merges.count("E21:G28"));
+    EXPECT_TRUE(single.merges.count("E21:G28"));
+}
+
+// Its two columns are wider than a portrait page.
+TEST_F(Workbooks, CandidateSheetPrintsOnePageWideInPortrait) {
+    Json project = school();
+    project["theory_programs"] = Json::array({theory_program("111", "Β", Json::array())});
+    project["practice_programs"] = Json::array({practice_program("Β", Json::array())});
+    const Sheet single = theory(project).sheets.back();
+    project["practice_programs"].push_back(practice_program("A1", Json::array()));
+    const Sheet combined = practice(project).sheets.back();
+    for (const Sheet *sheet : {&single, &combined}) {
+        SCOPED_TRACE(sheet->name + (sheet == &single ? ", single" : ", combined"));
+        ASSERT_EQ(sheet->name, "Στοιχεία ΔΕΕ");
+        EXPECT_TRUE(sheet->has("<pageSetUpPr fitToPage=\"1\"/>"));
+        EXPECT_TRUE(sheet->has("fitToHeight=\"0\""));
+        // One page wide is the default a file leaves unsaid.
+        EXPECT_FALSE(sheet->has("fitToWidth="));
+        EXPECT_TRUE(sheet->has("orientation=\"portrait\""));
     }
 }
 
