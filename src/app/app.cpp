@@ -295,9 +295,8 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
                                      state_->default_instructor_var);
     instructor_combo->setMinimumWidth(char_width(instructor_combo, 42));
     // A pick gives every row the instructor; leaving the field only the rows without one.
-    connect(instructor_combo, &QComboBox::activated, this,
-            [this](int) { state_->fill_all_instructors(false); });
-    on_focus_out(instructor_combo->lineEdit(), [this] { state_->fill_all_instructors(true); });
+    on_pick(instructor_combo, [this] { state_->fill_all_instructors(false); });
+    on_focus_out(instructor_combo, [this] { state_->fill_all_instructors(true); });
     grid->addWidget(instructor_combo, 1, 3);
 
     auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);

@@ -251,7 +251,7 @@ QWidget *PracticeLessonsWindow::build_quick_fill() {
         combo->setParent(cell);
         cell_layout->addWidget(combo);
         grid->addWidget(cell, 0, column);
-        connect(combo, &QComboBox::activated, this, [this](int) {
+        on_pick(combo, [this] {
             if (state_ptr_)
                 state_.apply_defaults();
         });
@@ -381,16 +381,13 @@ PracticeLessonsWindow::RowWidgets &PracticeLessonsWindow::make_row_widgets() {
     date_layout->addWidget(calendar);
 
     w.vehicle = editable_list(inner, "vehicle", plates_, w.shown[1], 23);
-    connect(w.vehicle, &QComboBox::activated, this, [f = forward([this](PracticeRow &row) {
-                                                         state_.on_vehicle_changed(row);
-                                                     })](int) { f(); });
-    on_focus_out(w.vehicle->lineEdit(),
-                 forward([this](PracticeRow &row) { state_.on_vehicle_changed(row); }));
+    const auto vehicle_changed =
+        forward([this](PracticeRow &row) { state_.on_vehicle_changed(row); });
+    on_pick(w.vehicle, vehicle_changed);
+    on_focus_out(w.vehicle, vehicle_changed);
     w.category = editable_list(inner, "category", category_values(), w.shown[2], 25);
     w.instructor = editable_list(inner, "instructor", instructors_, w.shown[3], 40);
-    connect(w.instructor, &QComboBox::activated, this, [f = forward([this](PracticeRow &row) {
-                                                            state_.on_instructor_changed(row);
-                                                        })](int) { f(); });
+    on_pick(w.instructor, forward([this](PracticeRow &row) { state_.on_instructor_changed(row); }));
 
     auto *hours = new QComboBox(inner);
     hours->setObjectName("hours");

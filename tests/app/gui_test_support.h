@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QWheelEvent>
 #include <QWidget>
@@ -25,6 +26,21 @@ inline void wheel_over(QWidget *widget, int delta) {
     QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+// Gives `field` the keyboard focus, selects its text with Ctrl+A and types
+// `text` over it (nothing: the text is deleted). False when the focus did not
+// come or the field does not show `text` afterwards.
+[[nodiscard]] inline bool retype(QWidget *field, const QString &text) {
+    field->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }))
+        return false;
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    type_text(field, text);
+    auto *combo = qobject_cast<QComboBox *>(field);
+    auto *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(field);
+    return edit != nullptr && edit->text() == text;
 }
 
 // Opens the list with a click, highlights `index` and takes it with Return.
