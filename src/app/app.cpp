@@ -94,7 +94,8 @@ QString main_window_title() {
     return QString("%1 — %2").arg(PRODUCT_NAME, APP_VERSION);
 }
 
-OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(nullptr) {
+OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *practice_ui)
+    : QMainWindow(nullptr), practice_ui_(practice_ui ? practice_ui : ui) {
     setWindowTitle(main_window_title());
     resize(1500, 900);
     setMinimumSize(1100, 700);
@@ -499,7 +500,7 @@ void OrvikLessonsApp::show_practice_window() {
         practice_window_->raise_and_focus();
         return;
     }
-    practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window);
+    practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window, practice_ui_);
     practice_window_->on_closed = [this] { state_->close_practice_window(); };
     practice_window_->show();
 }

@@ -140,7 +140,7 @@ void OrvikLessonsState::discard_practice_window() {
 
 // ---------------------------------------------------------------- settings
 
-std::optional<std::string> OrvikLessonsState::write_settings() {
+std::optional<std::string> OrvikLessonsState::write_settings(UserPort &ui) {
     try {
         std::optional<std::filesystem::path> kept = save_settings(settings);
         if (!kept)
@@ -149,8 +149,8 @@ std::optional<std::string> OrvikLessonsState::write_settings() {
         return " Το προηγούμενο αρχείο ρυθμίσεων δεν διαβαζόταν και φυλάχθηκε ως «" +
                path_to_utf8(kept->filename()) + "».";
     } catch (const std::exception &error) {
-        ui_.show_warning("Ρυθμίσεις",
-                         "Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: " + error_text(error));
+        ui.show_warning("Ρυθμίσεις",
+                        "Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: " + error_text(error));
         status_var.set("Αποτυχία αποθήκευσης των ρυθμίσεων.");
         return std::nullopt;
     }
@@ -160,7 +160,7 @@ bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) 
     settings["instructors"] = Json::array();
     for (const auto &name : list)
         settings["instructors"].push_back(name);
-    std::optional<std::string> written = write_settings();
+    std::optional<std::string> written = write_settings(ui_);
     view().instructor_choices_changed();
     if (practice_window)
         practice_window->refresh_instructors();
@@ -176,15 +176,15 @@ bool OrvikLessonsState::_save_school_settings(const Json &values) {
     }
     for (auto it = values.begin(); it != values.end(); ++it)
         settings[it.key()] = it.value();
-    std::optional<std::string> written = write_settings();
+    std::optional<std::string> written = write_settings(ui_);
     if (written)
         status_var.set("Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά." + *written);
     return written.has_value();
 }
 
-bool OrvikLessonsState::_save_vehicles(const Json &vehicles) {
+bool OrvikLessonsState::_save_vehicles(const Json &vehicles, UserPort *ui) {
     settings["vehicles"] = vehicles.is_array() ? vehicles : Json::array();
-    std::optional<std::string> written = write_settings();
+    std::optional<std::string> written = write_settings(ui ? *ui : ui_);
     // The lists change even when the file could not be written: memory holds the new ones.
     if (practice_window)
         practice_window->refresh_vehicles();

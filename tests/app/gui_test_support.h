@@ -1,6 +1,6 @@
 // Small helpers shared by the widget tests: typing any text, turning the
-// wheel and picking from an open drop-down list as a user would, and finding
-// the dialog a window opened.
+// wheel and picking from an open drop-down list as a user would, finding
+// the dialog a window opened and answering a modal one.
 #pragma once
 
 #include <QAbstractItemView>
@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QtTest>
+
+#include <functional>
 
 namespace rurez::testing {
 
@@ -41,6 +44,20 @@ inline void wheel_over(QWidget *widget, int delta) {
     auto *combo = qobject_cast<QComboBox *>(field);
     auto *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(field);
     return edit != nullptr && edit->text() == text;
+}
+
+// Runs `answer` on the modal dialog of type `Dialog` as soon as it is open.
+template <typename Dialog> void answer_when_open(std::function<void(Dialog *)> answer) {
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            answer(dialog);
+        }
+    });
+    timer->start();
 }
 
 // Opens the list with a click, highlights `index` and takes it with Return.

@@ -18,12 +18,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace rurez;
+using rurez::testing::answer_when_open;
 using rurez::testing::retype;
 using rurez::testing::wait_for_dialog;
 
@@ -375,6 +377,26 @@ private slots:
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(target->currentText(), typed);
         QCOMPARE(list_texts(*practice, target), others);
+    }
+
+    // Its boxes stand over the practice window, not over the main one.
+    void the_export_check_shows_over_the_practice_window() {
+        OrvikLessonsApp window(startup()); // real message boxes
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QString title;
+        QWidget *over = nullptr;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            over = box->parentWidget();
+            box->buttons().constFirst()->click();
+        });
+        named<QPushButton>(*practice, "export_pdf")->click();
+        QTRY_COMPARE(title, QString("Έλεγχος πρακτικών"));
+        QCOMPARE(over, practice);
     }
 
     void saved_vehicles_reach_every_plate_list() {
