@@ -65,7 +65,7 @@ void OrvikLessonsState::export_pdf_action() {
         ui_, ExportKindId::TheoryPdf, [this] { return collect_project(); },
         [this](const std::filesystem::path &written) {
             // A browser that cannot be started is no reason to report a failure.
-            ui_.open_file(std::filesystem::absolute(written), OpenIntent::Browser);
+            ui_.open_file(std::filesystem::absolute(written), OpenIntent::Browser, {});
             status_var.set("Δημιουργήθηκε PDF: " + path_to_utf8(written));
         });
 }

@@ -1,7 +1,10 @@
 // Small helpers shared by the widget tests: typing any text, turning the
 // wheel and picking from an open drop-down list as a user would, finding
-// the dialog a window opened and answering a modal one.
+// the dialog a window opened, answering a modal one, and a stand-in for the
+// system's file opener.
 #pragma once
+
+#include "test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,7 +16,11 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace rurez::testing {
 
@@ -59,6 +66,28 @@ template <typename Dialog> void answer_when_open(std::function<void(Dialog *)> a
     });
     timer->start();
 }
+
+// An `xdg-open` first on PATH for the object's lifetime: it writes its
+// arguments, one per line, into `arguments()` and exits with `exit_code`.
+// Without a code, PATH holds no xdg-open at all.
+class FakeOpener {
+public:
+    explicit FakeOpener(std::optional<int> exit_code)
+        : path_("PATH", exit_code ? dir_.path().string() + ":" + std::getenv("PATH")
+                                  : dir_.path().string()) {
+        if (!exit_code)
+            return;
+        const std::filesystem::path script = dir_.path() / "xdg-open";
+        write_text(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments().string() +
+                               "'\nexit " + std::to_string(*exit_code) + "\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::path arguments() const { return dir_.path() / "arguments"; }
+
+private:
+    TempDir dir_;
+    ScopedEnv path_;
+};
 
 // Opens the list with a click, highlights `index` and takes it with Return.
 // Returns whether the list opened and closed again.

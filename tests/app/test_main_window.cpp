@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,6 +30,8 @@
 #include <algorithm>
 
 using namespace rurez;
+using rurez::testing::answer_when_open;
+using rurez::testing::FakeOpener;
 using rurez::testing::pick_from_open_list;
 using rurez::testing::retype;
 using rurez::testing::type_text;
@@ -371,6 +374,31 @@ private slots:
         QVERIFY(!default_instructor->hasFocus());
         QCOMPARE(rows_with("Κ2"), static_cast<int>(rows.size()) - 1);
         QCOMPARE(rows_with("Κ"), 1);
+    }
+
+    // Without a PDF viewer, "Προβολή ΔΕΕ" says so over the main window.
+    void showing_the_card_without_a_viewer_is_told_why() {
+        testing::TempDir files;
+        const std::filesystem::path card = files.path() / "card.pdf";
+        testing::write_text(card, "%PDF-1.4\n");
+        FakeOpener opener(3);
+        OrvikLessonsApp window(startup()); // real message boxes
+        window.show();
+        window.state().student_var("source_pdf").set(card.string());
+        window.state()._update_source_pdf_button();
+        QString title, text;
+        QWidget *over = nullptr;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            over = box->parentWidget();
+            box->buttons().constFirst()->click();
+        });
+        named<QPushButton>(window, "open_saved_source_pdf")->click();
+        QTRY_COMPARE(title, QString("Προβολή ΔΕΕ"));
+        QCOMPARE(text, QString("Δεν ήταν δυνατό να ανοίξει το PDF: δεν βρέθηκε εφαρμογή για την "
+                               "προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα προβολής PDF."));
+        QCOMPARE(over, &window);
     }
 
     void the_hidden_indicator_takes_no_height() {
