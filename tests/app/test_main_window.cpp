@@ -378,6 +378,9 @@ private slots:
 
     // Without a PDF viewer, "Προβολή ΔΕΕ" says so over the main window.
     void showing_the_card_without_a_viewer_is_told_why() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows opens files with the shell, not xdg-open");
+#endif
         testing::TempDir files;
         const std::filesystem::path card = files.path() / "card.pdf";
         testing::write_text(card, "%PDF-1.4\n");

@@ -186,6 +186,9 @@ private slots:
         QTest::newRow("opened") << 0 << QString();
     }
     void a_failed_opener_is_told_why_in_greek() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows opens files with the shell, not xdg-open");
+#endif
         QFETCH(int, exit_code);
         QFETCH(QString, reason);
         rurez::testing::TempDir files;
