@@ -94,7 +94,8 @@ QString main_window_title() {
     return QString("%1 — %2").arg(PRODUCT_NAME, APP_VERSION);
 }
 
-OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui) : QMainWindow(nullptr) {
+OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *practice_ui)
+    : QMainWindow(nullptr), practice_ui_(practice_ui ? practice_ui : ui) {
     setWindowTitle(main_window_title());
     resize(1500, 900);
     setMinimumSize(1100, 700);
@@ -295,9 +296,8 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
                                      state_->default_instructor_var);
     instructor_combo->setMinimumWidth(char_width(instructor_combo, 42));
     // A pick gives every row the instructor; leaving the field only the rows without one.
-    connect(instructor_combo, &QComboBox::activated, this,
-            [this](int) { state_->fill_all_instructors(false); });
-    on_focus_out(instructor_combo->lineEdit(), [this] { state_->fill_all_instructors(true); });
+    on_pick(instructor_combo, [this] { state_->fill_all_instructors(false); });
+    on_focus_out(instructor_combo, [this] { state_->fill_all_instructors(true); });
     grid->addWidget(instructor_combo, 1, 3);
 
     auto *rebuild = new QPushButton("Δημιουργία / ανανέωση γραμμών", box);
@@ -500,7 +500,7 @@ void OrvikLessonsApp::show_practice_window() {
         practice_window_->raise_and_focus();
         return;
     }
-    practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window);
+    practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window, practice_ui_);
     practice_window_->on_closed = [this] { state_->close_practice_window(); };
     practice_window_->show();
 }

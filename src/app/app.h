@@ -28,8 +28,10 @@ class ScrollableFrame;
 class OrvikLessonsApp : public QMainWindow, public MainView {
     Q_OBJECT
 public:
-    // `ui` answers questions; nothing means real message boxes.
-    OrvikLessonsApp(StartupData data, UserPort *ui = nullptr);
+    // `ui` answers questions; nothing means real message boxes. The practice
+    // window asks `practice_ui`, or `ui` when only that is given, or else
+    // real boxes of its own.
+    OrvikLessonsApp(StartupData data, UserPort *ui = nullptr, UserPort *practice_ui = nullptr);
     ~OrvikLessonsApp() override;
 
     OrvikLessonsState &state() { return *state_; }
@@ -83,6 +85,7 @@ private:
 
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;
+    UserPort *practice_ui_;
     std::unique_ptr<OrvikLessonsState> state_;
     // The widgets of one lesson row, made once per row object of the state's
     // pool and refilled through their bindings whenever the table is rebuilt.

@@ -2,6 +2,7 @@
 
 #include "bindings.h"
 #include "date_picker.h"
+#include "qt_user_port.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "settings_forms.h"
@@ -78,7 +79,8 @@ std::vector<std::string> category_values() {
 
 // ---------------------------------------------------------------- the window
 
-PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsState &state)
+PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsState &state,
+                                             UserPort *ui)
     : QWidget(parent, Qt::Window), state_ptr_(&state), state_(state) {
     setObjectName("practice_window");
     setWindowTitle(qstring_from_utf8(PRACTICE_WINDOW_TITLE));
@@ -93,6 +95,11 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     idle_build_->setInterval(0);
     connect(idle_build_, &QTimer::timeout, this, [this] { build_waiting_rows(); });
     _build_ui();
+    if (ui == nullptr) {
+        owned_ui_ = std::make_unique<QtUserPort>(this);
+        ui = owned_ui_.get();
+    }
+    state_.set_ui(ui);
     state_.set_view(this);
     // The state showed its first program before it had a view.
     program_selector_changed(state_.program_labels(), state_.current_program_index);
@@ -116,6 +123,7 @@ void PracticeLessonsWindow::detach_state() {
     rows_in_use_ = 0;
     table_rows_.clear();
     state_.set_view(nullptr);
+    state_.set_ui(nullptr);
     state_ptr_ = nullptr;
 }
 
@@ -251,7 +259,7 @@ QWidget *PracticeLessonsWindow::build_quick_fill() {
         combo->setParent(cell);
         cell_layout->addWidget(combo);
         grid->addWidget(cell, 0, column);
-        connect(combo, &QComboBox::activated, this, [this](int) {
+        on_pick(combo, [this] {
             if (state_ptr_)
                 state_.apply_defaults();
         });
@@ -381,16 +389,13 @@ PracticeLessonsWindow::RowWidgets &PracticeLessonsWindow::make_row_widgets() {
     date_layout->addWidget(calendar);
 
     w.vehicle = editable_list(inner, "vehicle", plates_, w.shown[1], 23);
-    connect(w.vehicle, &QComboBox::activated, this, [f = forward([this](PracticeRow &row) {
-                                                         state_.on_vehicle_changed(row);
-                                                     })](int) { f(); });
-    on_focus_out(w.vehicle->lineEdit(),
-                 forward([this](PracticeRow &row) { state_.on_vehicle_changed(row); }));
+    const auto vehicle_changed =
+        forward([this](PracticeRow &row) { state_.on_vehicle_changed(row); });
+    on_pick(w.vehicle, vehicle_changed);
+    on_focus_out(w.vehicle, vehicle_changed);
     w.category = editable_list(inner, "category", category_values(), w.shown[2], 25);
     w.instructor = editable_list(inner, "instructor", instructors_, w.shown[3], 40);
-    connect(w.instructor, &QComboBox::activated, this, [f = forward([this](PracticeRow &row) {
-                                                            state_.on_instructor_changed(row);
-                                                        })](int) { f(); });
+    on_pick(w.instructor, forward([this](PracticeRow &row) { state_.on_instructor_changed(row); }));
 
     auto *hours = new QComboBox(inner);
     hours->setObjectName("hours");

@@ -5,6 +5,7 @@
 #include "practice_state.h"
 #include "records.h"
 #include "text_var.h"
+#include "user_port.h"
 
 #include <QWidget>
 
@@ -34,8 +35,9 @@ class PracticeLessonsWindow : public QWidget, public PracticeView {
     Q_OBJECT
 public:
     // `state` outlives the window's use of it: the owner destroys the window
-    // before (or together with) the state.
-    PracticeLessonsWindow(QWidget *parent, PracticeLessonsState &state);
+    // before (or together with) the state. `ui` answers the window's questions;
+    // nothing means real message boxes over this window.
+    PracticeLessonsWindow(QWidget *parent, PracticeLessonsState &state, UserPort *ui = nullptr);
     ~PracticeLessonsWindow() override;
 
     PracticeLessonsState &state() { return state_; }
@@ -115,6 +117,7 @@ private:
 
     PracticeLessonsState *state_ptr_;
     PracticeLessonsState &state_;
+    std::unique_ptr<UserPort> owned_ui_;
     QComboBox *program_selector_ = nullptr;
     QComboBox *default_category_ = nullptr;
     QComboBox *default_vehicle_ = nullptr;

@@ -6,8 +6,18 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
+#endif
 
 namespace rurez {
 
@@ -153,11 +163,110 @@ std::optional<std::filesystem::path> QtUserPort::ask_save_file(const std::string
     return path;
 }
 
-bool QtUserPort::open_file(const std::filesystem::path &path, OpenIntent) {
-    // Both intents go through the platform's URL opener as a local file: a
-    // browser and the system's viewer both take a file URL, and no command
-    // line is ever built from a path.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(qstring_from_utf8(path_to_utf8(path))));
+QString xdg_open_failure(int exit_code) {
+    switch (exit_code) {
+    case 2:
+        return "το αρχείο δεν βρέθηκε.";
+    case 3:
+        return "δεν βρέθηκε εφαρμογή για την προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα "
+               "προβολής PDF.";
+    case 4:
+        return "η εφαρμογή προβολής PDF του συστήματος δεν μπόρεσε να το ανοίξει. Ελέγξτε ότι "
+               "είναι εγκατεστημένο και ορισμένο ένα πρόγραμμα προβολής PDF.";
+    default:
+        return QString("το σύστημα απάντησε με σφάλμα (κωδικός %1) στο άνοιγμα του αρχείου.")
+            .arg(exit_code);
+    }
 }
+
+QtUserPort::QtUserPort(QWidget *parent) : parent_(parent), openers_(std::make_unique<QObject>()) {}
+
+QtUserPort::~QtUserPort() {
+    // Whoever asked may be gone already.
+    for (QProcess *opener : openers_->findChildren<QProcess *>())
+        QObject::disconnect(opener, nullptr, nullptr, nullptr);
+}
+
+bool QtUserPort::opening() const {
+    for (const QProcess *opener : openers_->findChildren<QProcess *>())
+        if (opener->state() != QProcess::NotRunning)
+            return true;
+    return false;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::string system_reason(DWORD code) {
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    QString text = length > 0 ? QString::fromWCharArray(buffer, static_cast<int>(length)).trimmed()
+                              : QString("σφάλμα συστήματος %1.").arg(code);
+    if (buffer != nullptr)
+        LocalFree(buffer);
+    return utf8_from_qstring(text);
+}
+
+} // namespace
+
+void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent intent,
+                           OpenFailure on_failure) {
+    const QUrl url = QUrl::fromLocalFile(qstring_from_utf8(path_to_utf8(path)));
+    if (intent == OpenIntent::Browser) {
+        if (!QDesktopServices::openUrl(url) && on_failure)
+            on_failure("το σύστημα δεν άνοιξε το αρχείο.");
+        return;
+    }
+    const std::wstring file = path.wstring();
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // No box of the shell's own: the reason goes into ours.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info) && on_failure)
+        on_failure(system_reason(GetLastError()));
+}
+
+#else
+
+void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent, OpenFailure on_failure) {
+    // Both intents hand the file URL to xdg-open, as the desktop's own opener
+    // would; it may wait for the viewer it started, so it is never waited for.
+    const QUrl url = QUrl::fromLocalFile(qstring_from_utf8(path_to_utf8(path)));
+    auto *opener = new QProcess(openers_.get());
+    // A viewer left writing into a closed pipe would be stopped by it.
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    auto tell = [on_failure](const QString &reason) {
+        if (on_failure)
+            on_failure(utf8_from_qstring(reason));
+    };
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, tell](QProcess::ProcessError error) {
+                         // A crash is told by `finished`.
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         opener->deleteLater();
+                         tell("δεν βρέθηκε το xdg-open του συστήματος, που ανοίγει τα αρχεία με "
+                              "την εφαρμογή τους. Εγκαταστήστε το πακέτο xdg-utils.");
+                     });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, tell](int exit_code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status != QProcess::NormalExit)
+                             tell("το xdg-open του συστήματος σταμάτησε απρόσμενα.");
+                         else if (exit_code != 0)
+                             tell(xdg_open_failure(exit_code));
+                     });
+    opener->start("xdg-open", {url.toString(QUrl::FullyEncoded)});
+}
+
+#endif
 
 } // namespace rurez

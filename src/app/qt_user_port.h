@@ -5,13 +5,18 @@
 
 #include <QString>
 
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace rurez {
 
 class QtUserPort : public UserPort {
 public:
-    explicit QtUserPort(QWidget *parent) : parent_(parent) {}
+    explicit QtUserPort(QWidget *parent);
+    // An opener still running is let go without telling anyone.
+    ~QtUserPort() override;
     bool ask_yes_no(const std::string &title, const std::string &text) override;
     UnsavedChoice ask_save_discard_cancel(const std::string &title,
                                           const std::string &text) override;
@@ -26,11 +31,23 @@ public:
     std::optional<std::filesystem::path> ask_save_file(const std::string &title,
                                                        const std::string &suggested_name,
                                                        const std::vector<FileType> &types) override;
-    bool open_file(const std::filesystem::path &path, OpenIntent intent) override;
+    // Windows: the shell's open, with the system's own reason on failure.
+    // Elsewhere xdg-open, watched without waiting: its exit status arrives
+    // through the event loop.
+    void open_file(const std::filesystem::path &path, OpenIntent intent,
+                   OpenFailure on_failure) override;
+    // Whether an opener started here has yet to report back.
+    bool opening() const;
 
 private:
     QWidget *parent_;
+    // Parent of the openers still running.
+    std::unique_ptr<QObject> openers_;
 };
+
+// Why xdg-open could not open a file, from its exit code; a code it does not
+// document gets a sentence with the code.
+QString xdg_open_failure(int exit_code);
 
 // The file types as a file dialog's filter list: "Έργα (*.orvik.json);;JSON (*.json)".
 QString file_dialog_filter(const std::vector<FileType> &types);

@@ -4,6 +4,7 @@
 #include "style.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace rurez {
 
@@ -29,32 +31,62 @@ public:
         auto *field = new QLineEdit(this);
         field->setPalette(palette());
         setLineEdit(field);
+        // The default completer fills in the rest of a matching entry as the
+        // user types, and Qt then takes typed text that matches an entry
+        // (in any case) for a choice. What is typed stays as typed.
+        setCompleter(nullptr);
     }
     void showPopup() override {
         if (!popup_ready_) {
             // What setEditable() gives an editable list's pop-up.
             view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            view()->window()->installEventFilter(this);
             popup_ready_ = true;
         }
+        list_open_ = true;
         QComboBox::showPopup();
+    }
+    // `activated` also comes from Return or the focus leaving on text that
+    // equals an entry; only while the list is open, or has just closed, is it a pick.
+    bool picking() const { return list_open_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // A pick hides the list and is reported right after, in the same
+        // event; by the next one the list counts as closed, however it closed.
+        if (event->type() == QEvent::Hide && watched == view()->window())
+            QTimer::singleShot(0, this, [this] { list_open_ = view()->isVisible(); });
+        return QComboBox::eventFilter(watched, event);
     }
 
 private:
     bool popup_ready_ = false;
+    bool list_open_ = false;
 };
 
 class FocusOutFilter : public QObject {
 public:
-    FocusOutFilter(QObject *parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
+    FocusOutFilter(QWidget *widget, std::function<void()> action)
+        : QObject(widget), widget_(widget), action_(std::move(action)) {}
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+            !within_own_popup(QApplication::focusWidget()))
             action_();
         return false;
     }
 
 private:
+    // A drop-down list's pop-up is a window of its own whose list takes the
+    // focus from it, yet it hangs from the list like any child.
+    bool within_own_popup(const QWidget *focus) const {
+        for (; focus != nullptr; focus = focus->parentWidget())
+            if (focus == widget_)
+                return true;
+        return false;
+    }
+
+    QWidget *widget_;
     std::function<void()> action_;
 };
 
@@ -95,6 +127,14 @@ QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<st
         combo->setMinimumWidth(char_width(combo, width_chars));
     bind(combo, var);
     return combo;
+}
+
+void on_pick(QComboBox *combo, std::function<void()> action) {
+    auto *list = dynamic_cast<TextList *>(combo);
+    QObject::connect(combo, &QComboBox::activated, combo, [list, action = std::move(action)](int) {
+        if (list == nullptr || list->picking())
+            action();
+    });
 }
 
 void on_focus_out(QWidget *widget, std::function<void()> action) {

@@ -25,12 +25,18 @@ QGroupBox *card_box(const QString &title, QWidget *parent, const char *name);
 void set_choices(QComboBox *combo, const std::vector<std::string> &choices);
 
 // A drop-down list that also takes free text, offering `choices` and showing
-// `var`; at least `width_chars` characters wide when that is given.
+// `var`; at least `width_chars` characters wide when that is given. Typed
+// text is never completed or replaced by an entry.
 QComboBox *editable_list(QWidget *parent, const char *name, const std::vector<std::string> &choices,
                          TextVar &var, int width_chars = 0);
 
+// Calls `action` when the user takes an entry from the open list of `combo`:
+// a click or Return in the list, not typing (for a list made by editable_list).
+void on_pick(QComboBox *combo, std::function<void()> action);
+
 // Calls `action` when `widget` loses the keyboard focus to another widget
-// (not when its own drop-down list opens).
+// (not when its own drop-down list opens). For a drop-down list that takes
+// free text, pass the list itself: its field passes the focus to it.
 void on_focus_out(QWidget *widget, std::function<void()> action);
 
 // A glyph drawn once as an icon in the button's font. The calendar glyph is a

@@ -147,7 +147,7 @@ void OrvikLessonsState::discard_practice_window() {
 
 // ---------------------------------------------------------------- settings
 
-std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed) {
+std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed, UserPort &ui) {
     // Another running copy may have saved since this one read the file: the
     // action's own members go over what the file holds now, and the rest is
     // taken from there, so neither copy writes back the other's older lists.
@@ -174,8 +174,8 @@ std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed
         return " Το προηγούμενο αρχείο ρυθμίσεων δεν διαβαζόταν και φυλάχθηκε ως «" +
                path_to_utf8(kept->filename()) + "».";
     } catch (const std::exception &error) {
-        ui_.show_warning("Ρυθμίσεις",
-                         "Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: " + error_text(error));
+        ui.show_warning("Ρυθμίσεις",
+                        "Οι ρυθμίσεις δεν αποθηκεύτηκαν στον υπολογιστή: " + error_text(error));
         status_var.set("Αποτυχία αποθήκευσης των ρυθμίσεων.");
         return std::nullopt;
     }
@@ -185,7 +185,7 @@ bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) 
     Json changed = {{"instructors", Json::array()}};
     for (const auto &name : list)
         changed["instructors"].push_back(name);
-    std::optional<std::string> written = write_settings(changed);
+    std::optional<std::string> written = write_settings(changed, ui_);
     if (written)
         status_var.set("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();
@@ -197,16 +197,16 @@ bool OrvikLessonsState::_save_school_settings(const Json &values) {
         return false;
     }
     std::optional<std::string> written =
-        write_settings(values.is_object() ? values : Json::object());
+        write_settings(values.is_object() ? values : Json::object(), ui_);
     if (written)
         status_var.set("Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά." + *written);
     return written.has_value();
 }
 
-bool OrvikLessonsState::_save_vehicles(const Json &vehicles) {
+bool OrvikLessonsState::_save_vehicles(const Json &vehicles, UserPort *ui) {
     // The lists change even when the file could not be written: memory holds the new ones.
-    std::optional<std::string> written =
-        write_settings({{"vehicles", vehicles.is_array() ? vehicles : Json::array()}});
+    std::optional<std::string> written = write_settings(
+        {{"vehicles", vehicles.is_array() ? vehicles : Json::array()}}, ui ? *ui : ui_);
     if (written)
         status_var.set("Η λίστα οχημάτων αποθηκεύτηκε τοπικά." + *written);
     return written.has_value();

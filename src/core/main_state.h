@@ -166,7 +166,8 @@ public:
     bool _save_instructors(const std::vector<std::string> &instructors);
     // Refused, with a warning, while the school name is empty.
     bool _save_school_settings(const Json &values);
-    bool _save_vehicles(const Json &vehicles);
+    // `ui` tells a failure to write the file (the practice window's port); the main one when none.
+    bool _save_vehicles(const Json &vehicles, UserPort *ui = nullptr);
 
     // --- theory programs (main_state_programs.cpp) ---
     Json _serialize_current_rows() const;
@@ -219,9 +220,10 @@ public:
     void export_pdf_action();
     // One export through the table, for both windows: the save dialog with the
     // suggested name, the document gathered once a file is chosen, the failure
-    // box; then `on_written` with the path written, then the success box.
+    // box; then `on_written` with the path written, then the success box. All
+    // of them through `ui`, the port of the window that asked.
     // False when nothing was written.
-    bool write_export(ExportKindId id, const std::function<Json()> &document,
+    bool write_export(UserPort &ui, ExportKindId id, const std::function<Json()> &document,
                       const std::function<void(const std::filesystem::path &)> &on_written = {});
 
     // --- the lesson table (main_state_table.cpp) ---
@@ -257,8 +259,8 @@ private:
     // Writes the `changed` members over the settings file as it is now, and
     // takes the result as the settings. Nothing when the file could not be
     // written (the user was told); otherwise the sentence naming a copy kept
-    // of an unreadable old file, or "".
-    std::optional<std::string> write_settings(const Json &changed);
+    // of an unreadable old file, or "". Failures are told through `ui`.
+    std::optional<std::string> write_settings(const Json &changed, UserPort &ui);
     // The table's rows go back to a pool and come out again, so that a rebuild
     // of the table refills the window's widgets instead of making new ones.
     void release_rows();

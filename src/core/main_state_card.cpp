@@ -130,8 +130,11 @@ void OrvikLessonsState::open_saved_source_pdf() {
         _update_source_pdf_button();
         return;
     }
-    if (!ui_.open_file(*card, OpenIntent::Document))
-        ui_.show_error("Προβολή ΔΕΕ", "Δεν ήταν δυνατό να ανοίξει το PDF: " + path_to_utf8(*card));
+    // Told at once, or later through the event loop once the system's opener
+    // has reported back; the loop has stopped before this state goes.
+    ui_.open_file(*card, OpenIntent::Document, [this](const std::string &reason) {
+        ui_.show_error("Προβολή ΔΕΕ", "Δεν ήταν δυνατό να ανοίξει το PDF: " + reason);
+    });
 }
 
 } // namespace rurez

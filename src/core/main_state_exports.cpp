@@ -24,14 +24,14 @@ bool OrvikLessonsState::_check_before_export() {
 }
 
 bool OrvikLessonsState::write_export(
-    ExportKindId id, const std::function<Json()> &document,
+    UserPort &ui, ExportKindId id, const std::function<Json()> &document,
     const std::function<void(const std::filesystem::path &)> &on_written) {
     const ExportKind *kind = find_export_kind(export_kinds, id);
     if (!kind) {
-        ui_.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
+        ui.show_error("Εξαγωγή", "Οι εξαγωγές δεν είναι διαθέσιμες σε αυτό το πρόγραμμα.");
         return false;
     }
-    const std::optional<std::filesystem::path> chosen = ui_.ask_save_file(
+    const std::optional<std::filesystem::path> chosen = ui.ask_save_file(
         kind->title, _suggested_filename(kind->suggested_extension), {kind->file_type});
     if (!chosen)
         return false;
@@ -39,12 +39,12 @@ bool OrvikLessonsState::write_export(
     try {
         written = kind->write(*chosen, document());
     } catch (const std::exception &error) {
-        ui_.show_error(kind->title, kind->lead_in + error_text(error));
+        ui.show_error(kind->title, kind->lead_in + error_text(error));
         return false;
     }
     if (on_written)
         on_written(written);
-    ui_.show_info(kind->title, kind->success_text);
+    ui.show_info(kind->title, kind->success_text);
     return true;
 }
 
@@ -52,7 +52,7 @@ void OrvikLessonsState::export_excel_action() {
     if (!_check_before_export())
         return;
     write_export(
-        ExportKindId::TheoryXlsx, [this] { return collect_project(); },
+        ui_, ExportKindId::TheoryXlsx, [this] { return collect_project(); },
         [this](const std::filesystem::path &written) {
             status_var.set("Δημιουργήθηκε Excel: " + path_to_utf8(written));
         });
@@ -62,10 +62,10 @@ void OrvikLessonsState::export_pdf_action() {
     if (!_check_before_export())
         return;
     write_export(
-        ExportKindId::TheoryPdf, [this] { return collect_project(); },
+        ui_, ExportKindId::TheoryPdf, [this] { return collect_project(); },
         [this](const std::filesystem::path &written) {
             // A browser that cannot be started is no reason to report a failure.
-            ui_.open_file(std::filesystem::absolute(written), OpenIntent::Browser);
+            ui_.open_file(std::filesystem::absolute(written), OpenIntent::Browser, {});
             status_var.set("Δημιουργήθηκε PDF: " + path_to_utf8(written));
         });
 }

@@ -48,6 +48,10 @@ PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &
 
 PracticeLessonsState::~PracticeLessonsState() = default;
 
+UserPort &PracticeLessonsState::ui() {
+    return ui_ ? *ui_ : main_.ui();
+}
+
 Json PracticeLessonsState::theory_programs() const {
     return main_.all_theory_programs();
 }
@@ -266,7 +270,7 @@ void PracticeLessonsState::refresh_instructors() {
 }
 
 bool PracticeLessonsState::_save_vehicles(const Json &list) {
-    const bool saved = main_._save_vehicles(list);
+    const bool saved = main_._save_vehicles(list, &ui());
     // The main state refreshes the practice window it owns; a state it does not own is told here.
     if (main_.practice_window.get() != this)
         refresh_vehicles();
@@ -465,10 +469,10 @@ void PracticeLessonsState::export_excel() {
 // window's status line stays as it was.
 void PracticeLessonsState::run_practice_export(ExportKindId id) {
     if (const std::vector<std::string> messages = validate(true); !messages.empty()) {
-        main_.ui().show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
+        ui().show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
         return;
     }
-    main_.write_export(id, [this] { return _project(); });
+    main_.write_export(ui(), id, [this] { return _project(); });
 }
 
 } // namespace rurez

@@ -26,6 +26,7 @@
 namespace rurez {
 
 class OrvikLessonsState;
+class UserPort;
 
 inline constexpr const char *PRACTICE_WINDOW_TITLE = "Πρακτικά Μαθήματα Οδήγησης";
 inline constexpr const char *PRACTICE_BANNER_TEXT = "ΔΕΕ ΜΕ 2 ΚΑΤΗΓΟΡΙΕΣ: ΕΡΑΣΙΤΕΧΝΙΚΗ Β + ΜΟΤΟ";
@@ -97,6 +98,10 @@ public:
     PracticeLessonsState &operator=(const PracticeLessonsState &) = delete;
 
     void set_view(PracticeView *view) { view_ = view; }
+    // Where this window's questions and messages go, so that they show over
+    // it; the main state's port while none is given.
+    void set_ui(UserPort *ui) { ui_ = ui; }
+    UserPort &ui();
 
     // --- what the window shows, fixed for its life ---
     // "Υποψήφιος: … | Πατέρας: … | ΔΕΕ: …", composed once.
@@ -203,6 +208,7 @@ private:
 
     OrvikLessonsState &main_;
     PracticeView *view_ = nullptr;
+    UserPort *ui_ = nullptr;
     PracticeView null_view_;
     std::vector<std::unique_ptr<PracticeRow>> rows_;
     std::uint64_t next_row_serial_ = 1;

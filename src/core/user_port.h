@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ enum class OpenIntent {
     Browser,  // a new PDF export, in the default web browser
 };
 
+// Told why a file could not be opened.
+using OpenFailure = std::function<void(const std::string &reason)>;
+
 // The answer to a question about unsaved work.
 enum class UnsavedChoice { Save, Discard, Cancel };
 
@@ -57,8 +61,13 @@ public:
     virtual std::optional<std::filesystem::path>
     ask_save_file(const std::string &title, const std::string &suggested_name,
                   const std::vector<FileType> &types) = 0;
-    // Hands a local file to the system as a file URL, never through a command line.
-    virtual bool open_file(const std::filesystem::path &path, OpenIntent intent) = 0;
+    // Hands a local file to the system as a file URL, never through a shell.
+    // When it cannot be opened, `on_failure` gets the reason in Greek, ready to
+    // follow a lead-in: at once, or later, when the system's opener reports
+    // back, so that nobody waits for a viewer to close. Without `on_failure` a
+    // failure goes untold.
+    virtual void open_file(const std::filesystem::path &path, OpenIntent intent,
+                           OpenFailure on_failure) = 0;
 };
 
 // Answers from queues given in advance and records every message shown.
@@ -82,6 +91,7 @@ public:
     std::vector<Message> messages;
     std::vector<FileQuestion> file_questions;
     std::vector<std::pair<std::filesystem::path, OpenIntent>> opened;
+    std::deque<std::string> open_failures; // the next opens' reasons; empty or "": opened
 
     bool ask_yes_no(const std::string &title, const std::string &text) override {
         messages.push_back({"question", title, text});
@@ -131,9 +141,15 @@ public:
         file_questions.push_back({title, suggested_name, types});
         return next_file();
     }
-    bool open_file(const std::filesystem::path &path, OpenIntent intent) override {
+    void open_file(const std::filesystem::path &path, OpenIntent intent,
+                   OpenFailure on_failure) override {
         opened.emplace_back(path, intent);
-        return true;
+        if (open_failures.empty())
+            return;
+        const std::string reason = open_failures.front();
+        open_failures.pop_front();
+        if (!reason.empty() && on_failure)
+            on_failure(reason);
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,8 +27,13 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace rurez;
+using rurez::testing::answer_when_open;
+using rurez::testing::FakeOpener;
 using rurez::testing::pick_from_open_list;
+using rurez::testing::retype;
 using rurez::testing::type_text;
 using rurez::testing::wait_for_dialog;
 using rurez::testing::wheel_over;
@@ -331,6 +337,77 @@ private slots:
         type_text(instructor, "Κ1 ");
         QCOMPARE(instructor->currentText(), QString("Κ1 Νίκος"));
         QCOMPARE(window.state().rows[0]->instructor.get(), std::string("Κ1 Νίκος"));
+    }
+
+    // Only a pick from an open list is a choice: typed text stays as typed
+    // and in its own row, and leaving the default instructor fills only the
+    // rows without one.
+    void typed_instructors_and_kinds_stay_as_typed() {
+        ScriptedUserPort ui;
+        StartupData data = startup();
+        data.settings["instructors"] = Json::array({"Κ1 / Νίκος", "Κ2 / Μαρία"});
+        OrvikLessonsApp window(std::move(data), &ui);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        choose_type(window, 1);
+        const auto &rows = window.state().rows;
+        auto rows_with = [&rows](const std::string &instructor) {
+            return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const auto &row) {
+                return row->instructor.get() == instructor;
+            }));
+        };
+        auto *inner = scroller_of(window)->inner();
+        auto *instructor = inner->findChild<QComboBox *>("instructor");
+        auto *kind = inner->findChild<QComboBox *>("kind");
+        QVERIFY(retype(instructor, "Κ"));
+        QTest::keyClick(instructor, Qt::Key_Tab);
+        QVERIFY(retype(kind, "κοκ"));
+        QTest::keyClick(kind, Qt::Key_Tab);
+        QCOMPARE(instructor->currentText(), QString("Κ"));
+        QCOMPARE(kind->currentText(), QString("κοκ"));
+        QCOMPARE(rows_with("Κ"), 1);
+        QCOMPARE(rows_with(""), static_cast<int>(rows.size()) - 1);
+
+        // Return on the default instructor keeps what was typed and chooses nothing.
+        auto *default_instructor = named<QComboBox>(window, "default_instructor_var");
+        QVERIFY(retype(default_instructor, "Κ2"));
+        QTest::keyClick(default_instructor, Qt::Key_Return);
+        QCOMPARE(default_instructor->currentText(), QString("Κ2"));
+        QCOMPARE(rows_with("Κ2"), 0);
+        // Leaving it gives the typed name to the rows without an instructor.
+        QTest::keyClick(default_instructor, Qt::Key_Tab);
+        QVERIFY(!default_instructor->hasFocus());
+        QCOMPARE(rows_with("Κ2"), static_cast<int>(rows.size()) - 1);
+        QCOMPARE(rows_with("Κ"), 1);
+    }
+
+    // Without a PDF viewer, "Προβολή ΔΕΕ" says so over the main window.
+    void showing_the_card_without_a_viewer_is_told_why() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows opens files with the shell, not xdg-open");
+#endif
+        testing::TempDir files;
+        const std::filesystem::path card = files.path() / "card.pdf";
+        testing::write_text(card, "%PDF-1.4\n");
+        FakeOpener opener(3);
+        OrvikLessonsApp window(startup()); // real message boxes
+        window.show();
+        window.state().student_var("source_pdf").set(card.string());
+        window.state()._update_source_pdf_button();
+        QString title, text;
+        QWidget *over = nullptr;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            over = box->parentWidget();
+            box->buttons().constFirst()->click();
+        });
+        named<QPushButton>(window, "open_saved_source_pdf")->click();
+        QTRY_COMPARE(title, QString("Προβολή ΔΕΕ"));
+        QCOMPARE(text, QString("Δεν ήταν δυνατό να ανοίξει το PDF: δεν βρέθηκε εφαρμογή για την "
+                               "προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα προβολής PDF."));
+        QCOMPARE(over, &window);
     }
 
     void the_hidden_indicator_takes_no_height() {

@@ -18,12 +18,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace rurez;
+using rurez::testing::answer_when_open;
+using rurez::testing::retype;
 using rurez::testing::wait_for_dialog;
 
 namespace {
@@ -99,6 +102,27 @@ QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *nam
     combo->view()->setCurrentIndex(combo->model()->index(index, 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);
     return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
+}
+
+// What every drop-down list of the window shows, `except` left out.
+QStringList list_texts(const QWidget &window, const QComboBox *except) {
+    QStringList texts;
+    for (const QComboBox *combo : window.findChildren<QComboBox *>())
+        if (combo != except)
+            texts << combo->objectName() + "=" + combo->currentText();
+    return texts;
+}
+
+// The window open on one program of `code`, with two rows, active.
+PracticeLessonsWindow *two_rows(OrvikLessonsApp &window, const char *code) {
+    window.show();
+    window.state()._set_theory_programs(programs_of(code));
+    PracticeLessonsWindow *practice = open_practice(window);
+    if (practice == nullptr)
+        return nullptr;
+    named<QPushButton>(*practice, "add_row")->click();
+    practice->activateWindow();
+    return QTest::qWaitForWindowActive(practice) ? practice : nullptr;
 }
 
 void settle() {
@@ -277,6 +301,102 @@ private slots:
         row_cells<QPushButton>(*practice, "delete_row")[0]->click();
         QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").size(), 2);
         QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[0]->currentText(), QString("ΙΡΧ-1234"));
+    }
+
+    void leaving_a_typed_vehicle_applies_it() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        PracticeLessonsWindow *practice = two_rows(window, "A1");
+        QVERIFY(practice != nullptr);
+        const auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
+        const auto categories = row_cells<QComboBox>(*practice, "category");
+        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
+
+        // A listed plate typed in lower case gives its category on leaving,
+        // to every row with the same-vehicle box on; the plate stays as typed.
+        QVERIFY(retype(vehicles[0], "ιρχ-1234"));
+        // Its own list opening is no leaving.
+        QTest::keyClick(vehicles[0], Qt::Key_Down);
+        QTRY_VERIFY(vehicles[0]->view()->isVisible());
+        QCOMPARE(vehicles[1]->currentText(), QString());
+        QTest::keyClick(vehicles[0]->view(), Qt::Key_Escape);
+        QTRY_VERIFY(vehicles[0]->hasFocus());
+        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
+        QTest::keyClick(vehicles[0], Qt::Key_Tab);
+        QVERIFY(!vehicles[0]->hasFocus());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(vehicles[i]->currentText(), QString("ιρχ-1234"));
+            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
+        }
+
+        // Cleared in one row and left: every row loses its vehicle and takes this row's category.
+        QVERIFY(retype(categories[1], "ΜΟΤΟ A2"));
+        QVERIFY(retype(vehicles[1], ""));
+        QTest::keyClick(vehicles[1], Qt::Key_Tab);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(vehicles[i]->currentText(), QString());
+            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A2"));
+        }
+    }
+
+    // Only a pick from an open list is a choice: text typed into any list,
+    // then Tab or Return, stays as typed and changes nothing else.
+    void typing_into_a_list_chooses_nothing_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("row"); // −1: the quick-fill list of that name
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        const QString instructor = kInstructors[1];
+        QTest::newRow("quick-fill vehicle, Tab")
+            << "default_vehicle_var" << -1 << "ιβ" << int(Qt::Key_Tab);
+        QTest::newRow("quick-fill vehicle, Return on an entry")
+            << "default_vehicle_var" << -1 << "ΙΒΧ-55" << int(Qt::Key_Return);
+        QTest::newRow("quick-fill category, Tab")
+            << "default_category_var" << -1 << "μοτο" << int(Qt::Key_Tab);
+        QTest::newRow("quick-fill instructor, Return")
+            << "default_instructor_var" << -1 << "Κ2" << int(Qt::Key_Return);
+        QTest::newRow("row instructor, Tab") << "instructor" << 0 << "Κ2" << int(Qt::Key_Tab);
+        QTest::newRow("row instructor, Return on an entry")
+            << "instructor" << 1 << instructor << int(Qt::Key_Return);
+        QTest::newRow("row category, Tab") << "category" << 0 << "μοτο" << int(Qt::Key_Tab);
+    }
+    void typing_into_a_list_chooses_nothing() {
+        QFETCH(QString, list);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
+        QVERIFY(practice != nullptr);
+        const QByteArray name = list.toUtf8();
+        QComboBox *target = row < 0 ? named<QComboBox>(*practice, name.constData())
+                                    : row_cells<QComboBox>(*practice, name.constData())[row];
+        const QStringList others = list_texts(*practice, target);
+        QVERIFY(retype(target, typed));
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(target->currentText(), typed);
+        QCOMPARE(list_texts(*practice, target), others);
+    }
+
+    // Its boxes stand over the practice window, not over the main one.
+    void the_export_check_shows_over_the_practice_window() {
+        OrvikLessonsApp window(startup()); // real message boxes
+        window.show();
+        window.state()._set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QString title;
+        QWidget *over = nullptr;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            over = box->parentWidget();
+            box->buttons().constFirst()->click();
+        });
+        named<QPushButton>(*practice, "export_pdf")->click();
+        QTRY_COMPARE(title, QString("Έλεγχος πρακτικών"));
+        QCOMPARE(over, practice);
     }
 
     void saved_vehicles_reach_every_plate_list() {

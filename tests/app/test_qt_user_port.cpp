@@ -1,4 +1,5 @@
 // The real message boxes and file dialogs speak Greek on every platform.
+#include "gui_test_support.h"
 #include "qt_user_port.h"
 #include "style.h"
 #include "test_support.h"
@@ -9,28 +10,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using rurez::FileType;
 using rurez::QtUserPort;
+using rurez::testing::answer_when_open;
+using rurez::testing::FakeOpener;
 
 namespace {
-
-// Runs `answer` on the modal dialog of type `Dialog` as soon as it is open.
-template <typename Dialog> void answer_when_open(std::function<void(Dialog *)> answer) {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
 
 QStringList captions(const QMessageBox *box) {
     QStringList texts;
@@ -171,6 +162,57 @@ private slots:
         });
         QVERIFY(!ui.ask_open_file("Άνοιγμα έργου", kProjectTypes).has_value());
         QCOMPARE(labels[QFileDialog::Accept], QString("Άνοιγμα"));
+    }
+
+    // No shell is involved: the file goes to xdg-open as one URL argument,
+    // and its failure comes back as a Greek reason the user can act on.
+    void a_failed_opener_is_told_why_in_greek_data() {
+        QTest::addColumn<int>("exit_code"); // −1: no xdg-open on PATH
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no application") << 3
+                                        << "δεν βρέθηκε εφαρμογή για την προβολή αρχείων PDF. "
+                                           "Εγκαταστήστε ένα πρόγραμμα προβολής PDF.";
+        QTest::newRow("action failed") << 4
+                                       << "η εφαρμογή προβολής PDF του συστήματος δεν μπόρεσε να "
+                                          "το ανοίξει. Ελέγξτε ότι είναι εγκατεστημένο και "
+                                          "ορισμένο ένα πρόγραμμα προβολής PDF.";
+        QTest::newRow("missing file") << 2 << "το αρχείο δεν βρέθηκε.";
+        QTest::newRow("undocumented code")
+            << 9 << "το σύστημα απάντησε με σφάλμα (κωδικός 9) στο άνοιγμα του αρχείου.";
+        QTest::newRow("no xdg-open") << -1
+                                     << "δεν βρέθηκε το xdg-open του συστήματος, που ανοίγει τα "
+                                        "αρχεία με την εφαρμογή τους. Εγκαταστήστε το πακέτο "
+                                        "xdg-utils.";
+        QTest::newRow("opened") << 0 << QString();
+    }
+    void a_failed_opener_is_told_why_in_greek() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows opens files with the shell, not xdg-open");
+#endif
+        QFETCH(int, exit_code);
+        QFETCH(QString, reason);
+        rurez::testing::TempDir files;
+        const std::filesystem::path card = files.path() / std::filesystem::path(u8"κάρτα $(x).pdf");
+        rurez::testing::write_text(card, "%PDF-1.4\n");
+        FakeOpener opener(exit_code < 0 ? std::nullopt : std::optional<int>(exit_code));
+        QtUserPort ui(nullptr);
+        std::optional<QString> told;
+        ui.open_file(card, rurez::OpenIntent::Document,
+                     [&told](const std::string &text) { told = QString::fromStdString(text); });
+        if (reason.isEmpty()) {
+            // Its arguments written, the opener has run; its exit is the last thing to come.
+            QTRY_VERIFY(std::filesystem::exists(opener.arguments()));
+            QTRY_VERIFY(!ui.opening());
+            QVERIFY(!told.has_value());
+        } else {
+            QTRY_VERIFY(told.has_value());
+            QCOMPARE(*told, reason);
+        }
+        if (exit_code >= 0)
+            QCOMPARE(QString::fromStdString(rurez::testing::read_text(opener.arguments())),
+                     QUrl::fromLocalFile(QString::fromStdString(card.string()))
+                             .toString(QUrl::FullyEncoded) +
+                         "\n");
     }
 
     void filters_list_every_type_with_its_patterns() {

@@ -155,6 +155,19 @@ TEST(OpenCard, ACopyThatCannotBeStoredWarnsAndTheChosenFileIsShownInstead) {
     EXPECT_EQ(f.ui.opened[0].second, OpenIntent::Document);
 }
 
+TEST(ShowCard, AViewerThatFailsIsReportedWithItsReasonNotThePath) {
+    Fixture f;
+    f.open(f.card(rurez::testing::sample_card_lines()));
+    f.ui.messages.clear();
+    f.ui.open_failures.push_back("δεν βρέθηκε εφαρμογή.");
+    f.state.open_saved_source_pdf();
+    ASSERT_EQ(f.ui.opened.size(), 1u);
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "error");
+    EXPECT_EQ(f.ui.messages[0].title, "Προβολή ΔΕΕ");
+    EXPECT_EQ(f.ui.messages[0].text, "Δεν ήταν δυνατό να ανοίξει το PDF: δεν βρέθηκε εφαρμογή.");
+}
+
 TEST(ShowCard, OnlyAnExistingPdfIsEverHandedToTheSystem) {
     Fixture f;
     fs::path script = f.files.path() / "run.sh";

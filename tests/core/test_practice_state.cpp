@@ -54,6 +54,7 @@ struct RecordingPracticeView : PracticeView {
 struct Fixture {
     ScopedDataHome home;
     ScriptedUserPort ui;
+    ScriptedUserPort practice_ui; // the practice window's own, where the tests give it
     OrvikLessonsState main{ui, default_settings(), small_catalogue()};
     RecordingMainView main_view;
     RecordingPracticeView view;
@@ -378,50 +379,55 @@ TEST(PracticeWindow, HelpAndVehicleAndInstructorLists) {
 TEST(PracticeExports, RefusedWithTheFirstTwentyMessagesAndNothingAsked) {
     Fixture f;
     PracticeLessonsState &state = f.open();
+    state.set_ui(&f.practice_ui);
     for (int i = 0; i < 24; ++i)
         state.add_row();
     state.export_pdf();
-    ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].kind, "error");
-    EXPECT_EQ(f.ui.messages[0].title, "Έλεγχος πρακτικών");
-    const std::string &text = f.ui.messages[0].text;
+    ASSERT_EQ(f.practice_ui.messages.size(), 1u);
+    EXPECT_EQ(f.practice_ui.messages[0].kind, "error");
+    EXPECT_EQ(f.practice_ui.messages[0].title, "Έλεγχος πρακτικών");
+    const std::string &text = f.practice_ui.messages[0].text;
     EXPECT_EQ(text.rfind("• 1/2025 - B / γραμμή 1: απαιτούνται ημερομηνία", 0), 0u);
     EXPECT_NE(text.find("γραμμή 20:"), std::string::npos);
     EXPECT_EQ(text.find("γραμμή 21:"), std::string::npos);
-    EXPECT_TRUE(f.ui.file_questions.empty());
+    EXPECT_TRUE(f.practice_ui.file_questions.empty());
     EXPECT_TRUE(f.written.empty());
+    EXPECT_TRUE(f.ui.messages.empty()) << "the main window's port is not asked";
 }
 
 TEST(PracticeExports, CancelFailureAndSuccess) {
     Fixture f;
     PracticeLessonsState &state = f.open();
+    state.set_ui(&f.practice_ui);
     f.fill(0, "05/03/2025", "08:00");
     f.main.status_var.set("πριν");
 
     state.export_excel(); // no answer: cancelled
-    ASSERT_EQ(f.ui.file_questions.size(), 1u);
-    EXPECT_EQ(f.ui.file_questions[0].title, "Excel πρακτικών");
-    EXPECT_EQ(f.ui.file_questions[0].suggested_name, "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.praktika.xlsx");
+    ASSERT_EQ(f.practice_ui.file_questions.size(), 1u);
+    EXPECT_EQ(f.practice_ui.file_questions[0].title, "Excel πρακτικών");
+    EXPECT_EQ(f.practice_ui.file_questions[0].suggested_name, "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.praktika.xlsx");
     EXPECT_TRUE(f.written.empty());
     EXPECT_TRUE(f.main.practice_programs_data.empty()) << "no hand-back on cancel";
 
     f.failure = "δίσκος γεμάτος";
-    f.ui.file_answers.push_back(fs::path("/tmp/x.pdf"));
+    f.practice_ui.file_answers.push_back(fs::path("/tmp/x.pdf"));
     state.export_pdf();
-    EXPECT_EQ(f.ui.messages.back().kind, "error");
-    EXPECT_EQ(f.ui.messages.back().title, "PDF πρακτικών");
-    EXPECT_EQ(f.ui.messages.back().text, "Αποτυχία δημιουργίας: δίσκος γεμάτος");
+    EXPECT_EQ(f.practice_ui.messages.back().kind, "error");
+    EXPECT_EQ(f.practice_ui.messages.back().title, "PDF πρακτικών");
+    EXPECT_EQ(f.practice_ui.messages.back().text, "Αποτυχία δημιουργίας: δίσκος γεμάτος");
     EXPECT_EQ(f.main.practice_programs_data.size(), 2u) << "handed back before the export";
 
     f.failure.clear();
-    f.ui.file_answers.push_back(fs::path("/tmp/x.xlsx"));
+    f.practice_ui.file_answers.push_back(fs::path("/tmp/x.xlsx"));
     state.export_excel();
-    EXPECT_EQ(f.ui.messages.back().kind, "info");
-    EXPECT_EQ(f.ui.messages.back().text, "excel ok");
+    EXPECT_EQ(f.practice_ui.messages.back().kind, "info");
+    EXPECT_EQ(f.practice_ui.messages.back().text, "excel ok");
     ASSERT_EQ(f.written.size(), 1u);
     EXPECT_EQ(f.written[0].first, fs::path("/tmp/x.xlsx"));
     EXPECT_EQ(f.written[0].second["practice_lessons"][0]["start"], "08:00");
     EXPECT_EQ(f.written[0].second["practice_programs"].size(), 2u);
-    EXPECT_TRUE(f.ui.opened.empty()) << "the file is not opened";
+    EXPECT_TRUE(f.practice_ui.opened.empty() && f.ui.opened.empty()) << "the file is not opened";
     EXPECT_EQ(f.main.status_var.get(), "πριν") << "the main status is untouched";
+    EXPECT_TRUE(f.ui.messages.empty() && f.ui.file_questions.empty())
+        << "every box and dialog belongs to the practice window's port";
 }
