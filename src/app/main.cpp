@@ -1,11 +1,16 @@
 // Entry point: loads the settings and the catalogue, then one main window and
 // its event loop until the window closes.
 #include "app.h"
+#include "bindings.h"
 #include "catalogue.h"
 #include "qt_user_port.h"
+#include "single_instance.h"
+#include "storage.h"
 #include "style.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
@@ -22,7 +27,28 @@ int main(int argc, char **argv) {
     if (!data.settings_warning.empty())
         ui.show_warning("Φάκελος δεδομένων", data.settings_warning);
 
+    // One window per data folder: a second start brings the first to the front.
+    std::unique_ptr<rurez::SingleInstance> instance;
+    if (data.settings_warning.empty()) {
+        try {
+            instance = std::make_unique<rurez::SingleInstance>(
+                rurez::qstring_from_utf8(rurez::path_to_utf8(rurez::app_data_dir())));
+        } catch (const std::exception &) {
+            // No data folder: nothing to share, so nothing to guard.
+        }
+    }
+    if (instance && !instance->acquire(application.arguments().mid(1)))
+        return 0;
+
     rurez::OrvikLessonsApp window(std::move(data));
+    if (instance)
+        QObject::connect(instance.get(), &rurez::SingleInstance::started_again, &window,
+                         [&window](const QStringList &) {
+                             window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                             window.show();
+                             window.raise();
+                             window.activateWindow();
+                         });
     window.show();
     return application.exec();
 }
