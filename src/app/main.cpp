@@ -9,11 +9,16 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 
 #include <memory>
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    // Every window's icon, the one the desktop entry shows in the menu.
+    application.setWindowIcon(QIcon(":/icons/rurez.png"));
+    QGuiApplication::setDesktopFileName("gr.rurez.Rurez");
     rurez::_configure_style(application);
     rurez::QtUserPort ui(nullptr);
 
@@ -41,14 +46,26 @@ int main(int argc, char **argv) {
         return 0;
 
     rurez::OrvikLessonsApp window(std::move(data));
+    // A file given on the command line (a double-click on a project or a card).
+    auto open_given = [&window](const QStringList &arguments) {
+        for (const QString &argument : arguments)
+            if (!argument.startsWith('-')) {
+                window.state().open_given_file(
+                    rurez::path_from_utf8(rurez::utf8_from_qstring(argument)));
+                return;
+            }
+    };
     if (instance)
         QObject::connect(instance.get(), &rurez::SingleInstance::started_again, &window,
-                         [&window](const QStringList &) {
+                         [&window, open_given](const QStringList &arguments) {
                              window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
                              window.show();
                              window.raise();
                              window.activateWindow();
+                             open_given(arguments);
                          });
     window.show();
+    const QStringList arguments = application.arguments().mid(1);
+    QTimer::singleShot(0, &window, [open_given, arguments] { open_given(arguments); });
     return application.exec();
 }

@@ -20,7 +20,8 @@ fs::path executable_dir() {
 #ifdef _WIN32
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             return fs::current_path();
         if (length < buffer.size()) {
@@ -36,7 +37,9 @@ fs::path executable_dir() {
 #endif
 }
 
-void set_resource_dir(const fs::path &dir) { g_resource_dir = dir; }
+void set_resource_dir(const fs::path &dir) {
+    g_resource_dir = dir;
+}
 
 fs::path resource_path(const fs::path &relative) {
     return (g_resource_dir.empty() ? executable_dir() : g_resource_dir) / relative;
@@ -69,7 +72,18 @@ Json load_catalogue(const fs::path &path) {
     return catalogue;
 }
 
-Json _load_categories() { return load_catalogue(resource_path("data/categories.json")); }
+Json _load_categories() {
+    const fs::path beside = resource_path("data/categories.json");
+    std::error_code ec;
+    if (g_resource_dir.empty() && !fs::exists(beside, ec)) {
+        // Installed: bin/ and share/rurez/ side by side under one prefix.
+        const fs::path shared =
+            executable_dir().parent_path() / "share" / "rurez" / "categories.json";
+        if (fs::exists(shared, ec))
+            return load_catalogue(shared);
+    }
+    return load_catalogue(beside);
+}
 
 std::vector<std::string> category_names(const Json &catalogue) {
     std::vector<std::string> names;

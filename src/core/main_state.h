@@ -185,6 +185,12 @@ public:
 
     // --- opening a ΔΕΕ card (main_state_card.cpp) ---
     void open_pdf();
+    // The card at `path`, read as "Άνοιγμα PDF ΔΕΕ" reads the one chosen.
+    void open_card_file(const std::filesystem::path &path);
+    // A file given to the program (a double-click, a second start): a card
+    // when it ends in .pdf, otherwise a project; after the unsaved-work
+    // question. False when nothing was opened.
+    bool open_given_file(const std::filesystem::path &path);
     void _update_source_pdf_button();
     void open_saved_source_pdf();
 

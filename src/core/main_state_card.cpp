@@ -52,8 +52,25 @@ void OrvikLessonsState::open_pdf() {
         return;
     std::optional<fs::path> chosen =
         ui_.ask_open_file("Επιλογή πιστοποιημένου PDF ΔΕΕ", {{"PDF", {"*.pdf"}, ".pdf"}});
-    if (!chosen)
-        return;
+    if (chosen)
+        open_card_file(*chosen);
+}
+
+bool OrvikLessonsState::open_given_file(const fs::path &path) {
+    if (!confirm_unsaved_work())
+        return false;
+    std::string extension = path_to_utf8(path.extension());
+    for (char &c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (extension == ".pdf") {
+        open_card_file(path);
+        return true;
+    }
+    return open_project_file(path);
+}
+
+void OrvikLessonsState::open_card_file(const fs::path &path) {
     status_var.set("Διαβάζεται το PDF...");
     view().repaint_now();
 
@@ -62,7 +79,7 @@ void OrvikLessonsState::open_pdf() {
     {
         BusyScope busy(view());
         try {
-            record = read_orvik_pdf(*chosen).to_dict();
+            record = read_orvik_pdf(path).to_dict();
         } catch (const OrvikReadError &error) {
             refusal = error.what();
         }
@@ -75,10 +92,10 @@ void OrvikLessonsState::open_pdf() {
 
     try {
         record["source_pdf"] = path_to_utf8(
-            store_source_pdf(*chosen, text_of(record, "document_code"),
+            store_source_pdf(path, text_of(record, "document_code"),
                              text_of(record, "last_name") + "_" + text_of(record, "first_name")));
     } catch (const std::system_error &error) {
-        record["source_pdf"] = path_to_utf8(resolve_user_path(*chosen));
+        record["source_pdf"] = path_to_utf8(resolve_user_path(path));
         ui_.show_warning("Αποθήκευση αρχικού ΔΕΕ",
                          std::string("Το PDF διαβάστηκε, αλλά δεν ήταν δυνατό να αποθηκευτεί "
                                      "αντίγραφο στον φάκελο της εφαρμογής:\n") +

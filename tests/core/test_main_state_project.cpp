@@ -344,3 +344,23 @@ TEST(ProjectFiles, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
     ASSERT_TRUE(f.state.save_project_action());
     EXPECT_TRUE(f.ui.messages.empty());
 }
+
+// A file handed to the program: a project opens after the unsaved-work
+// question, a name ending in .pdf is read as a card.
+TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
+    Fixture f;
+    f.plan();
+    const fs::path path = f.files.path() / "δοθέν.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    f.state.student_var("first_name").set("ΑΛΛΟ");
+    EXPECT_FALSE(f.state.open_given_file(path)) << "the question was cancelled";
+    EXPECT_EQ(f.ui.messages.back().kind, "unsaved");
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
+    EXPECT_TRUE(f.state.open_given_file(path));
+    EXPECT_EQ(f.state.student_var("first_name").get(), "");
+
+    f.ui.messages.clear();
+    f.state.open_given_file(f.files.path() / "κάρτα.PDF");
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].title, "Αδυναμία ανάγνωσης");
+}
