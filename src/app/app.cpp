@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
@@ -189,17 +190,38 @@ QWidget *OrvikLessonsApp::build_toolbar() {
         return button;
     };
     add("Άνοιγμα PDF ΔΕΕ", "open_pdf", true, [this] { state_->open_pdf(); });
-    add("Νέο", "clear_all", false, [this] { state_->clear_all(); });
-    add("Αποθήκευση έργου", "save_project_action", false,
-        [this] { state_->save_project_action(); });
-    add("Άνοιγμα έργου", "load_project_action", false, [this] { state_->load_project_action(); });
-    add("Εξαγωγή Excel", "export_excel_action", false, [this] { state_->export_excel_action(); });
-    add("PDF θεωρητικών", "export_pdf_action", false, [this] { state_->export_pdf_action(); });
+    add_shortcut(this, add("Νέο", "clear_all", false, [this] { state_->clear_all(); }),
+                 QKeySequence::New);
+    add_shortcut(this,
+                 add("Αποθήκευση έργου", "save_project_action", false,
+                     [this] { state_->save_project_action(); }),
+                 QKeySequence::Save);
+    add_shortcut(this,
+                 add("Αποθήκευση ως…", "save_project_as_action", false,
+                     [this] { state_->save_project_as_action(); }),
+                 QKeySequence::SaveAs);
+    add_shortcut(this,
+                 add("Άνοιγμα έργου", "load_project_action", false,
+                     [this] { state_->load_project_action(); }),
+                 QKeySequence::Open);
+    add_shortcut(this,
+                 add("Εξαγωγή Excel", "export_excel_action", false,
+                     [this] { state_->export_excel_action(); }),
+                 QKeySequence(Qt::CTRL | Qt::Key_E));
+    add_shortcut(
+        this,
+        add("PDF θεωρητικών", "export_pdf_action", false, [this] { state_->export_pdf_action(); }),
+        QKeySequence::Print);
     add("Πρακτικά μαθήματα", "open_practice_lessons", true,
         [this] { state_->open_practice_lessons(); });
     auto *help_toggle =
         add("", "toggle_theory_help", false, [this] { state_->toggle_theory_help(); });
     bind(help_toggle, state_->theory_help_button_var);
+    help_toggle->setToolTip("Οδηγίες θεωρητικών");
+    add_shortcut(this, help_toggle, QKeySequence::HelpContents);
+    // Closing asks about unsaved work, as the window's own close button does.
+    auto *quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     layout->addStretch(1);
     add("Ρύθμιση διδασκόντων", "edit_instructors", false, [this] { edit_instructors(); });
     add("Ρυθμίσεις σχολής", "edit_school_settings", false, [this] { edit_school_settings(); });

@@ -164,30 +164,45 @@ QWidget *PracticeLessonsWindow::build_toolbar() {
         layout->addWidget(button);
         return button;
     };
-    add("➕ Προσθήκη πρακτικού", "add_row", [this] {
-        if (state_ptr_)
-            state_.add_row();
-    });
+    add_shortcut(this,
+                 add("➕ Προσθήκη πρακτικού", "add_row",
+                     [this] {
+                         if (state_ptr_)
+                             state_.add_row();
+                     }),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     add("Ρύθμιση οχημάτων", "edit_vehicles", [this] { edit_vehicles(); });
-    add("Αποθήκευση έργου", "save_project_action", [this] {
-        if (state_ptr_)
-            state_.save_project();
-    });
-    add("Excel πρακτικών", "export_excel", [this] {
-        if (state_ptr_)
-            state_.export_excel();
-    });
-    add("PDF πρακτικών", "export_pdf", [this] {
-        if (state_ptr_)
-            state_.export_pdf();
-    });
+    add_shortcut(this,
+                 add("Αποθήκευση έργου", "save_project_action",
+                     [this] {
+                         if (state_ptr_)
+                             state_.save_project();
+                     }),
+                 QKeySequence::Save);
+    add_shortcut(this,
+                 add("Excel πρακτικών", "export_excel",
+                     [this] {
+                         if (state_ptr_)
+                             state_.export_excel();
+                     }),
+                 QKeySequence(Qt::CTRL | Qt::Key_E));
+    add_shortcut(this,
+                 add("PDF πρακτικών", "export_pdf",
+                     [this] {
+                         if (state_ptr_)
+                             state_.export_pdf();
+                     }),
+                 QKeySequence::Print);
     auto *help = add("", "toggle_practice_help", [this] {
         if (state_ptr_)
             state_.toggle_practice_help();
     });
     bind(help, state_.help_button_var);
+    help->setToolTip("Οδηγίες πρακτικών");
+    add_shortcut(this, help, QKeySequence::HelpContents);
     layout->addStretch(1);
-    add("Κλείσιμο", "close_window", [this] { close_window(); });
+    add_shortcut(this, add("Κλείσιμο", "close_window", [this] { close_window(); }),
+                 QKeySequence::Close);
     return bar;
 }
 

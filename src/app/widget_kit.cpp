@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "style.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -11,10 +12,12 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -156,6 +159,17 @@ QIcon glyph_icon(const QWidget *button, const QString &glyph) {
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
     painter.end();
     return *icons.insert(glyph, QIcon(pixmap));
+}
+
+void add_shortcut(QWidget *window, QAbstractButton *button, const QKeySequence &keys) {
+    auto *shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+    const QString caption = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    button->setToolTip(caption + " (" + keys.toString(QKeySequence::NativeText) + ")");
 }
 
 } // namespace rurez

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
+class QKeySequence;
 class QGroupBox;
 class QIcon;
 class QLabel;
@@ -38,6 +40,10 @@ void on_pick(QComboBox *combo, std::function<void()> action);
 // (not when its own drop-down list opens). For a drop-down list that takes
 // free text, pass the list itself: its field passes the focus to it.
 void on_focus_out(QWidget *widget, std::function<void()> action);
+
+// Presses `button` on `keys` anywhere in `window`, and names the keys in the
+// button's tooltip, in the platform's own spelling.
+void add_shortcut(QWidget *window, QAbstractButton *button, const QKeySequence &keys);
 
 // A glyph drawn once as an icon in the button's font. The calendar glyph is a
 // colour emoji kept as an image by its font: drawn as text, every button of a

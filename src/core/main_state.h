@@ -199,6 +199,9 @@ public:
     Json collect_project(bool include_practice_window = true);
     // True when the project was written.
     bool save_project_action();
+    // "Αποθήκευση ως…": always asks for the file, then binds the project to it;
+    // cancelled or failed, the project stays bound where it was.
+    bool save_project_as_action();
     void load_project_action();
     // Opens a project file as "Άνοιγμα έργου" does; false, with the error shown, when refused.
     bool open_project_file(const std::filesystem::path &path);

@@ -122,6 +122,17 @@ bool OrvikLessonsState::save_project_action() {
     return true;
 }
 
+bool OrvikLessonsState::save_project_as_action() {
+    const std::optional<fs::path> bound = current_project_path;
+    const std::optional<FileStamp> stamp = project_file_stamp_;
+    current_project_path.reset();
+    if (save_project_action())
+        return true;
+    current_project_path = bound;
+    project_file_stamp_ = stamp;
+    return false;
+}
+
 void OrvikLessonsState::load_project_action() {
     if (!confirm_unsaved_work())
         return;

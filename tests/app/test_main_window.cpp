@@ -198,6 +198,41 @@ private slots:
         QVERIFY(!help->isVisible());
     }
 
+    void shortcuts_press_their_buttons_and_are_named_in_tooltips() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *help = named<QGroupBox>(window, "theory_help_frame");
+        QTest::keyClick(&window, Qt::Key_F1);
+        QVERIFY(help->isVisible());
+        QTest::keyClick(&window, Qt::Key_F1);
+        QVERIFY(!help->isVisible());
+
+        choose_type(window, 1);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier); // cancelled at the file dialog
+        QCOMPARE(ui.file_questions.size(), std::size_t{1});
+        QCOMPARE(ui.file_questions[0].title, std::string("Αποθήκευση έργου"));
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier); // the unsaved question, cancelled
+        QCOMPARE(ui.messages.back().kind, std::string("unsaved"));
+
+        const std::pair<const char *, QKeySequence> named_keys[] = {
+            {"clear_all", QKeySequence::New},
+            {"save_project_action", QKeySequence::Save},
+            {"save_project_as_action", QKeySequence::SaveAs},
+            {"load_project_action", QKeySequence::Open},
+            {"export_excel_action", QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {"export_pdf_action", QKeySequence::Print},
+            {"toggle_theory_help", QKeySequence::HelpContents},
+        };
+        for (const auto &[name, keys] : named_keys)
+            QVERIFY2(named<QPushButton>(window, name)
+                         ->toolTip()
+                         .endsWith("(" + keys.toString(QKeySequence::NativeText) + ")"),
+                     name);
+    }
+
     void first_run_prompt_opens_the_school_dialog_once() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup("   "), &ui);

@@ -209,6 +209,21 @@ private slots:
         QCOMPARE(ui.messages.size(), std::size_t{0});
     }
 
+    void keys_add_a_row_and_show_the_help() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state()._set_theory_programs(programs_of("B", "A1"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        const std::size_t rows = practice->state().rows().size();
+        QTest::keyClick(practice, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(practice->state().rows().size(), rows + 1);
+        QTest::keyClick(practice, Qt::Key_F1);
+        QVERIFY(named<QGroupBox>(*practice, "practice_help_frame")->isVisible());
+    }
+
     void banner_only_for_b_with_a_motorcycle_protocol_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");

@@ -364,3 +364,18 @@ TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].title, "Αδυναμία ανάγνωσης");
 }
+
+TEST(ProjectFiles, SaveAsAsksForANewFileAndCancelledKeepsTheBinding) {
+    Fixture f;
+    f.plan();
+    const fs::path first = f.files.path() / "α.orvik.json";
+    const fs::path second = f.files.path() / "β.orvik.json";
+    ASSERT_TRUE(f.save_as(first));
+    EXPECT_FALSE(f.state.save_project_as_action()) << "cancelled at the file dialog";
+    EXPECT_EQ(f.state.current_project_path, first);
+    f.ui.file_answers.push_back(second);
+    ASSERT_TRUE(f.state.save_project_as_action());
+    EXPECT_EQ(f.state.current_project_path, second);
+    EXPECT_EQ(read_text(first), read_text(second));
+    EXPECT_EQ(f.ui.file_questions.size(), 3u);
+}

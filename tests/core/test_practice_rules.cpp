@@ -353,13 +353,14 @@ TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
             const std::string start = pick(starts);
             const int end = std::stoi(start.substr(0, 2)) * 60 + std::stoi(start.substr(3)) +
                             45 * std::uniform_int_distribution<int>(1, 2)(rng);
-            char end_text[8];
+            char end_text[16];
             std::snprintf(end_text, sizeof end_text, "%02d:%02d", end / 60, end % 60);
             flat.push_back(lesson(pick(dates), start, end_text, pick(protocols), "B",
                                   pick(vehicles), pick(instructors)));
         }
         std::vector<std::string> overlaps;
-        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY))
+        // The lenient check, so rows without a car or an instructor take part.
+        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY, false))
             if (m.rfind("Αλληλοκάλυψη", 0) == 0)
                 overlaps.push_back(m);
         ASSERT_EQ(overlaps, overlaps_pair_by_pair(flat)) << flat.dump();
