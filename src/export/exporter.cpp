@@ -48,11 +48,12 @@ void check_target(const fs::path &given, const fs::path &target) {
 // The folders of `folder` that do not exist yet, innermost first.
 std::vector<fs::path> missing_folders(const fs::path &folder) {
     std::vector<fs::path> missing;
-    std::error_code ec;
-    for (fs::path at = folder; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
-        missing.push_back(at);
-        if (at == at.parent_path())
+    for (fs::path at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+        std::error_code ec;
+        // A folder that cannot be looked at is not taken for missing, nor removed later.
+        if (fs::exists(at, ec) || ec)
             break;
+        missing.push_back(at);
     }
     return missing;
 }
