@@ -1,6 +1,8 @@
-// Writing the theory and practice workbooks of a typical three-program card
-// and of a stress project (6 programs of 60 rows). The counter "bytes" is the
-// size of the written file.
+// Writing the theory and practice workbooks of a typical three-program card,
+// of a stress project (6 programs of 60 rows) and of the most programs a
+// project may hold (50 of 30 rows, their six categories repeated, so that the
+// sheet titles need their numbers). The counter "bytes" is the size of the
+// written file.
 #include "export_fixture.h"
 #include "records.h"
 #include "xlsx_sheets.h"
@@ -101,6 +103,10 @@ void BM_TheoryWorkbook_Stress(benchmark::State &state) {
     run<rurez::write_theory_workbook>(state, theory_project(std::vector<int>(6, 60)),
                                       "theory6.xlsx");
 }
+void BM_TheoryWorkbook_FiftyPrograms(benchmark::State &state) {
+    run<rurez::write_theory_workbook>(state, theory_project(std::vector<int>(50, 30)),
+                                      "theory50.xlsx");
+}
 void BM_PracticeWorkbook_ThreePrograms(benchmark::State &state) {
     run<rurez::write_practice_workbook>(state, practice_project({21, 11, 15}), "practice3.xlsx");
 }
@@ -108,10 +114,16 @@ void BM_PracticeWorkbook_Stress(benchmark::State &state) {
     run<rurez::write_practice_workbook>(state, practice_project(std::vector<int>(6, 60)),
                                         "practice6.xlsx");
 }
+void BM_PracticeWorkbook_FiftyPrograms(benchmark::State &state) {
+    run<rurez::write_practice_workbook>(state, practice_project(std::vector<int>(50, 30)),
+                                        "practice50.xlsx");
+}
 
 BENCHMARK(BM_TheoryWorkbook_ThreePrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TheoryWorkbook_Stress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TheoryWorkbook_FiftyPrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PracticeWorkbook_ThreePrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PracticeWorkbook_Stress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PracticeWorkbook_FiftyPrograms)->Unit(benchmark::kMillisecond);
 
 } // namespace

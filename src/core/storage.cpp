@@ -272,13 +272,33 @@ void sync_folder([[maybe_unused]] const fs::path &folder) {
 #endif
 }
 
+fs::path folder_of(const fs::path &file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// A new temporary file beside `destination`, holding `bytes`.
+fs::path create_temporary(const fs::path &destination, std::string_view bytes,
+                          std::optional<unsigned> mode) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path name = ".";
+        name += destination.filename();
+        char random[TEMPORARY_RANDOM_DIGITS + 1];
+        std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(rng()));
+        name += std::string(TEMPORARY_TAG) + random + ".tmp";
+        const fs::path temp = folder_of(destination) / name;
+        if (create_new_file(temp, bytes, mode, destination))
+            return temp;
+    }
+    throw_errno("cannot create file", destination, EEXIST);
+}
+
 enum class Permissions { keep_target, fresh };
 
 void replace_file(const fs::path &target, std::string_view bytes, Permissions permissions) {
     fs::path destination = link_destination(target);
-    fs::path folder = destination.parent_path();
-    if (folder.empty())
-        folder = ".";
+    const fs::path folder = folder_of(destination);
     remove_stale_temporaries(folder);
 
     std::optional<unsigned> mode;
@@ -289,20 +309,7 @@ void replace_file(const fs::path &target, std::string_view bytes, Permissions pe
         mode = old.st_mode & 07777;
 #endif
 
-    static std::mt19937_64 rng{std::random_device{}()};
-    fs::path temp;
-    bool created = false;
-    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
-        fs::path name = ".";
-        name += destination.filename();
-        char random[TEMPORARY_RANDOM_DIGITS + 1];
-        std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(rng()));
-        name += std::string(TEMPORARY_TAG) + random + ".tmp";
-        temp = folder / name;
-        created = create_new_file(temp, bytes, mode, destination);
-    }
-    if (!created)
-        throw_errno("cannot create file", destination, EEXIST);
+    const fs::path temp = create_temporary(destination, bytes, mode);
 
 #ifdef _WIN32
     // Windows refuses to replace a read-only file; its mark is lifted for the move.
@@ -614,6 +621,10 @@ std::string read_file(const fs::path &path) {
 
 void write_file_atomically(const fs::path &target, std::string_view bytes) {
     replace_file(target, bytes, Permissions::keep_target);
+}
+
+fs::path create_temporary_beside(const fs::path &target) {
+    return create_temporary(link_destination(target), {}, 0600);
 }
 
 } // namespace rurez

@@ -114,6 +114,12 @@ Json load_project(const std::filesystem::path &path, FileStamp *stamp = nullptr)
 // new file takes the folder's inherited access rules, not any the old file had
 // of its own.
 void write_file_atomically(const std::filesystem::path &target, std::string_view bytes);
+
+// A new empty file, readable by the user alone, beside the file at the end of
+// `target`'s links and named as write_file_atomically names its temporary
+// files, so that one left behind by a program killed while filling it is swept
+// by the next save into that folder. For writers that only take a file name.
+std::filesystem::path create_temporary_beside(const std::filesystem::path &target);
 std::string read_file(const std::filesystem::path &path);
 
 // A path from UTF-8 text, and back, the same on every system.

@@ -1,5 +1,6 @@
 #include "export_model.h"
 
+#include "lesson_times.h"
 #include "unicode_text.h"
 
 #include <charconv>
@@ -65,30 +66,6 @@ std::optional<double> read_decimal(std::string_view text) {
     return value;
 }
 
-// Minutes since midnight of "H:M" with one or two digits each, hour 0 to 23,
-// minute 0 to 59, and nothing else.
-std::optional<int> read_clock_time(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos)
-        return std::nullopt;
-    auto read_part = [](std::string_view part) -> std::optional<int> {
-        if (part.empty() || part.size() > 2)
-            return std::nullopt;
-        int value = 0;
-        for (char c : part) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    };
-    const auto hour = read_part(text.substr(0, colon));
-    const auto minute = read_part(text.substr(colon + 1));
-    if (!hour || !minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    return *hour * 60 + *minute;
-}
-
 bool is_line_break(char32_t c) {
     return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x1C || c == 0x1D ||
            c == 0x1E || c == 0x85 || c == 0x2028 || c == 0x2029;
@@ -124,8 +101,24 @@ Json narrowed_student(const Json &project, const Json &program) {
     return student;
 }
 
+bool is_noncharacter(char32_t c) {
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+// Every member but the program lists, which would make each program's copy
+// as large as the project and a workbook's cost grow with the square of its
+// programs. The theory list stays only where the protocol summary falls back
+// on it: a program that names neither number nor category.
 Json narrowed_project(const Json &project, const Json &program) {
-    Json copy = project.is_object() ? project : Json::object();
+    Json copy = Json::object();
+    if (project.is_object())
+        for (const auto &[key, value] : project.items())
+            if (key != "theory_programs" && key != "practice_programs")
+                copy[key] = value;
+    if (trimmed_text_of(program, "protocol_number").empty() &&
+        trimmed_text_of(program, "requested_category").empty() &&
+        project.contains("theory_programs"))
+        copy["theory_programs"] = project["theory_programs"];
     copy["student"] = narrowed_student(project, program);
     copy["training_category"] = text_of(program, "training_category");
     return copy;
@@ -133,12 +126,32 @@ Json narrowed_project(const Json &project, const Json &program) {
 
 } // namespace
 
+std::string clean_text(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = next_code_point(text, i);
+        if (is_noncharacter(c))
+            continue;
+        if (c < 0x20 && c != U'\t' && c != U'\n')
+            clean += ' ';
+        else
+            clean.append(text.substr(start, i - start));
+    }
+    return clean;
+}
+
 std::string _safe_text(const Json &value) {
-    std::string text = value_text(value);
-    for (char &c : text)
-        if (c == '\r')
-            c = ' ';
-    return trim(text);
+    return trim(clean_text(value_text(value)));
+}
+
+std::string lesson_cell_text(const Json &lesson, std::string_view key) {
+    std::string text = safe_text_of(lesson, key);
+    if (key == "start" || key == "end")
+        if (const auto minutes = time_to_minutes(text))
+            return minutes_to_time(*minutes);
+    return text;
 }
 
 std::string safe_text_of(const Json &record, std::string_view key) {
@@ -186,8 +199,8 @@ std::vector<ExportProtocolEntry> _protocol_entries(const Json &project) {
         for (const Json &item : list) {
             if (!item.is_object())
                 continue;
-            ExportProtocolEntry entry{trimmed_text_of(item, "protocol_number"),
-                                      trimmed_text_of(item, "requested_category")};
+            ExportProtocolEntry entry{safe_text_of(item, "protocol_number"),
+                                      safe_text_of(item, "requested_category")};
             if (entry.protocol_number.empty() && entry.requested_category.empty())
                 continue;
             bool seen = false;
@@ -211,7 +224,7 @@ std::string _protocol_summary(const Json &project) {
 }
 
 std::vector<std::string> _stamp_lines(const Json &project) {
-    const auto value = [&project](std::string_view key) { return trimmed_text_of(project, key); };
+    const auto value = [&project](std::string_view key) { return safe_text_of(project, key); };
     const std::string phone = value("school_phone");
     const std::string email = value("school_email");
     const std::string afm = value("school_afm");
@@ -232,7 +245,7 @@ std::vector<std::string> _stamp_lines(const Json &project) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= extra.size(); ++i)
         if (i == extra.size() || is_line_break(extra[i])) {
-            candidates.push_back(trim(u32_to_utf8(extra.substr(begin, i - begin))));
+            candidates.push_back(trim(clean_text(u32_to_utf8(extra.substr(begin, i - begin)))));
             begin = i + 1;
         }
 
@@ -270,8 +283,8 @@ double _practice_hours_value(const Json &lesson) {
             c = '.';
     if (const auto stored = read_decimal(raw))
         return *stored;
-    const auto start = read_clock_time(safe_text_of(lesson, "start"));
-    const auto end = read_clock_time(safe_text_of(lesson, "end"));
+    const auto start = time_to_minutes(safe_text_of(lesson, "start"));
+    const auto end = time_to_minutes(safe_text_of(lesson, "end"));
     if (start && end && *end > *start)
         return static_cast<double>(*end - *start) / 45.0;
     return 0.0;
@@ -302,8 +315,8 @@ PracticeSummary _practice_summary(const Json &project) {
         if (date.empty())
             continue;
         const std::string stored_category = text_of(lesson, "category");
-        const std::string category =
-            stored_category.empty() ? std::string(NO_CATEGORY_LABEL) : trim(stored_category);
+        const std::string category = stored_category.empty() ? std::string(NO_CATEGORY_LABEL)
+                                                             : trim(clean_text(stored_category));
         const double hours = _practice_hours_value(lesson);
         summary.total += hours;
         add_to(summary.by_day, date, hours);

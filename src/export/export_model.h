@@ -79,11 +79,24 @@ inline constexpr std::string_view UNKNOWN_CERTIFICATION_CATEGORY = "............
 // ---- Clean text ---------------------------------------------------------------
 
 // The text every document shows for a value: absent or null gives "", carriage
-// returns become spaces (line feeds stay), surrounding white space is trimmed.
+// returns become spaces (line feeds stay), surrounding white space is trimmed,
+// and `clean_text` has removed what no document can carry.
 std::string _safe_text(const Json &value);
+
+// Text a workbook's XML and a PDF can both carry: noncharacters (U+FFFE,
+// U+FFFF, U+FDD0 to U+FDEF and the last two of every plane) are dropped, and
+// every other C0 control but tab and line feed becomes a space (a NUL would
+// end the text in the workbook writer, the rest are not allowed in XML).
+std::string clean_text(std::string_view text);
 
 // `_safe_text` of a record's member; a non-object record or a missing key gives "".
 std::string safe_text_of(const Json &record, std::string_view key);
+
+// What a lesson table's cell shows for `key`: a start or end time as the HH:MM
+// that the export check reads from it (a file edited elsewhere may hold
+// "8.00" or "08:00x"), unreadable or blank times as stored; other keys as
+// `safe_text_of`.
+std::string lesson_cell_text(const Json &lesson, std::string_view key);
 
 // ---- Programs and the per-program project ---------------------------------------
 

@@ -6,10 +6,9 @@
 #include "theory_pdf.h"
 #include "xlsx_sheets.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -17,48 +16,85 @@ namespace rurez {
 
 namespace {
 
-// A folder of its own for one export, removed whatever happens. The writers
-// (libxlsxwriter, MuPDF) write to a file name; the finished bytes then go
-// through the safe save, which keeps links and permissions and never leaves
-// half a document under the target's name.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        static std::atomic<unsigned> counter{0};
-        const fs::path base = fs::temp_directory_path();
-        const auto stamp = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            fs::path candidate =
-                base / ("rurez-export-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-            if (fs::create_directory(candidate)) {
-                path_ = candidate;
-                return;
-            }
+std::string shown(const fs::path &path) {
+    return path_to_utf8(path);
+}
+
+// Refuses, before anything is built, a target that is no file name, or whose
+// replacement would lose something: a folder, a pipe or device (written
+// through, or replaced by a plain file), a file its owner made read-only.
+// Checked by the mode bits rather than access(), which lets root write anything.
+void check_target(const fs::path &given, const fs::path &target) {
+    std::error_code ec;
+    const fs::path name = given.filename();
+    if (name.empty() || name == "." || name == "..") {
+        if (fs::is_directory(given, ec))
+            throw ExportError("στη θέση του αρχείου υπάρχει φάκελος: " + shown(given));
+        throw ExportError("λείπει το όνομα του αρχείου: " + shown(given));
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (ec || !fs::exists(status))
+        return; // a new file, or a reason the save itself will tell
+    if (fs::is_directory(status))
+        throw ExportError("στη θέση του αρχείου υπάρχει φάκελος: " + shown(target));
+    if (!fs::is_regular_file(status))
+        throw ExportError("στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι "
+                          "έγγραφο: " +
+                          shown(target));
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        throw ExportError("το αρχείο επιτρέπει μόνο ανάγνωση: " + shown(target));
+}
+
+// The folders of `folder` that do not exist yet, innermost first.
+std::vector<fs::path> missing_folders(const fs::path &folder) {
+    std::vector<fs::path> missing;
+    for (fs::path at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+        std::error_code ec;
+        // A folder that cannot be looked at is not taken for missing, nor removed later.
+        if (fs::exists(at, ec) || ec)
+            break;
+        missing.push_back(at);
+    }
+    return missing;
+}
+
+// The writers (libxlsxwriter, MuPDF) write to a file name: a private file
+// beside the target, named as the safe save names its own, so that a killed
+// export leaves the candidate's data only where the document was going and
+// the next save there sweeps it. The finished bytes then go through the safe
+// save, which keeps links and permissions and never leaves half a document
+// under the target's name. A failed export removes the folders it made.
+void write_beside(const fs::path &given, const fs::path &target,
+                  const std::function<void(const fs::path &)> &writer) {
+    check_target(given, target);
+    const std::vector<fs::path> made = missing_folders(target.parent_path());
+    fs::path scratch;
+    try {
+        if (!made.empty())
+            fs::create_directories(target.parent_path());
+        scratch = create_temporary_beside(target);
+        try {
+            writer(scratch);
+        } catch (const ExportError &error) {
+            // The user knows the target, not our temporary name.
+            std::string text = error.what();
+            const std::string internal = shown(scratch);
+            if (const std::size_t at = text.find(internal); at != std::string::npos)
+                text.replace(at, internal.size(), shown(target));
+            throw ExportError(text);
         }
-        throw ExportError("Δεν δημιουργήθηκε προσωρινός φάκελος για την εξαγωγή.");
-    }
-    ~ScratchFolder() {
+        const std::string bytes = read_file(scratch);
+        fs::remove(scratch);
+        scratch.clear();
+        write_file_atomically(target, bytes);
+    } catch (...) {
         std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        if (!scratch.empty())
+            fs::remove(scratch, ignored);
+        for (const fs::path &folder : made)
+            fs::remove(folder, ignored);
+        throw;
     }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void write_through_scratch(const fs::path &target, const std::string &scratch_name,
-                           const std::function<void(const fs::path &)> &writer) {
-    ScratchFolder scratch;
-    const fs::path scratch_file = scratch.path() / scratch_name;
-    writer(scratch_file);
-    // Made only once the document exists, so a failed export adds no folders.
-    if (const fs::path parent = target.parent_path(); !parent.empty())
-        fs::create_directories(parent);
-    write_file_atomically(target, read_file(scratch_file));
 }
 
 bool ends_with_pdf(const std::string &name) {
@@ -82,25 +118,25 @@ fs::path pdf_target_path(const fs::path &target) {
 }
 
 void export_xlsx(const fs::path &target, const Json &project) {
-    write_through_scratch(target, "export.xlsx",
-                          [&](const fs::path &file) { write_theory_workbook(file, project); });
+    write_beside(target, target,
+                 [&](const fs::path &file) { write_theory_workbook(file, project); });
 }
 
 void export_practice_xlsx(const fs::path &target, const Json &project) {
-    write_through_scratch(target, "export.xlsx",
-                          [&](const fs::path &file) { write_practice_workbook(file, project); });
+    write_beside(target, target,
+                 [&](const fs::path &file) { write_practice_workbook(file, project); });
 }
 
 void export_pdf(const fs::path &target, const Json &project) {
     const std::tm now = local_now();
-    write_through_scratch(pdf_target_path(target), "export.pdf",
-                          [&](const fs::path &file) { write_theory_pdf(file, project, now); });
+    write_beside(target, pdf_target_path(target),
+                 [&](const fs::path &file) { write_theory_pdf(file, project, now); });
 }
 
 void export_practice_pdf(const fs::path &target, const Json &project) {
     const std::tm now = local_now();
-    write_through_scratch(pdf_target_path(target), "export.pdf",
-                          [&](const fs::path &file) { write_practice_pdf(file, project, now); });
+    write_beside(target, pdf_target_path(target),
+                 [&](const fs::path &file) { write_practice_pdf(file, project, now); });
 }
 
 const ExportKinds &export_kinds() {

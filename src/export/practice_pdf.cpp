@@ -52,7 +52,7 @@ std::vector<std::vector<std::string>> practice_rows(const Json &program_project)
         for (std::size_t i = 0; i < PRACTICE_HEADERS.size(); ++i)
             cells.push_back(i == PRACTICE_HOURS_COLUMN
                                 ? _format_hours(_practice_hours_value(lesson))
-                                : safe_text_of(lesson, PRACTICE_HEADERS[i].key));
+                                : lesson_cell_text(lesson, PRACTICE_HEADERS[i].key));
     }
     return rows;
 }

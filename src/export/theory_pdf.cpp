@@ -41,7 +41,7 @@ std::vector<std::vector<std::string>> lesson_rows(const Json &program_project) {
             continue;
         std::vector<std::string> &cells = rows.emplace_back();
         for (const ExportField &field : LESSON_HEADERS)
-            cells.push_back(safe_text_of(lesson, field.key));
+            cells.push_back(lesson_cell_text(lesson, field.key));
     }
     return rows;
 }

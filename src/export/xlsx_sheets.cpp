@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +57,6 @@ std::string reason_of(lxw_error error) {
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
         return "απέτυχε η συμπίεση του αρχείου (ίσως γέμισε ο δίσκος).";
-    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
-        return "ένα κείμενο ξεπερνά τους 32.767 χαρακτήρες που χωρά ένα κελί.";
     default:
         return std::string("σφάλμα της βιβλιοθήκης Excel (") + lxw_strerror(error) + ").";
     }
@@ -69,6 +69,15 @@ std::string reason_of(lxw_error error) {
 void check(lxw_error error) {
     if (error != LXW_NO_ERROR)
         fail(reason_of(error));
+}
+
+// A cell's write; `field` names what the cell shows, so that a text too long
+// for a cell is told by the field the user can shorten.
+void check_cell(lxw_error error, std::string_view field) {
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        fail("το πεδίο «" + std::string(field) +
+             "» ξεπερνά τους 32.767 χαρακτήρες που χωρά ένα κελί.");
+    check(error);
 }
 
 // The five styles of the documents, combined into the formats the cells use.
@@ -182,9 +191,16 @@ private:
 };
 
 // One workbook being written; freed unwritten when an error leaves it open.
+// The writer's own temporary files go into the workbook's folder, so that
+// nothing of the candidate's passes through the shared temporary folder.
 class Workbook {
 public:
-    explicit Workbook(const fs::path &path) : workbook_(workbook_new(path_to_utf8(path).c_str())) {
+    explicit Workbook(const fs::path &path) {
+        fs::path folder = path.parent_path();
+        std::string tmpdir = path_to_utf8(folder.empty() ? fs::path(".") : folder);
+        lxw_workbook_options options{};
+        options.tmpdir = tmpdir.data();
+        workbook_.reset(workbook_new_opt(path_to_utf8(path).c_str(), &options));
         if (!workbook_)
             fail(reason_of(LXW_ERROR_MEMORY_MALLOC_FAILED));
         styles_.emplace(workbook_.get());
@@ -253,24 +269,31 @@ public:
     const Styles &styles() const { return styles_; }
     lxw_worksheet *sheet() const { return sheet_; }
 
-    void text(int row, int column, const std::string &value, lxw_format *format = nullptr) {
-        check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
-                                     static_cast<lxw_col_t>(column), value.c_str(), format));
+    // `field` names the value for the user; empty for our own labels.
+    void text(int row, int column, const std::string &value, lxw_format *format,
+              std::string_view field) {
+        write(row, column, value, format, field);
         need(row, row, column, column, value, format);
     }
 
+    void label(int row, int column, std::string_view value, lxw_format *format) {
+        text(row, column, std::string(value), format, {});
+    }
+
+    // The range is merged blank and its first cell written after, since the
+    // merge does not pass on a write that failed.
     void merged(int first_row, int last_row, int first_column, int last_column,
-                const std::string &value, lxw_format *format = nullptr) {
-        check(worksheet_merge_range(sheet_, static_cast<lxw_row_t>(first_row - 1),
-                                    static_cast<lxw_col_t>(first_column),
-                                    static_cast<lxw_row_t>(last_row - 1),
-                                    static_cast<lxw_col_t>(last_column), value.c_str(), format));
+                const std::string &value, lxw_format *format, std::string_view field) {
+        check(worksheet_merge_range(
+            sheet_, static_cast<lxw_row_t>(first_row - 1), static_cast<lxw_col_t>(first_column),
+            static_cast<lxw_row_t>(last_row - 1), static_cast<lxw_col_t>(last_column), "", format));
+        write(first_row, first_column, value, format, field);
         need(first_row, last_row, first_column, last_column, value, format);
     }
 
     void merged(int row, int first_column, int last_column, const std::string &value,
-                lxw_format *format = nullptr) {
-        merged(row, row, first_column, last_column, value, format);
+                lxw_format *format, std::string_view field) {
+        merged(row, row, first_column, last_column, value, format, field);
     }
 
     // Sets the heights of the rows that need more than the default one.
@@ -282,6 +305,13 @@ public:
     }
 
 private:
+    void write(int row, int column, const std::string &value, lxw_format *format,
+               std::string_view field) {
+        check_cell(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
+                                          static_cast<lxw_col_t>(column), value.c_str(), format),
+                   field.empty() ? std::string_view(value) : field);
+    }
+
     void need(int first_row, int last_row, int first_column, int last_column,
               const std::string &value, const lxw_format *format) {
         const double size = format && format->font_size > 0 ? format->font_size : DEFAULT_FONT_SIZE;
@@ -345,7 +375,7 @@ std::vector<RowTexts> theory_rows(const Json &project) {
             continue;
         RowTexts &row = rows.emplace_back();
         for (int c = 0; c < COLUMNS; ++c)
-            row[c] = safe_text_of(lesson, LESSON_HEADERS[c].key);
+            row[c] = lesson_cell_text(lesson, LESSON_HEADERS[c].key);
     }
     return rows;
 }
@@ -355,8 +385,8 @@ int theory_summary(SheetWriter &writer, const Json &project, int s) {
     writer.merged(s, 0, COLUMNS - 1,
                   "Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
                       std::to_string(_total_teaching_hours(project)),
-                  styles.hour_sum);
-    writer.merged(s + 1, 0, COLUMNS - 1, std::string(COMPLETION_TEXT), styles.completion);
+                  styles.hour_sum, {});
+    writer.merged(s + 1, 0, COLUMNS - 1, std::string(COMPLETION_TEXT), styles.completion, {});
     return s + 4;
 }
 
@@ -373,7 +403,7 @@ std::vector<RowTexts> practice_rows(const Json &project) {
         for (std::size_t c = 0; c < COLUMNS; ++c) {
             if (c == PRACTICE_HOURS_COLUMN)
                 continue;
-            row[c] = safe_text_of(lesson, PRACTICE_HEADERS[c].key);
+            row[c] = lesson_cell_text(lesson, PRACTICE_HEADERS[c].key);
             listed = listed || !row[c].empty();
         }
         // A row holding nothing but hours is a leftover, not a lesson.
@@ -389,15 +419,17 @@ int practice_summary(SheetWriter &writer, const Json &project, int s) {
     PracticeSummary summary = _practice_summary(project);
     writer.merged(s, 0, COLUMNS - 1,
                   "Συνολικές ώρες πρακτικής εκπαίδευσης: " + _format_hours(summary.total),
-                  writer.styles().practice_sum);
+                  writer.styles().practice_sum, {});
     // Character order of the stored texts, as the school reads its own dates.
     std::sort(summary.by_day.begin(), summary.by_day.end());
     std::sort(summary.by_category.begin(), summary.by_category.end());
     int row = s + 1;
     for (const auto &[day, hours] : summary.by_day)
-        writer.merged(row++, 0, 2, day + ": " + _format_hours(hours) + " ώρες");
+        writer.merged(row++, 0, 2, day + ": " + _format_hours(hours) + " ώρες", nullptr,
+                      PRACTICE_HEADERS[0].label);
     for (const auto &[category, hours] : summary.by_category)
-        writer.merged(row++, 3, COLUMNS - 1, category + ": " + _format_hours(hours) + " ώρες");
+        writer.merged(row++, 3, COLUMNS - 1, category + ": " + _format_hours(hours) + " ώρες",
+                      nullptr, PRACTICE_HEADERS[2].label);
     return std::max(row + 2, s + 5);
 }
 
@@ -462,45 +494,48 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
     const Json &student = student_of(project);
     constexpr int LAST = COLUMNS - 1;
 
-    writer.merged(1, 0, LAST, safe_text_of(project, "school_name"), styles.title);
+    writer.merged(1, 0, LAST, safe_text_of(project, "school_name"), styles.title,
+                  "ΕΠΩΝΥΜΙΑ ΣΧΟΛΗΣ");
     writer.merged(2, 0, LAST,
                   "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
                       safe_text_of(project, "school_licences"),
-                  styles.centred);
-    writer.merged(4, 0, LAST, kind.heading(project), styles.heading);
+                  styles.centred, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ");
+    writer.merged(4, 0, LAST, kind.heading(project), styles.heading, "ΚΑΤΗΓΟΡΙΑ ΕΚΠΑΙΔΕΥΣΗΣ");
 
-    writer.text(6, 0, "ΥΠΟΨΗΦΙΟΣ", styles.label);
+    writer.label(6, 0, "ΥΠΟΨΗΦΙΟΣ", styles.label);
     writer.text(6, 1,
-                _safe_text(text_of(student, "last_name") + " " + text_of(student, "first_name")));
-    writer.text(6, 3, "ΠΑΤΕΡΑΣ", styles.label);
-    writer.text(6, 4, safe_text_of(student, "father_name"));
-    writer.text(7, 0, "ΑΦΜ", styles.label);
-    writer.text(7, 1, safe_text_of(student, "afm"));
-    writer.text(7, 3, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ", styles.label);
-    writer.text(7, 4, _protocol_summary(project));
+                _safe_text(text_of(student, "last_name") + " " + text_of(student, "first_name")),
+                nullptr, "ΥΠΟΨΗΦΙΟΣ");
+    writer.label(6, 3, "ΠΑΤΕΡΑΣ", styles.label);
+    writer.text(6, 4, safe_text_of(student, "father_name"), nullptr, "ΠΑΤΕΡΑΣ");
+    writer.label(7, 0, "ΑΦΜ", styles.label);
+    writer.text(7, 1, safe_text_of(student, "afm"), nullptr, "ΑΦΜ");
+    writer.label(7, 3, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ", styles.label);
+    writer.text(7, 4, _protocol_summary(project), nullptr, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ");
 
     for (int c = 0; c < COLUMNS; ++c)
-        writer.text(HEADING_ROW, c, std::string((*kind.columns)[c].label), styles.column_heading);
+        writer.label(HEADING_ROW, c, (*kind.columns)[c].label, styles.column_heading);
 
     int last_row = HEADING_ROW;
     for (const RowTexts &row : kind.rows(project)) {
         ++last_row;
         for (int c = 0; c < COLUMNS; ++c)
-            writer.text(last_row, c, row[c], cell_format(styles, kind.alignment[c]));
+            writer.text(last_row, c, row[c], cell_format(styles, kind.alignment[c]),
+                        (*kind.columns)[c].label);
     }
 
     const int t = kind.summary(writer, project, last_row + 2);
     const SignatureDetails signature = _signature_details(project, kind.signer);
-    writer.merged(t, 4, LAST, signature.title, styles.label_centred);
+    writer.merged(t, 4, LAST, signature.title, styles.label_centred, {});
     if (!signature.person.empty())
-        writer.merged(t + 1, 4, LAST, signature.person, styles.centred);
+        writer.merged(t + 1, 4, LAST, signature.person, styles.centred, signature.title);
     const std::vector<std::string> stamp = _stamp_lines(project);
     const int r = t + 3;
     const int stamp_rows = std::max(4, static_cast<int>(stamp.size()) + 1);
     std::string stamp_text;
     for (const auto &line : stamp)
         stamp_text += (stamp_text.empty() ? "" : "\n") + line;
-    writer.merged(r, r + stamp_rows, 4, LAST, stamp_text, styles.stamp);
+    writer.merged(r, r + stamp_rows, 4, LAST, stamp_text, styles.stamp, "ΣΦΡΑΓΙΔΑ ΣΧΟΛΗΣ");
     writer.set_row_heights();
 
     worksheet_freeze_panes(sheet, HEADING_ROW, 0);
@@ -519,8 +554,8 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
                            bool combined) {
     SheetWriter writer(sheet, styles, {42, combined ? 65.0 : 55.0});
     const Json &student = student_of(project);
-    writer.text(1, 0, "ΠΕΔΙΟ", styles.candidate_heading);
-    writer.text(1, 1, "ΤΙΜΗ", styles.candidate_heading);
+    writer.label(1, 0, "ΠΕΔΙΟ", styles.candidate_heading);
+    writer.label(1, 1, "ΤΙΜΗ", styles.candidate_heading);
     int row = 2;
     for (const ExportField &field : PERSONAL_FIELDS) {
         std::string value = safe_text_of(student, field.key);
@@ -532,8 +567,8 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
                 categories.push_back(entry.requested_category);
             value = join_non_empty(categories, " / ");
         }
-        writer.text(row, 0, std::string(field.label), styles.candidate_label);
-        writer.text(row, 1, value, styles.candidate_value);
+        writer.label(row, 0, field.label, styles.candidate_label);
+        writer.text(row, 1, value, styles.candidate_value, field.label);
         ++row;
     }
     writer.set_row_heights();
@@ -559,23 +594,29 @@ std::string finished_title(std::u32string title) {
     return u32_to_utf8(title);
 }
 
-// The base cut to 31 characters; while an earlier sheet bears that title
-// (letter case aside, as the workbook compares them), " 2", " 3", … replace its end.
-std::string unique_title(const std::u32string &base, const std::vector<std::string> &taken) {
-    const auto is_taken = [&taken](const std::string &title) {
-        const std::string upper = unicode_upper(title);
-        return std::any_of(taken.begin(), taken.end(), [&upper](const std::string &other) {
-            return unicode_upper(other) == upper;
-        });
-    };
-    std::string title = finished_title(base.substr(0, SHEET_TITLE_LIMIT));
-    for (int counter = 2; is_taken(title); ++counter) {
-        std::string suffix(" ");
-        suffix += std::to_string(counter);
-        title = finished_title(base.substr(0, SHEET_TITLE_LIMIT - suffix.size())) + suffix;
+// The sheet titles of one workbook: the base cut to 31 characters; while an
+// earlier sheet bears that title (letter case aside, as the workbook compares
+// them), " 2", " 3", … replace its end. Each base resumes at the counter its
+// last title reached, so many programs of one category cost no more per sheet
+// than a few.
+class SheetTitles {
+public:
+    std::string add(const std::u32string &base) {
+        int &counter = next_counter_[base];
+        std::string title = finished_title(base.substr(0, SHEET_TITLE_LIMIT));
+        for (counter = std::max(counter, 2); taken_.count(unicode_upper(title)); ++counter) {
+            std::string suffix(" ");
+            suffix += std::to_string(counter);
+            title = finished_title(base.substr(0, SHEET_TITLE_LIMIT - suffix.size())) + suffix;
+        }
+        taken_.insert(unicode_upper(title));
+        return title;
     }
-    return title;
-}
+
+private:
+    std::set<std::string> taken_; // upper case
+    std::map<std::u32string, int> next_counter_;
+};
 
 void write_workbook(const fs::path &path, const Json &project, const SheetKind &kind) {
     const std::vector<Json> programs = kind.programs(project);
@@ -591,14 +632,13 @@ void write_workbook(const fs::path &path, const Json &project, const SheetKind &
         write_candidate_sheet(workbook.add_sheet(std::string(CANDIDATE_SHEET)), styles,
                               program_project, false);
     } else {
-        std::vector<std::string> titles;
+        SheetTitles titles;
         for (std::size_t i = 0; i < programs.size(); ++i) {
-            const std::string category = trimmed_text_of(programs[i], "requested_category");
+            const std::string category = safe_text_of(programs[i], "requested_category");
             std::string base(category.empty() ? kind.number_prefix : kind.category_prefix);
             base += category.empty() ? std::to_string(i + 1) : category;
-            titles.push_back(unique_title(sheet_title_base(base), titles));
-            write_program_sheet(workbook.add_sheet(titles.back()), styles, kind,
-                                kind.narrow(project, programs[i]));
+            write_program_sheet(workbook.add_sheet(titles.add(sheet_title_base(base))), styles,
+                                kind, kind.narrow(project, programs[i]));
         }
         write_candidate_sheet(workbook.add_sheet(std::string(CANDIDATE_SHEET)), styles, project,
                               true);

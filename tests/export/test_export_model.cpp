@@ -13,6 +13,45 @@ TEST(ExportModel, SafeTextTurnsCarriageReturnsIntoSpacesAndKeepsLineFeeds) {
     EXPECT_EQ(safe_text_of(Json::object(), "missing"), "");
 }
 
+// What neither a workbook's XML nor a C string carries: a NUL would cut the
+// text, a noncharacter or another control would break the file.
+TEST(ExportModel, CleanTextKeepsOnlyWhatEveryDocumentCarries) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"ΑΡΧΗ\0ΚΡΥΦΟ"s, "ΑΡΧΗ ΚΡΥΦΟ"},
+        {"α\uFFFEβ\uFFFFγ", "αβγ"},
+        {"α\uFDD0β\uFDEFγ\U0001FFFEδ\U0010FFFF", "αβγδ"},
+        {"a\x01"
+         "b\x08"
+         "c\x0B"
+         "d\x0C"
+         "e\x1B"
+         "f\x1F"
+         "g",
+         "a b c d e f g"},
+        {"στήλη\tστήλη\nγραμμή", "στήλη\tστήλη\nγραμμή"},
+        {"\uFFFD\u00A0\x7F", "\uFFFD\u00A0\x7F"},
+    };
+    for (const auto &[given, expected] : cases) {
+        EXPECT_EQ(clean_text(given), expected);
+        EXPECT_EQ(_safe_text(Json(given)), expected);
+    }
+}
+
+// A time is printed as the check read it; what it cannot read stays as stored.
+TEST(ExportModel, LessonTimesPrintAsTheCheckReadsThem) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"08:00x", "08:00"}, {"-1:00", "01:00"},   {"123", "01:23"}, {"-8:00 π.μ.;DROP", "08:00"},
+        {"8", "08:00"},      {" 17.45 ", "17:45"}, {"", ""},         {"25:00", "25:00"},
+        {"πρωί", "πρωί"},
+    };
+    for (const auto &[stored, printed] : cases)
+        for (const char *key : {"start", "end"})
+            EXPECT_EQ(lesson_cell_text(Json{{key, stored}}, key), printed) << key << " " << stored;
+    EXPECT_EQ(lesson_cell_text(Json{{"description", "123"}}, "description"), "123");
+    EXPECT_EQ(lesson_cell_text(Json{{"date", "08:00x"}}, "date"), "08:00x");
+}
+
 TEST(ExportModel, FormatHours) {
     const struct {
         double value;
@@ -152,7 +191,11 @@ TEST(ExportModel, PerProgramProjectsSpeakOfTheirProgramOnly) {
               Json::array({{{"protocol_number", " 9 "}, {"requested_category", "A1"}}}));
     EXPECT_EQ(narrowed["training_category"], "ΜΟΤΟ");
     EXPECT_EQ(narrowed["lessons"], lessons);
-    EXPECT_EQ(narrowed["theory_programs"], project["theory_programs"]);
+    // The lists stay behind, save the one the protocol summary falls back on.
+    EXPECT_FALSE(narrowed.contains("theory_programs"));
+    EXPECT_FALSE(narrowed.contains("practice_programs"));
+    EXPECT_EQ(_project_for_theory_program(project, Json::object())["theory_programs"],
+              project["theory_programs"]);
 
     const auto practice = _practice_programs(project);
     ASSERT_EQ(practice.size(), 1u);

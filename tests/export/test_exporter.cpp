@@ -1,9 +1,15 @@
 // The exporter's entry points: where each writes, and what a failure leaves.
 #include "exporter.h"
+#include "pdf_reader.h"
 #include "storage.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace rurez;
@@ -81,3 +87,108 @@ TEST(Exporter, AnUnwritableTargetFailsAndLeavesNothingBehind) {
     EXPECT_EQ(entries(out.path()), 1u);
     EXPECT_EQ(entries(scratch.path()), 0u);
 }
+
+// Both PDFs print a time as the check read it, not as a file edited elsewhere
+// stored it.
+TEST(Exporter, PdfsPrintTheTimesTheCheckRead) {
+    TempDir out;
+    Json project = small_project();
+    project["theory_programs"][0]["lessons"][0]["start"] = "-8:00 π.μ.;DROP";
+    project["practice_programs"][0]["lessons"][0]["end"] = "1030x";
+    for (const auto &write : {export_pdf, export_practice_pdf}) {
+        const fs::path path = out.path() / "a.pdf";
+        write(path, project);
+        std::string text;
+        for (const auto &line : rurez::testing::PdfReader(path).lines(0))
+            text += line.text + "\n";
+        EXPECT_EQ(text.find("DROP"), std::string::npos) << text;
+        EXPECT_EQ(text.find("1030x"), std::string::npos) << text;
+        EXPECT_NE(text.find(write == export_pdf ? "08:00" : "10:30"), std::string::npos) << text;
+    }
+}
+
+// Nothing of the candidate's passes through the shared temporary folder: the
+// exports work with none at all, and leave only the document behind.
+TEST(Exporter, NothingPassesThroughTheSharedTemporaryFolder) {
+    TempDir out;
+    ScopedEnv tmpdir("TMPDIR", out.path() / "no-such-folder");
+    for (const ExportKind &kind : export_kinds())
+        EXPECT_NO_THROW(kind.write(out.path() / (kind.cli_name + kind.file_type.default_suffix),
+                                   small_project()))
+            << kind.cli_name;
+    EXPECT_FALSE(fs::exists(out.path() / "no-such-folder"));
+    EXPECT_EQ(entries(out.path()), export_kinds().size());
+}
+
+// A failed export leaves neither a document nor the folders made for it.
+TEST(Exporter, AFailedExportTakesBackTheFoldersItMade) {
+    TempDir out;
+    Json project = small_project();
+    project["school_name"] = std::string(40000, 'x');
+    EXPECT_THROW(export_xlsx(out.path() / "νέος" / "υποφάκελος" / "a.xlsx", project), ExportError);
+    EXPECT_EQ(entries(out.path()), 0u);
+}
+
+#ifndef _WIN32
+// A target that is not a plain writable file, or no file name at all, is
+// refused with its name and reason before a document is built, and stays as
+// it was; a link to a plain file is still followed.
+TEST(Exporter, TargetsThatAreNoWritableFileAreRefused) {
+    TempDir out;
+    const fs::path dir = out.path();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_directory(dir / "folder.pdf");
+    rurez::testing::write_text(dir / "read-only.pdf", "κρατημένο");
+    fs::permissions(dir / "read-only.pdf",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    rurez::testing::write_text(dir / "plain.pdf", "παλιό");
+    fs::create_symlink(dir / "plain.pdf", dir / "link.pdf");
+
+    const std::string special =
+        "στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι έγγραφο: ";
+    struct Case {
+        fs::path given;
+        std::string reason; // followed by the path as given
+    };
+    std::vector<Case> cases;
+    for (const char *name : {"fifo", "link-to-fifo"})
+        cases.push_back({dir / name, special});
+    if (device)
+        cases.push_back({dir / "null", special});
+    cases.push_back({dir / "folder.pdf", "στη θέση του αρχείου υπάρχει φάκελος: "});
+    cases.push_back({dir / "read-only.pdf", "το αρχείο επιτρέπει μόνο ανάγνωση: "});
+    cases.push_back({dir / ".", "στη θέση του αρχείου υπάρχει φάκελος: "});
+    cases.push_back({dir / "folder.pdf" / "", "στη θέση του αρχείου υπάρχει φάκελος: "});
+    cases.push_back({dir / "missing" / "", "λείπει το όνομα του αρχείου: "});
+
+    for (const ExportKind &kind : export_kinds()) {
+        const bool pdf = kind.file_type.default_suffix == ".pdf";
+        for (const Case &c : cases) {
+            // A PDF goes to the name with its suffix, beside the suffix-less nodes.
+            if (pdf && c.given.has_filename() && c.given.filename() != "." &&
+                c.given.extension() != ".pdf")
+                continue;
+            try {
+                kind.write(c.given, small_project());
+                ADD_FAILURE() << kind.cli_name << " wrote " << c.given;
+            } catch (const ExportError &error) {
+                EXPECT_EQ(std::string(error.what()), c.reason + path_to_utf8(c.given))
+                    << kind.cli_name;
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-fifo"));
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file(dir / "null"));
+    }
+    EXPECT_EQ(read_text(dir / "read-only.pdf"), "κρατημένο");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    export_pdf(dir / "link.pdf", small_project());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
+    EXPECT_EQ(read_text(dir / "plain.pdf").substr(0, 5), "%PDF-");
+}
+#endif

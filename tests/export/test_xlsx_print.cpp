@@ -210,5 +210,69 @@ TEST(PrintedWorkbooks, NoWordPrintsOverAnotherAndTheCandidateSheetIsOnePageWide)
     }
 }
 
+// Both workbooks of a project whose texts hold every C0 control and the
+// noncharacters, written into `dir`.
+std::vector<fs::path> workbooks_with_every_control(const fs::path &dir) {
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c)
+        controls += std::string("x") + c;
+    Json project = two_program_project();
+    project["school_name"] = std::string("ΑΡΧΗ\0ΚΡΥΦΟ", 19);
+    project["student"]["father_name"] = controls + "\uFFFE\uFFFF\uFDD0";
+    project["theory_programs"][0]["lessons"][0]["description"] = controls;
+    project["practice_programs"][0]["lessons"][0]["vehicle"] = controls + "\uFFFF";
+    const std::vector<fs::path> paths = {dir / "theory.xlsx", dir / "practice.xlsx"};
+    write_theory_workbook(paths[0], project);
+    write_practice_workbook(paths[1], project);
+    return paths;
+}
+
+// Debian's openpyxl is in the system's Python, which another one on the path may hide.
+std::string python_with_openpyxl() {
+    for (const char *python : {"python3", "/usr/bin/python3"})
+        if (std::system((std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) ==
+            0)
+            return python;
+    return {};
+}
+
+TEST(ControlCharacters, WorkbooksOpenInOpenpyxl) {
+    const std::string python = python_with_openpyxl();
+    if (python.empty())
+        GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+    testing::TempDir dir;
+    for (const fs::path &path : workbooks_with_every_control(dir.path())) {
+        const std::string title =
+            output_of(python +
+                      " -c 'import sys, openpyxl; "
+                      "print(openpyxl.load_workbook(sys.argv[1]).worksheets[0][\"A1\"].value)' " +
+                      quoted(path) + " 2>&1");
+        EXPECT_EQ(title, "ΑΡΧΗ ΚΡΥΦΟ\n") << path;
+    }
+}
+
+TEST(ControlCharacters, WorkbooksOpenInLibreOffice) {
+    const std::string office = office_program();
+    if (office.empty())
+        GTEST_SKIP() << "LibreOffice (soffice or libreoffice) is not installed";
+    if (!installed("pdftotext"))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    testing::TempDir dir;
+    const std::vector<fs::path> paths = workbooks_with_every_control(dir.path());
+    const std::string command =
+        office + " -env:UserInstallation=file://" + path_to_utf8(dir.path() / "profile") +
+        " --headless --convert-to pdf --outdir " + quoted(dir.path()) + " " + quoted(paths[0]) +
+        " " + quoted(paths[1]) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char *name : {"theory.pdf", "practice.pdf"}) {
+        const std::vector<Word> words = words_of(dir.path() / name);
+        const auto has = [&words](const std::string &text) {
+            return std::any_of(words.begin(), words.end(),
+                               [&text](const Word &word) { return word.text == text; });
+        };
+        EXPECT_TRUE(has("ΑΡΧΗ") && has("ΚΡΥΦΟ")) << name;
+    }
+}
+
 } // namespace
 } // namespace rurez

@@ -475,6 +475,101 @@ TEST_F(Workbooks, UnwritableTargetIsToldInGreek) {
     }
 }
 
+// A file edited elsewhere: the times the check accepted print as it read them.
+TEST_F(Workbooks, TimesPrintAsTheCheckReadsThem) {
+    Json project = school();
+    Json lesson = theory_lesson("05/03/2025", "Κανόνες");
+    lesson["start"] = "-8:00 π.μ.;DROP";
+    lesson["end"] = "0845x";
+    project["theory_programs"] = Json::array({theory_program("1", "Β", Json::array({lesson}))});
+    Json drive = practice_lesson("10/03/2025", "Β", "2");
+    drive["start"] = "9.00";
+    drive["end"] = "123";
+    project["practice_programs"] = Json::array({practice_program("Β", Json::array({drive}))});
+
+    const Sheet theory_sheet = theory(project).sheet(0);
+    EXPECT_EQ(theory_sheet.at("E11"), "08:00");
+    EXPECT_EQ(theory_sheet.at("F11"), "08:45");
+    const Sheet practice_sheet = practice(project).sheet(0);
+    EXPECT_EQ(practice_sheet.at("F11"), "09:00");
+    EXPECT_EQ(practice_sheet.at("G11"), "01:23");
+}
+
+// Every C0 control, and the noncharacters that made the shared strings
+// unreadable; a NUL no longer cuts the text in two.
+TEST_F(Workbooks, TextKeepsNoCharacterTheFileCannotCarry) {
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c)
+        controls += std::string("x") + c;
+    Json project = school();
+    project["school_name"] = std::string("ΑΡΧΗ\0ΚΡΥΦΟ", 19);
+    project["student"]["father_name"] = controls + "\uFFFE\uFFFF\uFDD0";
+    project["school_stamp_extra"] = "α\uFFFEβ";
+    Json lesson = practice_lesson("10/03/2025", "Β\uFFFF", "2");
+    lesson["vehicle"] = controls;
+    project["theory_programs"] = Json::array(
+        {theory_program("1", "Β\uFFFE", Json::array({theory_lesson("05/03/2025", controls)}))});
+    project["practice_programs"] = Json::array({practice_program("Β", Json::array({lesson}))});
+
+    for (const fs::path &path : {dir_.path() / "t.xlsx", dir_.path() / "p.xlsx"}) {
+        if (path.filename() == "t.xlsx")
+            write_theory_workbook(path, project);
+        else
+            write_practice_workbook(path, project);
+        const std::string strings = unzip(path, {"xl/sharedStrings.xml"})["xl/sharedStrings.xml"];
+        ASSERT_FALSE(strings.empty()) << path;
+        for (char c : strings)
+            EXPECT_TRUE(c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20)
+                << path << ": control " << int(c);
+        for (const char *nonchar : {"\uFFFE", "\uFFFF", "\uFDD0", "_x0000_", "_x0001_"})
+            EXPECT_EQ(strings.find(nonchar), std::string::npos) << path << ": " << nonchar;
+        EXPECT_EQ(read_workbook(path).sheet(0).at("A1"), "ΑΡΧΗ ΚΡΥΦΟ") << path;
+    }
+}
+
+// A text too long for a cell is refused, naming the field, whichever it is;
+// none is left out of the workbook in silence.
+TEST_F(Workbooks, EveryTooLongFieldIsRefusedByName) {
+    const std::string long_text(32768, 'x');
+    const struct {
+        bool practice;
+        std::vector<std::string> where; // the member's path in the project
+        std::string field;
+    } cases[] = {
+        {false, {"school_name"}, "ΕΠΩΝΥΜΙΑ ΣΧΟΛΗΣ"},
+        {false, {"study_director"}, "Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ"},
+        {true, {"school_owner"}, "Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ"},
+        {false, {"school_stamp_extra"}, "ΣΦΡΑΓΙΔΑ ΣΧΟΛΗΣ"},
+        {false, {"student", "last_name"}, "ΥΠΟΨΗΦΙΟΣ"},
+        {true, {"student", "identity_document"}, "ΑΡΙΘΜ. ΕΓΓΡΑΦΟΥ ΤΑΥΤΟΠΟΙΗΣΗΣ"},
+        {false,
+         {"theory_programs", "0", "lessons", "0", "description"},
+         "ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ"},
+        {true, {"practice_programs", "0", "lessons", "0", "vehicle"}, "ΑΡ. ΚΥΚΛ. ΟΧΗΜΑΤΟΣ"},
+    };
+    for (const auto &c : cases) {
+        Json project = school();
+        project["theory_programs"] = Json::array(
+            {theory_program("1", "Β", Json::array({theory_lesson("05/03/2025", "Κανόνες")}))});
+        project["practice_programs"] = Json::array(
+            {practice_program("Β", Json::array({practice_lesson("10/03/2025", "Β", "2")}))});
+        Json *member = &project;
+        for (const std::string &step : c.where)
+            member = member->is_array() ? &(*member)[std::stoul(step)] : &(*member)[step];
+        *member = long_text;
+        const fs::path path = dir_.path() / "long.xlsx";
+        try {
+            c.practice ? write_practice_workbook(path, project)
+                       : write_theory_workbook(path, project);
+            ADD_FAILURE() << c.field << ": written";
+        } catch (const ExportError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Δεν γράφτηκε το αρχείο Excel: το πεδίο «" + c.field +
+                          "» ξεπερνά τους 32.767 χαρακτήρες που χωρά ένα κελί.");
+        }
+    }
+}
+
 // ---- Row heights and printing -------------------------------------------------------
 
 // What a reader does not do by itself: grow a merged row for its font, or a
