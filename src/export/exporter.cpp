@@ -110,13 +110,13 @@ const ExportKinds &export_kinds() {
         auto as_is = [](void (*exporter)(const fs::path &, const Json &)) {
             return [exporter](const fs::path &target, const Json &project) {
                 exporter(target, project);
-                return target;
+                return ExportResult(target);
             };
         };
         auto as_pdf = [](void (*exporter)(const fs::path &, const Json &)) {
             return [exporter](const fs::path &target, const Json &project) {
                 exporter(target, project);
-                return pdf_target_path(target);
+                return ExportResult(pdf_target_path(target));
             };
         };
         return ExportKinds{
