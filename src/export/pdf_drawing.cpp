@@ -648,7 +648,9 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
         pdf_dict_put(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), info);
 
         pdf_write_options options = pdf_default_write_options;
-        options.do_garbage = 3;  // unreferenced objects removed, duplicates merged
+        // Unreferenced objects removed and the rest renumbered; duplicates are
+        // not looked for, since none are made and MuPDF compares every pair.
+        options.do_garbage = 2;
         options.do_compress = 1; // all streams arrive deflated; this is for any left
         options.do_compress_fonts = 1;
         pdf_save_document(ctx, doc, filename, &options);

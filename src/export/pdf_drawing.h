@@ -266,10 +266,11 @@ public:
     // page; drawn once the page count is known.
     void draw_footers(const std::tm &now);
 
-    // Embeds the used glyphs of both fonts under GreekRegular and GreekBold on
-    // every page, sets the document information (and the creation date from
-    // `now`), creates missing parent folders and saves with unused objects
-    // removed, duplicates merged and streams deflated. Throws ExportError.
+    // Embeds the used glyphs of both fonts under GreekRegular and GreekBold
+    // (and of each fallback face that drew, under GreekFallback1, ...) in the
+    // one resource dictionary of every page, sets the document information
+    // (and the creation date from `now`), creates missing parent folders and
+    // saves with unused objects removed and streams deflated. Throws ExportError.
     void save(const std::filesystem::path &path, const PdfInfo &info, const std::tm &now);
 
 private:
