@@ -1,12 +1,25 @@
 // Writing the theory and practice PDFs of a typical three-program card (21, 11
-// and 15 rows) and of a stress project (6 programs of 60 rows), through the
-// exporter's entry points as the windows call them. The counter "bytes" is
-// the size of the written file.
+// and 15 rows), of a stress project (6 programs of 60 rows) and of a thousand
+// pages (50 programs of 226 rows, more than a project opens with, since the
+// writers take the document as it is), through the exporter's entry points as
+// the windows call them. The counter "bytes" is the size of the written file,
+// "pages" its page count and "peak_rss_mb" the process's peak resident memory
+// so far (run one benchmark alone, with --benchmark_filter, to read it for that one).
 #include "exporter.h"
 #include "export_fixture.h"
 #include "records.h"
+#include "storage.h"
 
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -74,13 +87,40 @@ Json project(const std::vector<int> &rows_per_program) {
     return document;
 }
 
-void run(benchmark::State &state, void (*exporter)(const fs::path &, const Json &),
-         const std::vector<int> &rows) {
+int page_count(const fs::path &path) {
+    const std::string name = rurez::path_to_utf8(path);
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    pdf_document *doc = nullptr;
+    int pages = -1;
+    fz_var(doc);
+    fz_var(pages);
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, name.c_str());
+        pages = pdf_count_pages(ctx, doc);
+    }
+    fz_always(ctx) {
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        pages = -1;
+    }
+    fz_drop_context(ctx);
+    return pages;
+}
+
+template <typename Exporter>
+void run(benchmark::State &state, Exporter exporter, const std::vector<int> &rows) {
     const Json document = project(rows);
     const fs::path path = fs::temp_directory_path() / "rurez-bench-pdf.pdf";
     for (auto _ : state)
         exporter(path, document);
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    state.counters["pages"] = page_count(path);
+#ifndef _WIN32
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+#endif
     fs::remove(path);
 }
 
@@ -103,5 +143,10 @@ void BM_PracticePdfStress(benchmark::State &state) {
     run(state, rurez::export_practice_pdf, {60, 60, 60, 60, 60, 60});
 }
 BENCHMARK(BM_PracticePdfStress)->Unit(benchmark::kMillisecond);
+
+void BM_TheoryPdfThousandPages(benchmark::State &state) {
+    run(state, rurez::export_pdf, std::vector<int>(50, 226));
+}
+BENCHMARK(BM_TheoryPdfThousandPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

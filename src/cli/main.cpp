@@ -249,14 +249,17 @@ int export_command(const std::vector<std::string_view> &args) {
         }
     }
     rurez::Json project = export_document(*state, kind->id);
-    std::filesystem::path written;
+    std::optional<rurez::ExportResult> written;
     try {
         written = kind->write(rurez::path_from_utf8(positional[2]), project);
     } catch (const std::exception &e) {
         std::cerr << kind->lead_in << printable(rurez::error_text(e)) << '\n';
         return kProjectFailed;
     }
-    std::cout << printable(rurez::path_to_utf8(written)) << '\n';
+    // A document written with blanks or missing characters is still written.
+    for (const std::string &warning : written->warnings)
+        std::cerr << "• " << printable(warning) << '\n';
+    std::cout << printable(rurez::path_to_utf8(written->path)) << '\n';
     return std::cout.flush() ? 0 : kRefused;
 }
 

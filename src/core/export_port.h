@@ -10,11 +10,22 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rurez {
 
 enum class ExportKindId { TheoryXlsx, TheoryPdf, PracticeXlsx, PracticePdf };
+
+// What a writer hands back: the path it wrote and what the user should know
+// of a document that was written but is not whole (Greek lines, one a point;
+// none for a complete document).
+struct ExportResult {
+    ExportResult(std::filesystem::path written, std::vector<std::string> notes = {})
+        : path(std::move(written)), warnings(std::move(notes)) {}
+    std::filesystem::path path;
+    std::vector<std::string> warnings;
+};
 
 struct ExportKind {
     ExportKindId id;
@@ -25,9 +36,9 @@ struct ExportKind {
     std::string lead_in;      // before a failure's text: "Αποτυχία εξαγωγής: "
     std::string success_text; // the information box after a written file
     // Writes the Project document to the chosen path and returns the path
-    // actually written (a PDF's suffix is made .pdf). Throws on failure with a
-    // finished Greek message.
-    std::function<std::filesystem::path(const std::filesystem::path &, const Json &)> write;
+    // actually written (a PDF's suffix is made .pdf) with its warnings. Throws
+    // on failure with a finished Greek message.
+    std::function<ExportResult(const std::filesystem::path &, const Json &)> write;
 };
 
 using ExportKinds = std::vector<ExportKind>;

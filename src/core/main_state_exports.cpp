@@ -6,6 +6,8 @@
 #include "storage.h"
 #include "theory_validation.h"
 
+#include <optional>
+
 namespace rurez {
 
 std::vector<std::string> OrvikLessonsState::validate_project() {
@@ -35,16 +37,23 @@ bool OrvikLessonsState::write_export(
         kind->title, _suggested_filename(kind->suggested_extension), {kind->file_type});
     if (!chosen)
         return false;
-    std::filesystem::path written;
+    std::optional<ExportResult> result;
     try {
-        written = kind->write(*chosen, document());
+        result = kind->write(*chosen, document());
     } catch (const std::exception &error) {
         ui.show_error(kind->title, kind->lead_in + error_text(error));
         return false;
     }
     if (on_written)
-        on_written(written);
+        on_written(result->path);
     ui.show_info(kind->title, kind->success_text);
+    // Told after the success, so nobody signs a document with a blank unknowingly.
+    if (!result->warnings.empty()) {
+        std::string text;
+        for (const std::string &warning : result->warnings)
+            text += (text.empty() ? "• " : "\n• ") + warning;
+        ui.show_info(kind->title, text);
+    }
     return true;
 }
 

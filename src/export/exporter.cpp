@@ -127,16 +127,20 @@ void export_practice_xlsx(const fs::path &target, const Json &project) {
                  [&](const fs::path &file) { write_practice_workbook(file, project); });
 }
 
-void export_pdf(const fs::path &target, const Json &project) {
+std::vector<std::string> export_pdf(const fs::path &target, const Json &project) {
     const std::tm now = local_now();
+    std::vector<std::string> warnings;
     write_beside(target, pdf_target_path(target),
-                 [&](const fs::path &file) { write_theory_pdf(file, project, now); });
+                 [&](const fs::path &file) { warnings = write_theory_pdf(file, project, now); });
+    return warnings;
 }
 
-void export_practice_pdf(const fs::path &target, const Json &project) {
+std::vector<std::string> export_practice_pdf(const fs::path &target, const Json &project) {
     const std::tm now = local_now();
+    std::vector<std::string> warnings;
     write_beside(target, pdf_target_path(target),
-                 [&](const fs::path &file) { write_practice_pdf(file, project, now); });
+                 [&](const fs::path &file) { warnings = write_practice_pdf(file, project, now); });
+    return warnings;
 }
 
 const ExportKinds &export_kinds() {
@@ -146,13 +150,14 @@ const ExportKinds &export_kinds() {
         auto as_is = [](void (*exporter)(const fs::path &, const Json &)) {
             return [exporter](const fs::path &target, const Json &project) {
                 exporter(target, project);
-                return target;
+                return ExportResult(target);
             };
         };
-        auto as_pdf = [](void (*exporter)(const fs::path &, const Json &)) {
+        using PdfWriter = std::vector<std::string> (*)(const fs::path &, const Json &);
+        auto as_pdf = [](PdfWriter exporter) {
             return [exporter](const fs::path &target, const Json &project) {
-                exporter(target, project);
-                return pdf_target_path(target);
+                std::vector<std::string> warnings = exporter(target, project);
+                return ExportResult(pdf_target_path(target), std::move(warnings));
             };
         };
         return ExportKinds{

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace rurez {
 
@@ -23,8 +24,11 @@ public:
 void export_xlsx(const std::filesystem::path &target, const Json &project);
 void export_practice_xlsx(const std::filesystem::path &target, const Json &project);
 // The PDFs are written under `target` with its suffix made .pdf; see `pdf_target_path`.
-void export_pdf(const std::filesystem::path &target, const Json &project);
-void export_practice_pdf(const std::filesystem::path &target, const Json &project);
+// They return the warnings of a document written incomplete: the texts that
+// did not fit their place, the characters no system font has.
+std::vector<std::string> export_pdf(const std::filesystem::path &target, const Json &project);
+std::vector<std::string> export_practice_pdf(const std::filesystem::path &target,
+                                             const Json &project);
 
 // `target` unchanged when it already ends in .pdf (any letter case), else
 // with its suffix replaced by (or given) .pdf.

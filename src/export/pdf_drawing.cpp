@@ -10,6 +10,8 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <unicode/ubidi.h>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -131,28 +133,45 @@ void PdfPage::show_text(std::u32string_view text, bool bold, double size, PdfCol
     PdfFont &font = bold ? document_->bold() : document_->regular();
     set_fill(colour);
     content_ += "BT ";
-    // Font and size belong to the graphics state and outlive the text object.
-    if (font_ != static_cast<int>(bold) || font_size_ != size) {
-        font_ = static_cast<int>(bold);
-        font_size_ = size;
-        content_ += '/';
-        content_ += bold ? BOLD_FONT : REGULAR_FONT;
-        content_ += ' ';
-        put_number(size);
-        content_ += "Tf ";
-    }
     put_number(x);
     put_number(PAGE_HEIGHT - baseline);
-    content_ += "Td <";
+    content_ += "Td";
+    // One run a face: each Tj moves on by the widths its font declares, which
+    // are the advances the line was measured with.
+    bool open = false;
     for (char32_t c : text) {
         const PdfFont::Glyph glyph = font.glyph(c);
         font.use(glyph, c);
+        const int wanted = glyph.face != 0 ? 1 + glyph.face : static_cast<int>(bold);
+        // Font and size belong to the graphics state and outlive the text object.
+        if (font_ != wanted || font_size_ != size) {
+            if (open)
+                content_ += "> Tj";
+            open = false;
+            font_ = wanted;
+            font_size_ = size;
+            content_ += " /";
+            if (glyph.face != 0) {
+                content_ += FALLBACK_FONT;
+                content_ += std::to_string(glyph.face);
+            } else {
+                content_ += bold ? BOLD_FONT : REGULAR_FONT;
+            }
+            content_ += ' ';
+            put_number(size);
+            content_ += "Tf";
+        }
+        if (!open)
+            content_ += " <";
+        open = true;
         content_ += HEX[glyph.id >> 12];
         content_ += HEX[(glyph.id >> 8) & 15];
         content_ += HEX[(glyph.id >> 4) & 15];
         content_ += HEX[glyph.id & 15];
     }
-    content_ += "> Tj ET\n";
+    if (open)
+        content_ += "> Tj";
+    content_ += " ET\n";
 }
 
 // ---- Text layout -------------------------------------------------------------------
@@ -255,6 +274,50 @@ double fit(const MeasuredText &measured, const PdfRect &rect, double size,
     }
 }
 
+bool right_to_left_script(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFC) || (c >= 0x10800 && c <= 0x10FFF) ||
+           (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// A line holding Hebrew or Arabic is drawn in the order the bidirectional
+// algorithm gives (ICU), brackets mirrored; any other line as it is. Arabic
+// letters keep their isolated forms: the PDFs do not shape text.
+std::u32string visual_order(std::u32string_view line) {
+    if (std::none_of(line.begin(), line.end(), right_to_left_script))
+        return std::u32string(line);
+    std::u16string logical;
+    for (char32_t c : line) {
+        if (c > 0xFFFF) {
+            logical += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            logical += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            logical += static_cast<char16_t>(c);
+        }
+    }
+    const auto length = static_cast<int32_t>(logical.size());
+    std::u16string visual(logical.size(), u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi *bidi = ubidi_openSized(length, 0, &status);
+    ubidi_setPara(bidi, logical.data(), length, UBIDI_DEFAULT_LTR, nullptr, &status);
+    const int32_t written =
+        ubidi_writeReordered(bidi, visual.data(), length, UBIDI_DO_MIRRORING, &status);
+    ubidi_close(bidi);
+    if (U_FAILURE(status) || written != length)
+        return std::u32string(line);
+    std::u32string out;
+    for (std::size_t i = 0; i < visual.size(); ++i) {
+        const char16_t unit = visual[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < visual.size()) {
+            out +=
+                static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (visual[++i] - 0xDC00));
+        } else {
+            out += unit;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size) {
@@ -265,19 +328,19 @@ double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, 
     return fit(MeasuredText(font, cleaned), rect, size, lines);
 }
 
-void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
                    std::string_view font_name, double size, PdfColor colour, Align align,
                    bool bold) {
     const std::string cleaned = clean(text);
     if (cleaned.empty())
-        return;
+        return true;
     bold = bold || font_name == BOLD_FONT;
     PdfFont &font = bold ? page.document().bold() : page.document().regular();
     const MeasuredText measured(font, cleaned);
     std::vector<LaidLine> lines;
     const double fitted = fit(measured, rect, size, lines);
     if (fitted == 0)
-        return;
+        return false;
     const double line_height = LINE_HEIGHT * fitted;
     // The baseline sits where the font's ascent and descent share the line's height.
     const double baseline_offset = line_height * font.ascent() / (font.ascent() + font.descent());
@@ -288,9 +351,12 @@ void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
         double x = rect.x0;
         if (align == Align::Centre)
             x += (rect.width() - line.width * fitted) / 2;
-        page.show_text(std::u32string_view(measured.text).substr(line.begin, line.end - line.begin),
-                       bold, fitted, colour, x, rect.y0 + i * line_height + baseline_offset);
+        page.show_text(
+            visual_order(
+                std::u32string_view(measured.text).substr(line.begin, line.end - line.begin)),
+            bold, fitted, colour, x, rect.y0 + i * line_height + baseline_offset);
     }
+    return true;
 }
 
 std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
@@ -301,16 +367,75 @@ std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, 
 
 // ---- The document --------------------------------------------------------------
 
-PdfDocument::PdfDocument(const FontFiles &fonts)
-    : regular_(std::make_unique<PdfFont>(fonts.regular)) {
-    if (fonts.bold != fonts.regular)
+PdfDocument::PdfDocument(const FontFiles &fonts,
+                         std::function<std::vector<fs::path>()> fallback_files)
+    : fallbacks_(std::move(fallback_files)), regular_(std::make_unique<PdfFont>(fonts.regular)) {
+    regular_->set_fallbacks(&fallbacks_);
+    if (fonts.bold != fonts.regular) {
         bold_ = std::make_unique<PdfFont>(fonts.bold);
+        bold_->set_fallbacks(&fallbacks_);
+    }
 }
 
 PdfDocument::~PdfDocument() = default;
 
 PdfPage &PdfDocument::new_page() {
     return pages_.emplace_back(*this);
+}
+
+void PdfDocument::note_unfit(std::string_view field, bool per_program) {
+    std::string name(field);
+    if (per_program && !program_.empty())
+        name += " (" + program_ + ")";
+    if (std::find(unfit_.begin(), unfit_.end(), name) == unfit_.end())
+        unfit_.push_back(std::move(name));
+}
+
+namespace {
+
+// A long list is cut here: a message box shows some hundred lines at most.
+constexpr std::size_t MOST_NAMED = 20;
+
+} // namespace
+
+std::vector<std::string> PdfDocument::warnings() const {
+    std::vector<std::string> warnings;
+    if (!unfit_.empty()) {
+        std::string line = "Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: ";
+        for (std::size_t i = 0; i < unfit_.size() && i < MOST_NAMED; ++i)
+            line += (i == 0 ? "«" : ", «") + unfit_[i] + "»";
+        if (unfit_.size() > MOST_NAMED)
+            line += " και άλλα " + std::to_string(unfit_.size() - MOST_NAMED);
+        warnings.push_back(line + ".");
+    }
+    if (const std::u32string &missing = fallbacks_.missing(); !missing.empty()) {
+        std::string line = "Χαρακτήρες που δεν υπάρχουν στις γραμματοσειρές του συστήματος δεν "
+                           "τυπώθηκαν: ";
+        for (std::size_t i = 0; i < missing.size() && i < MOST_NAMED; ++i) {
+            if (i != 0)
+                line += ' ';
+            append_utf8(line, missing[i]);
+        }
+        if (missing.size() > MOST_NAMED)
+            line += " και άλλοι " + std::to_string(missing.size() - MOST_NAMED);
+        warnings.push_back(line + ".");
+    }
+    return warnings;
+}
+
+std::vector<PdfDocument::EmbeddedFont> PdfDocument::embedded_fonts() const {
+    std::vector<EmbeddedFont> fonts;
+    if (bold_) {
+        fonts.push_back({regular_.get(), {std::string(REGULAR_FONT)}});
+        fonts.push_back({bold_.get(), {std::string(BOLD_FONT)}});
+    } else {
+        fonts.push_back({regular_.get(), {std::string(REGULAR_FONT), std::string(BOLD_FONT)}});
+    }
+    for (std::size_t number = 1; number <= fallbacks_.count(); ++number)
+        if (fallbacks_.face(number).used_any())
+            fonts.push_back(
+                {&fallbacks_.face(number), {std::string(FALLBACK_FONT) + std::to_string(number)}});
+    return fonts;
 }
 
 void PdfDocument::draw_footers(const std::tm &now) {
@@ -331,12 +456,12 @@ namespace {
 // arrive deflated.
 struct SaveParts {
     struct Font {
+        std::vector<std::string> names; // in the pages' resources
         PdfFont::Embedding embedding;
         std::string file;       // deflated
         std::string to_unicode; // deflated
     };
-    std::vector<Font> fonts; // the regular font first
-    std::size_t bold_font = 0;
+    std::vector<Font> fonts;
     std::vector<std::string> contents;                   // one deflated stream per page
     std::vector<std::pair<pdf_obj *, std::string>> info; // text entries
     std::string creation_date;
@@ -474,7 +599,7 @@ pdf_obj *add_font(fz_context *ctx, pdf_document *doc, const SaveParts::Font &par
 // Builds the document from the parts and saves it; false when MuPDF failed.
 bool write_document(fz_context *ctx, const SaveParts &parts, const char *filename) {
     pdf_document *doc = nullptr;
-    pdf_obj *fonts[2] = {nullptr, nullptr};
+    std::vector<pdf_obj *> fonts(parts.fonts.size(), nullptr);
     pdf_obj *resources = nullptr;
     pdf_obj *page = nullptr;
     pdf_obj *contents = nullptr;
@@ -493,9 +618,11 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
 
         // One resource dictionary serves every page.
         resources = pdf_add_new_dict(ctx, doc, 1);
-        pdf_obj *font_names = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 2);
-        pdf_dict_puts(ctx, font_names, REGULAR_FONT.data(), fonts[0]);
-        pdf_dict_puts(ctx, font_names, BOLD_FONT.data(), fonts[parts.bold_font]);
+        pdf_obj *font_names = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font),
+                                                static_cast<int>(parts.fonts.size()) + 1);
+        for (std::size_t i = 0; i < parts.fonts.size(); ++i)
+            for (const std::string &name : parts.fonts[i].names)
+                pdf_dict_puts(ctx, font_names, name.c_str(), fonts[i]);
 
         const fz_rect mediabox = {0, 0, static_cast<float>(PAGE_WIDTH),
                                   static_cast<float>(PAGE_HEIGHT)};
@@ -521,7 +648,9 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
         pdf_dict_put(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), info);
 
         pdf_write_options options = pdf_default_write_options;
-        options.do_garbage = 3;  // unreferenced objects removed, duplicates merged
+        // Unreferenced objects removed and the rest renumbered; duplicates are
+        // not looked for, since none are made and MuPDF compares every pair.
+        options.do_garbage = 2;
         options.do_compress = 1; // all streams arrive deflated; this is for any left
         options.do_compress_fonts = 1;
         pdf_save_document(ctx, doc, filename, &options);
@@ -532,8 +661,8 @@ bool write_document(fz_context *ctx, const SaveParts &parts, const char *filenam
         pdf_drop_obj(ctx, page);
         pdf_drop_obj(ctx, info);
         pdf_drop_obj(ctx, resources);
-        pdf_drop_obj(ctx, fonts[0]);
-        pdf_drop_obj(ctx, fonts[1]);
+        for (pdf_obj *font : fonts)
+            pdf_drop_obj(ctx, font);
         pdf_drop_document(ctx, doc);
     }
     fz_catch(ctx) {
@@ -554,15 +683,13 @@ struct ContextDeleter {
 void PdfDocument::save(const fs::path &path, const PdfInfo &info, const std::tm &now) {
     SaveParts parts;
     Deflater deflated;
-    for (PdfFont *font : {regular_.get(), bold_.get()}) {
-        if (!font)
-            continue;
+    for (const EmbeddedFont &font : embedded_fonts()) {
         SaveParts::Font &embedded = parts.fonts.emplace_back();
-        embedded.embedding = font->embedding();
+        embedded.names = font.names;
+        embedded.embedding = font.font->embedding();
         embedded.file = deflated(embedded.embedding.file);
         embedded.to_unicode = deflated(embedded.embedding.to_unicode);
     }
-    parts.bold_font = parts.fonts.size() - 1;
     for (const PdfPage &page : pages_)
         parts.contents.push_back(deflated(page.content()));
     const std::pair<pdf_obj *, const std::string *> entries[] = {

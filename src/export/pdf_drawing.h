@@ -6,6 +6,11 @@
 // A document is laid out in memory first: pages hold their content streams,
 // with text as glyph ids of the full fonts, and each font records the glyphs
 // it gave out. Saving embeds just those glyphs, under the same ids.
+//
+// A character the two fonts lack is drawn with the first system font that
+// has it (a fallback face, found only when such a character turns up). What
+// could not be printed at all (a text too long for its box, a character no
+// font has) is gathered as the document's warnings.
 #pragma once
 
 #include "export_model.h"
@@ -66,6 +71,8 @@ inline constexpr double ROWS_BOTTOM = PAGE_HEIGHT - 142;
 
 inline constexpr std::string_view REGULAR_FONT = "GreekRegular";
 inline constexpr std::string_view BOLD_FONT = "GreekBold";
+// Fallback face k is named this with k after it.
+inline constexpr std::string_view FALLBACK_FONT = "GreekFallback";
 
 inline constexpr const char *NO_GREEK_FONT_MESSAGE =
     "Δεν βρέθηκε εγκατεστημένη γραμματοσειρά με υποστήριξη Ελληνικών (Arial/Calibri/DejaVu Sans).";
@@ -85,6 +92,8 @@ std::vector<FontFiles> _font_candidates();
 FontFiles _find_system_fonts();
 FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates);
 
+class FallbackFonts;
+
 // A TrueType file opened for layout: glyph ids and advances come from the full
 // font, and every glyph handed out for drawing is remembered so that saving
 // embeds only those.
@@ -98,13 +107,22 @@ public:
 
     struct Glyph {
         std::uint16_t id = 0;
-        float advance = 0; // in ems
+        std::uint16_t face = 0; // 0 this font, k the fallback face k
+        float advance = 0;      // in ems
     };
+    // The glyph of the font itself, else of the first fallback face that has
+    // one; glyph 0 of this font when none has.
     Glyph glyph(char32_t code_point) const;
+    // Where characters this font lacks are looked for; none by default.
+    void set_fallbacks(FallbackFonts *fallbacks);
+    // Whether the glyphs are TrueType outlines, the only kind embedded.
+    bool has_outlines() const;
     // The width in points of UTF-8 text at `size`.
     double text_width(std::string_view text, double size) const;
-    // Drawing: the glyph is embedded and copies back as `code_point`.
+    // Drawing: the glyph is embedded (in the face it comes from) and copies
+    // back as `code_point`; a character no face has is noted as missing.
     void use(Glyph glyph, char32_t code_point);
+    bool used_any() const;
 
     // Ascent and descent in ems, for placing baselines.
     double ascent() const;
@@ -124,6 +142,41 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// Font files of the system for characters the document's fonts lack: the
+// usual wide faces first (DejaVu, Noto, Droid Sans Fallback, Segoe UI Symbol,
+// the Windows CJK faces), then every other file of the font folders (those of
+// Linux and macOS, and the Windows one from WINDIR), like fontconfig would.
+std::vector<std::filesystem::path> _fallback_font_files();
+
+// The fallback faces of one document, opened in order only as far as a
+// missing character needs, and the characters that no face has.
+class FallbackFonts {
+public:
+    explicit FallbackFonts(std::function<std::vector<std::filesystem::path>()> files);
+    ~FallbackFonts();
+    FallbackFonts(const FallbackFonts &) = delete;
+    FallbackFonts &operator=(const FallbackFonts &) = delete;
+
+    // The first face that has the character, as the glyph's `face`; glyph 0
+    // of face 0 when none has.
+    PdfFont::Glyph find(char32_t code_point);
+    std::size_t count() const { return faces_.size(); }
+    PdfFont &face(std::size_t number) { return *faces_[number - 1]; }
+    const PdfFont &face(std::size_t number) const { return *faces_[number - 1]; }
+
+    void note_missing(char32_t code_point);
+    // In the order they were first drawn, each once.
+    const std::u32string &missing() const { return missing_; }
+
+private:
+    std::function<std::vector<std::filesystem::path>()> list_files_;
+    std::vector<std::filesystem::path> files_;
+    bool listed_ = false;
+    std::size_t next_file_ = 0;
+    std::vector<std::unique_ptr<PdfFont>> faces_;
+    std::u32string missing_;
 };
 
 // The lines a cell needs, for sizing its row: clean text split at line feeds,
@@ -167,7 +220,7 @@ private:
     PdfColor fill_{0, 0, 0};
     PdfColor stroke_{0, 0, 0};
     double line_width_ = 1;
-    int font_ = -1; // 0 regular, 1 bold, -1 none yet
+    int font_ = -1; // 0 regular, 1 bold, 1 + k fallback face k, -1 none yet
     double font_size_ = 0;
 };
 
@@ -182,8 +235,11 @@ struct PdfInfo {
 // A document under construction: its fonts and its pages, in order.
 class PdfDocument {
 public:
-    // Opens both fonts (one, when the bold file is the regular one).
-    explicit PdfDocument(const FontFiles &fonts);
+    // Opens both fonts (one, when the bold file is the regular one); the
+    // fallback faces are looked for among `fallback_files` when needed.
+    explicit PdfDocument(
+        const FontFiles &fonts,
+        std::function<std::vector<std::filesystem::path>()> fallback_files = _fallback_font_files);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;
@@ -194,21 +250,44 @@ public:
 
     PdfFont &regular() { return *regular_; }
     PdfFont &bold() { return bold_ ? *bold_ : *regular_; }
+    FallbackFonts &fallbacks() { return fallbacks_; }
+
+    // A text box that stayed empty, named as the user knows its field;
+    // `per_program` adds the program while a document has several.
+    void note_unfit(std::string_view field, bool per_program = false);
+    // The program the next fields belong to, as "πρόγραμμα 2"; empty while
+    // the document has one program.
+    void set_program(std::string program) { program_ = std::move(program); }
+    // What the user should know before signing: the fields left blank, the
+    // characters that no font could draw; empty for a whole document.
+    std::vector<std::string> warnings() const;
 
     // "Δημιουργήθηκε τοπικά: dd/mm/yyyy HH:MM    |    Σελίδα i από n" on every
     // page; drawn once the page count is known.
     void draw_footers(const std::tm &now);
 
-    // Embeds the used glyphs of both fonts under GreekRegular and GreekBold on
-    // every page, sets the document information (and the creation date from
-    // `now`), creates missing parent folders and saves with unused objects
-    // removed, duplicates merged and streams deflated. Throws ExportError.
+    // Embeds the used glyphs of both fonts under GreekRegular and GreekBold
+    // (and of each fallback face that drew, under GreekFallback1, ...) in the
+    // one resource dictionary of every page, sets the document information
+    // (and the creation date from `now`), creates missing parent folders and
+    // saves with unused objects removed and streams deflated. Throws ExportError.
     void save(const std::filesystem::path &path, const PdfInfo &info, const std::tm &now);
 
 private:
+    struct EmbeddedFont {
+        const PdfFont *font;
+        std::vector<std::string> names; // its resource names
+    };
+    // The fonts saving embeds: the regular and bold ones, and each fallback
+    // face that drew something.
+    std::vector<EmbeddedFont> embedded_fonts() const;
+
+    FallbackFonts fallbacks_;
     std::unique_ptr<PdfFont> regular_;
     std::unique_ptr<PdfFont> bold_; // null when the regular file serves for bold
     std::deque<PdfPage> pages_;
+    std::string program_;
+    std::vector<std::string> unfit_; // each once, in the order met
 };
 
 // ---- Text boxes --------------------------------------------------------------------
@@ -216,9 +295,10 @@ private:
 // Lays the clean text into `rect` (breaks at spaces and line feeds, a word
 // longer than a line broken between characters, line height 1.12 × size) at
 // the largest size from `size` down in half points, not below 5.5, at which
-// all lines fit the rectangle's height; nothing is drawn when none does.
-// `font_name` is REGULAR_FONT or BOLD_FONT; `bold` picks BOLD_FONT whatever it says.
-void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+// all lines fit the rectangle's height; nothing is drawn when none does, and
+// then the result is false. `font_name` is REGULAR_FONT or BOLD_FONT; `bold`
+// picks BOLD_FONT whatever it says.
+bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
                    std::string_view font_name, double size, PdfColor colour = BLACK,
                    Align align = Align::Left, bool bold = false);
 

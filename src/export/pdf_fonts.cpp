@@ -56,6 +56,141 @@ FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates) {
     throw ExportError(NO_GREEK_FONT_MESSAGE);
 }
 
+namespace {
+
+// Fallback faces looked at before the rest, by file name in lower case: wide
+// coverage of symbols, Hebrew, Arabic and the CJK scripts, in outlines.
+constexpr std::string_view PREFERRED_FALLBACKS[] = {
+    "dejavusans.ttf",
+    "notosans-regular.ttf",
+    "notosanssymbols-regular.ttf",
+    "notosanssymbols2-regular.ttf",
+    "notosanshebrew-regular.ttf",
+    "notosansarabic-regular.ttf",
+    "freesans.ttf",
+    "seguisym.ttf",
+    "seguiemj.ttf",
+    "segoeui.ttf",
+    "droidsansfallbackfull.ttf",
+    "droidsansfallback.ttf",
+    "notosanscjk-regular.ttc",
+    "wqy-microhei.ttc",
+    "msyh.ttc",
+    "msgothic.ttc",
+    "malgun.ttf",
+    "simsun.ttc",
+    "arialuni.ttf",
+};
+
+// Enough for any real system; a folder of thousands of fonts is not read to its end.
+constexpr std::size_t MOST_FALLBACK_FILES = 4000;
+
+std::string lower_ascii(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool is_font_file(const fs::path &path) {
+    const std::string suffix = lower_ascii(path_to_utf8(path.extension()));
+    return suffix == ".ttf" || suffix == ".ttc" || suffix == ".otf";
+}
+
+void collect_fonts(const fs::path &folder, std::vector<fs::path> &files) {
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                        error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (files.size() >= MOST_FALLBACK_FILES)
+            return;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && is_font_file(it->path()))
+            files.push_back(it->path());
+    }
+}
+
+std::size_t preference(const fs::path &file) {
+    const std::string name = lower_ascii(path_to_utf8(file.filename()));
+    const auto *found =
+        std::find(std::begin(PREFERRED_FALLBACKS), std::end(PREFERRED_FALLBACKS), name);
+    return static_cast<std::size_t>(found - std::begin(PREFERRED_FALLBACKS));
+}
+
+} // namespace
+
+std::vector<fs::path> _fallback_font_files() {
+    fs::path windows = env_path("WINDIR");
+    if (windows.empty())
+        windows = path_from_utf8("C:\\Windows");
+    std::vector<fs::path> folders = {windows / "Fonts", "/usr/share/fonts",
+                                     "/usr/local/share/fonts", "/System/Library/Fonts",
+                                     "/Library/Fonts"};
+    if (const fs::path local = env_path("LOCALAPPDATA"); !local.empty())
+        folders.push_back(local / "Microsoft" / "Windows" / "Fonts");
+    if (const fs::path data = env_path("XDG_DATA_HOME"); !data.empty())
+        folders.push_back(data / "fonts");
+    if (const fs::path home = env_path("HOME"); !home.empty()) {
+        folders.push_back(home / ".local" / "share" / "fonts");
+        folders.push_back(home / ".fonts");
+        folders.push_back(home / "Library" / "Fonts");
+    }
+    std::vector<fs::path> files;
+    for (const fs::path &folder : folders)
+        collect_fonts(folder, files);
+    // Sorted by name within each rank, so that every run picks the same face.
+    std::stable_sort(files.begin(), files.end(), [](const fs::path &a, const fs::path &b) {
+        const std::size_t rank_a = preference(a);
+        const std::size_t rank_b = preference(b);
+        return rank_a != rank_b ? rank_a < rank_b : a < b;
+    });
+    return files;
+}
+
+FallbackFonts::FallbackFonts(std::function<std::vector<fs::path>()> files)
+    : list_files_(std::move(files)) {}
+
+FallbackFonts::~FallbackFonts() = default;
+
+PdfFont::Glyph FallbackFonts::find(char32_t code_point) {
+    for (std::size_t number = 1; number <= faces_.size(); ++number) {
+        PdfFont::Glyph glyph = faces_[number - 1]->glyph(code_point);
+        if (glyph.id != 0) {
+            glyph.face = static_cast<std::uint16_t>(number);
+            return glyph;
+        }
+    }
+    if (!listed_) {
+        listed_ = true;
+        if (list_files_)
+            files_ = list_files_();
+    }
+    // Faces are opened in order and kept, so a face found for one character
+    // is tried first for the next.
+    while (next_file_ < files_.size() && faces_.size() < 0xFFFF) {
+        std::unique_ptr<PdfFont> face;
+        try {
+            face = std::make_unique<PdfFont>(files_[next_file_++]);
+        } catch (const ExportError &) {
+            continue;
+        }
+        if (!face->has_outlines())
+            continue;
+        PdfFont::Glyph glyph = face->glyph(code_point);
+        faces_.push_back(std::move(face));
+        if (glyph.id != 0) {
+            glyph.face = static_cast<std::uint16_t>(faces_.size());
+            return glyph;
+        }
+    }
+    return {};
+}
+
+void FallbackFonts::note_missing(char32_t code_point) {
+    if (missing_.find(code_point) == std::u32string::npos)
+        missing_ += code_point;
+}
+
 // ---- Measuring ---------------------------------------------------------------------
 
 namespace {
@@ -63,6 +198,29 @@ namespace {
 // Code points below this are looked up in a table: Latin and Greek, nearly
 // all a document holds.
 constexpr char32_t TABLE_SIZE = 0x400;
+
+// Controls, joiners, direction marks and variation selectors draw nothing in
+// any font: no face is looked for them, and their absence is no loss.
+bool invisible(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+struct SubsetInput {
+    hb_subset_input_t *input;
+    ~SubsetInput() { hb_subset_input_destroy(input); }
+};
+
+struct Face {
+    hb_face_t *face;
+    ~Face() { hb_face_destroy(face); }
+};
+
+struct Blob {
+    hb_blob_t *blob;
+    ~Blob() { hb_blob_destroy(blob); }
+};
 
 std::uint16_t read_u16(const char *data) {
     return static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) |
@@ -79,10 +237,13 @@ struct PdfFont::Impl {
     double ascent = 0.9;
     double descent = 0.2;
 
+    FallbackFonts *fallbacks = nullptr;
     mutable std::vector<Glyph> table; // advance < 0: not looked up yet
     mutable std::unordered_map<char32_t, Glyph> others;
+    // Made on the first glyph drawn: most fallback faces opened draw none.
     std::vector<char32_t> text_of_glyph; // what a used glyph copies back as
     std::vector<bool> used;
+    bool used_any = false;
 
     ~Impl() {
         hb_font_destroy(font);
@@ -90,13 +251,21 @@ struct PdfFont::Impl {
         hb_blob_destroy(blob);
     }
 
-    Glyph look_up(char32_t code_point) const {
+    Glyph own_glyph(char32_t code_point) const {
         hb_codepoint_t id = 0;
         if (!hb_font_get_nominal_glyph(font, code_point, &id) || id > 0xFFFF)
             id = 0;
         const hb_position_t advance = hb_font_get_glyph_h_advance(font, id);
-        return {static_cast<std::uint16_t>(id),
+        return {static_cast<std::uint16_t>(id), 0,
                 static_cast<float>(static_cast<double>(advance) / upem)};
+    }
+
+    Glyph look_up(char32_t code_point) const {
+        const Glyph own = own_glyph(code_point);
+        if (own.id != 0 || !fallbacks || invisible(code_point))
+            return own;
+        const Glyph other = fallbacks->find(code_point);
+        return other.face != 0 ? other : own;
     }
 };
 
@@ -116,10 +285,7 @@ PdfFont::PdfFont(const fs::path &file) : impl_(std::make_unique<Impl>()) {
         impl_->ascent = static_cast<double>(extents.ascender) / upem;
         impl_->descent = static_cast<double>(-extents.descender) / upem;
     }
-    impl_->table.assign(TABLE_SIZE, Glyph{0, -1.0f});
-    const unsigned glyphs = hb_face_get_glyph_count(impl_->face);
-    impl_->text_of_glyph.assign(glyphs, 0);
-    impl_->used.assign(glyphs, false);
+    impl_->table.assign(TABLE_SIZE, Glyph{0, 0, -1.0f});
 }
 
 PdfFont::~PdfFont() = default;
@@ -137,6 +303,17 @@ PdfFont::Glyph PdfFont::glyph(char32_t code_point) const {
     return found->second;
 }
 
+void PdfFont::set_fallbacks(FallbackFonts *fallbacks) {
+    impl_->fallbacks = fallbacks;
+    impl_->table.assign(TABLE_SIZE, Glyph{0, 0, -1.0f});
+    impl_->others.clear();
+}
+
+bool PdfFont::has_outlines() const {
+    Blob glyf{hb_face_reference_table(impl_->face, HB_TAG('g', 'l', 'y', 'f'))};
+    return hb_blob_get_length(glyf.blob) > 0;
+}
+
 double PdfFont::text_width(std::string_view text, double size) const {
     double width = 0;
     for (std::size_t i = 0; i < text.size();)
@@ -145,11 +322,28 @@ double PdfFont::text_width(std::string_view text, double size) const {
 }
 
 void PdfFont::use(Glyph glyph, char32_t code_point) {
-    if (glyph.id >= impl_->used.size())
+    Impl &font = *impl_;
+    if (glyph.face != 0 && font.fallbacks) {
+        font.fallbacks->face(glyph.face).use({glyph.id, 0, glyph.advance}, code_point);
         return;
-    impl_->used[glyph.id] = true;
-    if (glyph.id != 0 && impl_->text_of_glyph[glyph.id] == 0)
-        impl_->text_of_glyph[glyph.id] = code_point;
+    }
+    if (glyph.id == 0 && font.fallbacks && !invisible(code_point))
+        font.fallbacks->note_missing(code_point);
+    if (font.used.empty()) {
+        const unsigned glyphs = hb_face_get_glyph_count(font.face);
+        font.text_of_glyph.assign(glyphs, 0);
+        font.used.assign(glyphs, false);
+    }
+    if (glyph.id >= font.used.size())
+        return;
+    font.used[glyph.id] = true;
+    font.used_any = true;
+    if (glyph.id != 0 && font.text_of_glyph[glyph.id] == 0)
+        font.text_of_glyph[glyph.id] = code_point;
+}
+
+bool PdfFont::used_any() const {
+    return impl_->used_any;
 }
 
 double PdfFont::ascent() const {
@@ -163,21 +357,6 @@ double PdfFont::descent() const {
 // ---- Embedding ---------------------------------------------------------------------
 
 namespace {
-
-struct SubsetInput {
-    hb_subset_input_t *input;
-    ~SubsetInput() { hb_subset_input_destroy(input); }
-};
-
-struct Face {
-    hb_face_t *face;
-    ~Face() { hb_face_destroy(face); }
-};
-
-struct Blob {
-    hb_blob_t *blob;
-    ~Blob() { hb_blob_destroy(blob); }
-};
 
 // A PDF name may hold few characters as they are; a PostScript name needs none other.
 std::string postscript_name(hb_face_t *face) {

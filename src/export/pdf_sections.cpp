@@ -10,6 +10,14 @@ namespace {
 
 constexpr double EPSILON = 1e-9;
 
+// "Περιγραφή, γραμμή 3": the column as the user knows it, the row by its number in the table.
+std::string cell_name(const TableLayout &table, std::size_t column, std::size_t row) {
+    const std::string name = column < table.field_names.size()
+                                 ? std::string(table.field_names[column])
+                                 : std::string(table.headings[column]);
+    return name + ", γραμμή " + std::to_string(row + 1);
+}
+
 } // namespace
 
 double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
@@ -22,32 +30,40 @@ double draw_page_header(PdfPage &page, const Json &program_project, std::string_
     constexpr double LEFT = PAGE_MARGIN;
     constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
 
-    _draw_textbox(page, {LEFT, 15, RIGHT, 38}, safe_text_of(project, "school_name"), REGULAR_FONT,
-                  16, DARK_BLUE, Align::Centre, true);
-    _draw_textbox(page, {LEFT, 37, RIGHT, 51},
-                  "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
-                      safe_text_of(project, "school_licences"),
-                  REGULAR_FONT, 8.5, GREY, Align::Centre);
+    PdfDocument &document = page.document();
+    if (!_draw_textbox(page, {LEFT, 15, RIGHT, 38}, safe_text_of(project, "school_name"),
+                       REGULAR_FONT, 16, DARK_BLUE, Align::Centre, true))
+        document.note_unfit("Επωνυμία σχολής");
+    if (!_draw_textbox(page, {LEFT, 37, RIGHT, 51},
+                       "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
+                           safe_text_of(project, "school_licences"),
+                       REGULAR_FONT, 8.5, GREY, Align::Centre))
+        document.note_unfit("Αριθμοί αδειών σχολής");
     const std::string address = safe_text_of(project, "school_address");
     const std::string phone = safe_text_of(project, "school_phone");
     const std::string email = safe_text_of(project, "school_email");
     const std::string phone_text = phone.empty() ? std::string() : "Τηλ: " + phone;
     const std::string contacts = join_non_empty({address, phone_text, email}, " | ");
-    _draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY, Align::Centre);
+    if (!_draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY,
+                       Align::Centre))
+        document.note_unfit("Διεύθυνση και επικοινωνία σχολής");
     page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
-    _draw_textbox(page, {LEFT, 69, RIGHT, 88}, title, REGULAR_FONT, 11.5, DARK_BLUE, Align::Centre,
-                  true);
-    _draw_textbox(page, {LEFT, 89, RIGHT, 102},
-                  "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
-                      safe_text_of(student, "first_name") +
-                      "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
-                      "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
-                  REGULAR_FONT, 8.2, BLACK, Align::Left, true);
-    _draw_textbox(page, {LEFT, 102, RIGHT, 116},
-                  std::string(protocol_label) + _protocol_summary(project) +
-                      "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
-                      "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
-                  REGULAR_FONT, 8.0, BLACK);
+    if (!_draw_textbox(page, {LEFT, 69, RIGHT, 88}, title, REGULAR_FONT, 11.5, DARK_BLUE,
+                       Align::Centre, true))
+        document.note_unfit("Τίτλος", true);
+    if (!_draw_textbox(page, {LEFT, 89, RIGHT, 102},
+                       "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
+                           safe_text_of(student, "first_name") +
+                           "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
+                           "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
+                       REGULAR_FONT, 8.2, BLACK, Align::Left, true))
+        document.note_unfit("Στοιχεία υποψηφίου");
+    if (!_draw_textbox(page, {LEFT, 102, RIGHT, 116},
+                       std::string(protocol_label) + _protocol_summary(project) +
+                           "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
+                           "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
+                       REGULAR_FONT, 8.0, BLACK))
+        document.note_unfit("Πρωτόκολλα και άδεια οδήγησης", true);
     return TABLE_TOP;
 }
 
@@ -80,9 +96,9 @@ double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &c
         const TableColumn &column = table.columns[i];
         const PdfRect cell{column.x, y, column.x + column.width, y + height};
         page.draw_rect(cell, fill, CELL_BORDER, 0.55);
-        if (i < cells.size())
-            _draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT, table.cell_size,
-                          CELL_TEXT, column.align);
+        if (i < cells.size() && !_draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT,
+                                               table.cell_size, CELL_TEXT, column.align))
+            page.document().note_unfit(cell_name(table, i, index), true);
     }
     return y + height;
 }
@@ -115,19 +131,22 @@ void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts) {
         {PAGE_MARGIN, PAGE_HEIGHT - 126, PAGE_WIDTH - PAGE_MARGIN - 360 - 14, PAGE_HEIGHT - 26},
         PALE_BLUE, DARK_BLUE, 1.0);
     for (const BoxText &text : texts)
-        _draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour, Align::Left,
-                      text.bold);
+        if (!_draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour,
+                           Align::Left, text.bold))
+            page.document().note_unfit(text.field, true);
 }
 
 void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
     constexpr double W = PAGE_WIDTH;
     constexpr double H = PAGE_HEIGHT;
     const SignatureDetails signature = _signature_details(project, type);
+    PdfDocument &document = page.document();
     _draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
                   DARK_BLUE, Align::Centre, true);
-    if (!signature.person.empty())
-        _draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT, 8.5,
-                      BLACK, Align::Centre);
+    if (!signature.person.empty() &&
+        !_draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT,
+                       8.5, BLACK, Align::Centre))
+        document.note_unfit("Υπογραφή");
     const PdfRect frame{W - 384, H - 90, W - 24, H - 26};
     page.stroke_rect(frame, DARK_BLUE, 1.0);
     const std::vector<std::string> lines = _stamp_lines(project);
@@ -139,16 +158,52 @@ void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type
     }
     if (stamp.empty())
         stamp = "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ";
-    _draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE, Align::Centre,
-                  true);
+    if (!_draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE,
+                       Align::Centre, true))
+        document.note_unfit("Σφραγίδα σχολής");
 }
 
-void write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout &table,
-                         std::string_view protocol_label, DocumentType signer,
-                         const std::vector<PdfSection> &sections, const PdfInfo &info,
-                         const std::vector<FontFiles> &font_candidates) {
+Json _project_for_sections(const Json &project) {
+    Json base = Json::object();
+    if (!project.is_object())
+        return base;
+    for (auto it = project.begin(); it != project.end(); ++it) {
+        if (it.key() != "theory_programs" && it.key() != "practice_programs") {
+            base[it.key()] = it.value();
+            continue;
+        }
+        if (!it->is_array()) {
+            base[it.key()] = it.value();
+            continue;
+        }
+        Json programs = Json::array();
+        for (const Json &program : *it) {
+            if (!program.is_object()) {
+                programs.push_back(program);
+                continue;
+            }
+            Json slim = Json::object();
+            for (auto member = program.begin(); member != program.end(); ++member)
+                if (member.key() != "lessons")
+                    slim[member.key()] = member.value();
+            programs.push_back(std::move(slim));
+        }
+        base[it.key()] = std::move(programs);
+    }
+    return base;
+}
+
+std::vector<std::string>
+write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout &table,
+                    std::string_view protocol_label, DocumentType signer, std::size_t count,
+                    const std::function<PdfSection(std::size_t)> &make_section, const PdfInfo &info,
+                    const std::vector<FontFiles> &font_candidates) {
     PdfDocument document(_find_system_fonts(font_candidates));
-    for (const PdfSection &section : sections) {
+    for (std::size_t number = 0; number < count; ++number) {
+        // Made and dropped in turn: only the pages outlive a section.
+        const PdfSection section = make_section(number);
+        if (count > 1)
+            document.set_program("πρόγραμμα " + std::to_string(number + 1));
         PdfPage &last = draw_table_section(
             document, table,
             [&](PdfPage &page) {
@@ -160,6 +215,7 @@ void write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLa
     }
     document.draw_footers(now);
     document.save(path, info, now);
+    return document.warnings();
 }
 
 } // namespace rurez

@@ -30,6 +30,7 @@ struct TableLayout {
     double height_per_line; // a row is this × its most wrapped cell's line count + 8
     double min_row_height;
     double max_row_height;
+    std::vector<std::string_view> field_names = {}; // the columns as a warning names them
 };
 
 // Dark blue heading cells from y to y + 32; returns y + 32.
@@ -57,6 +58,7 @@ struct BoxText {
     double size;
     bool bold;
     PdfColor colour;
+    std::string_view field; // as a warning names it
 };
 
 // The pale blue box at the bottom left of a section's last page, with its texts.
@@ -70,14 +72,22 @@ struct PdfSection {
     std::vector<BoxText> summary;
 };
 
+// The project as each section's per-program copy starts from: the programs
+// keep what the protocol line reads and leave their lessons out, so that a
+// section does not carry every other program's rows again.
+Json _project_for_sections(const Json &project);
+
 // The whole document, the way both PDFs are built: the fonts are found first
-// among `font_candidates` (a missing font ends it before anything is written), then each section
-// starts on a new page, its last page closes with the summary box and the
-// signature block of `signer`; footers go on last, and the file is saved.
-void write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now,
-                         const TableLayout &table, std::string_view protocol_label,
-                         DocumentType signer, const std::vector<PdfSection> &sections,
-                         const PdfInfo &info, const std::vector<FontFiles> &font_candidates);
+// among `font_candidates` (a missing font ends it before anything is written),
+// then each of the `count` sections, made by `section` only when its turn
+// comes, starts on a new page, its last page closes with the summary box and
+// the signature block of `signer`; footers go on last, and the file is saved.
+// Returns the document's warnings (`PdfDocument::warnings`).
+std::vector<std::string>
+write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now, const TableLayout &table,
+                    std::string_view protocol_label, DocumentType signer, std::size_t count,
+                    const std::function<PdfSection(std::size_t)> &section, const PdfInfo &info,
+                    const std::vector<FontFiles> &font_candidates);
 
 // The signature title, the person under it when there is one, and the stamp
 // frame with the school's stamp lines (or "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"), at the

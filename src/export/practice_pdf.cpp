@@ -24,7 +24,9 @@ const TableLayout &practice_table() {
                            7.5,
                            9.15,
                            24,
-                           48};
+                           48,
+                           {"Ημερομηνία", "Αρ. κυκλ. οχήματος", "Κατηγορία", "Εκπαιδευτής",
+                            "Διδακτικές ώρες", "Ώρα αρχή", "Ώρα τέλος"}};
         for (const ExportField &field : PRACTICE_HEADERS)
             layout.headings.push_back(field.label);
         return layout;
@@ -67,18 +69,20 @@ PdfInfo document_info(const Json &project) {
 
 } // namespace
 
-void write_practice_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
-                        const std::vector<FontFiles> &font_candidates) {
+std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, const Json &project,
+                                            const std::tm &now,
+                                            const std::vector<FontFiles> &font_candidates) {
     std::vector<Json> programs = _practice_programs(project);
     // The practice window always hands over a program; without one the
     // document still gets its one section rather than no page at all.
     if (programs.empty())
         programs.push_back(Json{{"lessons", Json::array()}});
 
-    std::vector<PdfSection> sections;
-    for (std::size_t number = 1; number <= programs.size(); ++number) {
-        PdfSection &section = sections.emplace_back();
-        section.project = _project_for_practice_program(project, programs[number - 1]);
+    const Json base = _project_for_sections(project);
+    auto make_section = [&](std::size_t index) {
+        const std::size_t number = index + 1;
+        PdfSection section;
+        section.project = _project_for_practice_program(base, programs[index]);
         section.title = "ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ";
         if (programs.size() > 1)
             section.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
@@ -89,7 +93,8 @@ void write_practice_pdf(const std::filesystem::path &path, const Json &project, 
              {34, 478, 434, 498},
              10.2,
              true,
-             DARK_BLUE},
+             DARK_BLUE,
+             "Σύνολο ωρών"},
             {"Ο ανωτέρω υποψήφιος ολοκλήρωσε τις απαιτούμενες ώρες εκπαίδευσης και θεωρείται "
              "ΙΚΑΝΟΣ να συμμετάσχει στην Πρακτική εξέταση για απόκτηση άδειας οδήγησης "
              "κατηγορίας " +
@@ -97,12 +102,14 @@ void write_practice_pdf(const std::filesystem::path &path, const Json &project, 
              {34, 503, 434, 560},
              8.4,
              false,
-             SUMMARY_TEXT},
+             SUMMARY_TEXT,
+             "Βεβαίωση ολοκλήρωσης"},
         };
-    }
-    write_sectioned_pdf(path, now, practice_table(),
-                        "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ: ", DocumentType::Practice, sections,
-                        document_info(project), font_candidates);
+        return section;
+    };
+    return write_sectioned_pdf(path, now, practice_table(),
+                               "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ: ", DocumentType::Practice, programs.size(),
+                               make_section, document_info(project), font_candidates);
 }
 
 } // namespace rurez

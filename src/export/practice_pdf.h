@@ -6,12 +6,14 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace rurez {
 
 // As `write_theory_pdf`, for the practice plan.
-void write_practice_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
-                        const std::vector<FontFiles> &font_candidates = _font_candidates());
+std::vector<std::string>
+write_practice_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
+                   const std::vector<FontFiles> &font_candidates = _font_candidates());
 
 } // namespace rurez

@@ -22,7 +22,9 @@ const TableLayout &lesson_table() {
                            7.4,
                            9.028,
                            23,
-                           52};
+                           52,
+                           {"Ημερομηνία", "Διδάσκων", "Είδος εκπαίδευσης", "Ώρες", "Ώρα έναρξης",
+                            "Ώρα λήξης", "Περιγραφή"}};
         for (const ExportField &field : LESSON_HEADERS)
             layout.headings.push_back(field.label);
         return layout;
@@ -59,18 +61,20 @@ PdfInfo document_info(const Json &project) {
 
 } // namespace
 
-void write_theory_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
-                      const std::vector<FontFiles> &font_candidates) {
+std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, const Json &project,
+                                          const std::tm &now,
+                                          const std::vector<FontFiles> &font_candidates) {
     std::vector<Json> programs = _theory_programs(project);
     // The main window always hands over a program; without one the document
     // still gets its one section rather than no page at all.
     if (programs.empty())
         programs.push_back(Json::object());
 
-    std::vector<PdfSection> sections;
-    for (const Json &program : programs) {
-        PdfSection &section = sections.emplace_back();
-        section.project = _project_for_theory_program(project, program);
+    const Json base = _project_for_sections(project);
+    auto make_section = [&](std::size_t number) {
+        const Json &program = programs[number];
+        PdfSection section;
+        section.project = _project_for_theory_program(base, program);
         section.title = "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
                         safe_text_of(section.project, "training_category");
         section.rows = lesson_rows(section.project);
@@ -80,13 +84,20 @@ void write_theory_pdf(const std::filesystem::path &path, const Json &project, co
              {34, 479, 434, 503},
              10,
              true,
-             DARK_BLUE},
-            {std::string(COMPLETION_TEXT), {34, 507, 434, 559}, 9, false, SUMMARY_TEXT},
+             DARK_BLUE,
+             "Σύνολο ωρών"},
+            {std::string(COMPLETION_TEXT),
+             {34, 507, 434, 559},
+             9,
+             false,
+             SUMMARY_TEXT,
+             "Βεβαίωση ολοκλήρωσης"},
         };
-    }
-    write_sectioned_pdf(path, now, lesson_table(),
-                        "ΠΡΩΤΟΚΟΛΛΑ / ΚΑΤΗΓΟΡΙΕΣ: ", DocumentType::Theory, sections,
-                        document_info(project), font_candidates);
+        return section;
+    };
+    return write_sectioned_pdf(path, now, lesson_table(),
+                               "ΠΡΩΤΟΚΟΛΛΑ / ΚΑΤΗΓΟΡΙΕΣ: ", DocumentType::Theory, programs.size(),
+                               make_section, document_info(project), font_candidates);
 }
 
 } // namespace rurez

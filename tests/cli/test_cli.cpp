@@ -71,6 +71,13 @@ Json planned_project() {
                                            {"end", "10:45"}}})}};
 }
 
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 // The PDF's author as a reader shows it.
 std::string pdf_author(const fs::path &path) {
     fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
@@ -296,6 +303,23 @@ TEST(Cli, NewProjectRefusalsWriteNothing) {
 
 // The four kinds through the command line: refused with the check's messages
 // unless told to skip it, otherwise written where the window would write.
+// A document written with a blank where a text did not fit still exits 0 and
+// prints its path alone on standard output; the warning goes to standard error.
+TEST(Cli, ExportTellsWhatDidNotFitAndStillSucceeds) {
+    ScopedDataHome home;
+    TempDir dir;
+    write_text(settings_path(), Json{{"school_name", repeated("Ω", 2000)}}.dump());
+    const fs::path planned = dir.path() / "planned.json";
+    write_text(planned, planned_project().dump());
+    const fs::path target = dir.path() / "θεωρία.pdf";
+    const Outcome run = run_cli({"export", "theory-pdf", planned.string(), target.string()});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, path_to_utf8(target) + "\n");
+    EXPECT_EQ(run.err, "• Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: "
+                       "«Επωνυμία σχολής», «Σφραγίδα σχολής».\n");
+    EXPECT_TRUE(fs::exists(target));
+}
+
 TEST(Cli, ExportWritesWhatTheChecksAllow) {
     ScopedDataHome home;
     TempDir dir;

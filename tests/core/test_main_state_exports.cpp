@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 using namespace rurez;
 using rurez::testing::ScopedDataHome;
@@ -90,6 +92,25 @@ TEST(ExportActions, PdfIsWrittenUnderItsSuffixOpenedInTheBrowserAndReported) {
     EXPECT_EQ(f.ui.messages[0].kind, "info");
     EXPECT_EQ(f.ui.messages[0].title, "Δημιουργία PDF");
     EXPECT_EQ(f.ui.messages[0].text, "Το PDF δημιουργήθηκε επιτυχώς.");
+}
+
+// A written document's warnings follow the success box in one box of their
+// own, with the export's title; none, no box.
+TEST(ExportActions, WarningsFollowTheSuccessInOneBox) {
+    Fixture f;
+    ExportKind &pdf =
+        *std::find_if(f.state.export_kinds.begin(), f.state.export_kinds.end(),
+                      [](const ExportKind &k) { return k.id == ExportKindId::TheoryPdf; });
+    pdf.write = [](const fs::path &target, const Json &) {
+        return ExportResult(target, {"Πρώτη παρατήρηση.", "Δεύτερη παρατήρηση."});
+    };
+    f.ui.file_answers.push_back(f.files.path() / "έγγραφο.pdf");
+    f.state.export_pdf_action();
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[0].text, "Το PDF δημιουργήθηκε επιτυχώς.");
+    EXPECT_EQ(f.ui.messages[1].kind, "info");
+    EXPECT_EQ(f.ui.messages[1].title, "Δημιουργία PDF");
+    EXPECT_EQ(f.ui.messages[1].text, "• Πρώτη παρατήρηση.\n• Δεύτερη παρατήρηση.");
 }
 
 TEST(ExportActions, WorkbookIsReportedAndNotOpened) {

@@ -66,7 +66,7 @@ TEST(Exporter, EachKindWritesItsFileAndLeavesNoScratch) {
     const fs::path out = root.path() / "νέος" / "υποφάκελος";
     for (const ExportKind &kind : export_kinds()) {
         const fs::path chosen = out / (kind.cli_name + ".txt");
-        const fs::path written = kind.write(chosen, small_project());
+        const fs::path written = kind.write(chosen, small_project()).path;
         const bool pdf = kind.file_type.default_suffix == ".pdf";
         EXPECT_EQ(written, pdf ? out / (kind.cli_name + ".pdf") : chosen);
         const std::string bytes = read_text(written);

@@ -332,3 +332,102 @@ TEST(PdfDocument, TargetThatCannotBeWrittenIsAnExportError) {
     EXPECT_THROW(document.save(taken, {}, some_time()), ExportError);
     EXPECT_TRUE(fs::is_directory(taken));
 }
+
+// ---- What could not be printed -------------------------------------------------
+
+namespace {
+
+const fs::path CJK_FACE = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::vector<fs::path> no_files() {
+    return {};
+}
+
+} // namespace
+
+// A character the Greek fonts lack is drawn with a fallback face that has it
+// and copies out as typed; with no face for it, the warning names it.
+TEST(PdfFallbackFonts, MissingCharactersComeFromAFallbackFaceOrAreNamed) {
+    if (!fs::exists(CJK_FACE))
+        GTEST_SKIP() << "no " << CJK_FACE;
+    const std::string text = "Κος 王小明 και Ελένη";
+    struct Case {
+        std::vector<fs::path> files;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {{CJK_FACE}, {}},
+        {{},
+         {"Χαρακτήρες που δεν υπάρχουν στις γραμματοσειρές του συστήματος δεν τυπώθηκαν: "
+          "王 小 明."}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        PdfDocument document(_find_system_fonts(), [&c] { return c.files; });
+        EXPECT_TRUE(
+            _draw_textbox(document.new_page(), {24, 100, 818, 200}, text, REGULAR_FONT, 10));
+        const fs::path path = dir.path() / "fallback.pdf";
+        document.save(path, {}, some_time());
+        EXPECT_EQ(document.warnings(), c.warnings);
+        if (c.files.empty())
+            continue;
+        PdfReader pdf(path);
+        const std::vector<TextLine> lines = pdf.lines(0);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, text);
+        EXPECT_TRUE(pdf.fonts_embedded(0));
+    }
+}
+
+// Joiners, selectors and controls draw nothing anywhere: no face is looked for
+// and nothing is reported; a character without a face is.
+TEST(PdfFallbackFonts, InvisibleCharactersAreNoLoss) {
+    PdfDocument document(_find_system_fonts(), no_files);
+    _draw_textbox(document.new_page(), {24, 100, 818, 200}, "Α\u200dΒ\ufe0fΓ\u2067Δ 漢",
+                  REGULAR_FONT, 10);
+    EXPECT_EQ(document.warnings(),
+              std::vector<std::string>{"Χαρακτήρες που δεν υπάρχουν στις γραμματοσειρές του "
+                                       "συστήματος δεν τυπώθηκαν: 漢."});
+}
+
+// A text that fits at no size leaves its box empty, and the section's parts
+// name the field it belongs to; a text that shrinks to fit is no warning.
+TEST(PdfUnfitFields, BoxesLeftEmptyAreNamedOnce) {
+    const std::string long_text = repeated("Ω", 2000);
+    EXPECT_TRUE(_draw_textbox(PdfDocument(_find_system_fonts(), no_files).new_page(),
+                              {24, 100, 818, 200}, "Κείμενο που χωράει", REGULAR_FONT, 10));
+    PdfDocument document(_find_system_fonts(), no_files);
+    PdfPage &page = document.new_page();
+    EXPECT_FALSE(_draw_textbox(page, {24, 100, 818, 120}, long_text, REGULAR_FONT, 10));
+    Json project = {{"school_name", long_text}, {"study_director", long_text}};
+    for (int twice = 0; twice < 2; ++twice) {
+        draw_page_header(page, project, "ΤΙΤΛΟΣ", "ΠΡΩΤΟΚΟΛΛΑ: ");
+        _draw_signature_stamp(page, project);
+    }
+    document.set_program("πρόγραμμα 2");
+    draw_summary_box(page, {{long_text, {34, 479, 434, 503}, 10, true, DARK_BLUE, "Σύνολο ωρών"}});
+    EXPECT_EQ(document.warnings(),
+              std::vector<std::string>{
+                  "Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: «Επωνυμία σχολής», "
+                  "«Υπογραφή», «Σφραγίδα σχολής», «Σύνολο ωρών (πρόγραμμα 2)»."});
+}
+
+// Hebrew reads right to left inside a Greek line: its letters are drawn, and
+// so copy out, in the order of the page, the first letter rightmost.
+TEST(PdfTextbox, HebrewRunsAreDrawnRightToLeft) {
+    TempDir dir;
+    const fs::path path = one_page(dir, [](PdfPage &page) {
+        _draw_textbox(page, {24, 100, 818, 200}, "Κος שלום כהן", REGULAR_FONT, 10);
+    });
+    PdfReader pdf(path);
+    const std::vector<TextLine> lines = pdf.lines(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Κος ןהכ םולש");
+}

@@ -246,3 +246,23 @@ TEST(PracticePdf, MissingFontIsReportedAndNothingIsWritten) {
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
+
+// The practice document names its own columns, its signer and the
+// certificate when they do not fit; an ordinary document has no warnings.
+TEST(PracticePdf, FieldsThatDoNotFitAreNamedInTheWarnings) {
+    std::string long_text;
+    for (int i = 0; i < 2000; ++i)
+        long_text += "Ω";
+    Json document = project(Json::array({program("111", "Β", lessons(3))}));
+    TempDir dir;
+    EXPECT_EQ(write_practice_pdf(dir.path() / "a.pdf", document, export_time()),
+              std::vector<std::string>{});
+    document["school_owner"] = long_text;
+    document["practice_programs"][0]["lessons"][1]["vehicle"] = long_text;
+    document["practice_programs"][0]["lessons"][2]["category"] = long_text;
+    EXPECT_EQ(write_practice_pdf(dir.path() / "b.pdf", document, export_time()),
+              std::vector<std::string>{
+                  "Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: «Αρ. κυκλ. "
+                  "οχήματος, γραμμή 2», «Κατηγορία, γραμμή 3», «Βεβαίωση ολοκλήρωσης», "
+                  "«Υπογραφή»."});
+}

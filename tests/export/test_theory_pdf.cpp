@@ -3,6 +3,7 @@
 #include "export_model.h"
 #include "exporter.h"
 #include "pdf_reader.h"
+#include "pdf_sections.h"
 #include "storage.h"
 #include "test_support.h"
 #include "theory_pdf.h"
@@ -107,6 +108,13 @@ fs::path write(const TempDir &dir, const Json &document) {
     const fs::path path = dir.path() / "theory.pdf";
     write_theory_pdf(path, document, export_time());
     return path;
+}
+
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 const std::string FOOTER = "Δημιουργήθηκε τοπικά: 07/03/2025 09:05    |    Σελίδα ";
@@ -231,6 +239,59 @@ TEST(TheoryPdf, LongDescriptionGrowsItsRowAndShrinksItsText) {
     const std::vector<TextLine> lines = pdf.lines(0);
     EXPECT_EQ(joined(texts_in(lines, 535, 151, 818, 203)), description);
     EXPECT_EQ(texts_in(lines, 24, 203, 100, 226), std::vector<std::string>{"02/03/2025"});
+}
+
+// Long fields still give a document, with blanks where they do not fit; the
+// warnings name each such field as the user knows it, rows by their number in
+// their program's table, and an ordinary document has none.
+TEST(TheoryPdf, FieldsThatDoNotFitAreNamedInTheWarnings) {
+    const std::string long_text = repeated("Ω", 2000);
+    const auto lengthened = [&](Json document, const std::vector<std::string> &pointers) {
+        for (const std::string &pointer : pointers)
+            document[Json::json_pointer(pointer)] = long_text;
+        return document;
+    };
+    const Json two =
+        Json::array({program("111", "Β", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 4), program("222", "A1", "ΜΟΤΟ", 4)});
+    const std::string lead = "Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: ";
+    struct Case {
+        Json document;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {project(two), {}},
+        {lengthened(project(two), {"/student/last_name", "/study_director",
+                                   "/theory_programs/1/lessons/2/description"}),
+         {lead + "«Στοιχεία υποψηφίου», «Υπογραφή», «Περιγραφή, γραμμή 3 (πρόγραμμα 2)»."}},
+        {lengthened(project(Json::array({program("111", "Β", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 4)})),
+                    {"/school_name", "/theory_programs/0/lessons/2/description"}),
+         {lead + "«Επωνυμία σχολής», «Περιγραφή, γραμμή 3», «Σφραγίδα σχολής»."}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const fs::path path = dir.path() / "theory.pdf";
+        EXPECT_EQ(write_theory_pdf(path, c.document, export_time()), c.warnings);
+        PdfReader pdf(path);
+        EXPECT_GE(pdf.page_count(), 1);
+        for (int page = 0; page < pdf.page_count(); ++page)
+            for (const TextLine &line : pdf.lines(page))
+                EXPECT_EQ(line.text.find("ΩΩΩ"), std::string::npos);
+    }
+}
+
+// Each section's copy of the project carries no other program's lessons, yet
+// a program without a protocol of its own still lists the card's protocols.
+TEST(TheoryPdf, SectionsDoNotCopyTheOtherProgramsLessons) {
+    Json own = program("", "", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 3);
+    const Json document =
+        project(Json::array({own, program("222", "A1", "ΜΟΤΟ", 40), program("333", "C", "C", 40)}));
+    const Json base = _project_for_sections(document);
+    EXPECT_LT(base.dump().size(), 2000u);
+    const Json section = _project_for_theory_program(base, own);
+    EXPECT_EQ(section["lessons"].size(), 3u);
+    EXPECT_EQ(_protocol_summary(section),
+              _protocol_summary(_project_for_theory_program(document, own)));
+    EXPECT_EQ(_protocol_summary(section), "222 - A1 | 333 - C");
 }
 
 TEST(TheoryPdf, MissingFontIsReportedAndNothingIsWritten) {
