@@ -2,8 +2,8 @@
 // and 15 rows) and of a stress project (6 programs of 60 rows), through the
 // exporter's entry points as the windows call them. The counter "bytes" is
 // the size of the written file.
-#include "exporter.h"
 #include "export_fixture.h"
+#include "exporter.h"
 #include "records.h"
 
 #include <benchmark/benchmark.h>

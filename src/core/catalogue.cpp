@@ -20,7 +20,8 @@ fs::path executable_dir() {
 #ifdef _WIN32
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             return fs::current_path();
         if (length < buffer.size()) {
@@ -36,7 +37,9 @@ fs::path executable_dir() {
 #endif
 }
 
-void set_resource_dir(const fs::path &dir) { g_resource_dir = dir; }
+void set_resource_dir(const fs::path &dir) {
+    g_resource_dir = dir;
+}
 
 fs::path resource_path(const fs::path &relative) {
     return (g_resource_dir.empty() ? executable_dir() : g_resource_dir) / relative;
@@ -69,7 +72,9 @@ Json load_catalogue(const fs::path &path) {
     return catalogue;
 }
 
-Json _load_categories() { return load_catalogue(resource_path("data/categories.json")); }
+Json _load_categories() {
+    return load_catalogue(resource_path("data/categories.json"));
+}
 
 std::vector<std::string> category_names(const Json &catalogue) {
     std::vector<std::string> names;
