@@ -353,7 +353,7 @@ TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
             const std::string start = pick(starts);
             const int end = std::stoi(start.substr(0, 2)) * 60 + std::stoi(start.substr(3)) +
                             45 * std::uniform_int_distribution<int>(1, 2)(rng);
-            char end_text[8];
+            char end_text[16];
             std::snprintf(end_text, sizeof end_text, "%02d:%02d", end / 60, end % 60);
             flat.push_back(lesson(pick(dates), start, end_text, pick(protocols), "B",
                                   pick(vehicles), pick(instructors)));
