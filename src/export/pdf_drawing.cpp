@@ -289,7 +289,8 @@ void _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
         if (align == Align::Centre)
             x += (rect.width() - line.width * fitted) / 2;
         page.show_text(std::u32string_view(measured.text).substr(line.begin, line.end - line.begin),
-                       bold, fitted, colour, x, rect.y0 + i * line_height + baseline_offset);
+                       bold, fitted, colour, x,
+                       rect.y0 + static_cast<double>(i) * line_height + baseline_offset);
     }
 }
 
