@@ -5,8 +5,8 @@
 // the windows call them. The counter "bytes" is the size of the written file,
 // "pages" its page count and "peak_rss_mb" the process's peak resident memory
 // so far (run one benchmark alone, with --benchmark_filter, to read it for that one).
-#include "exporter.h"
 #include "export_fixture.h"
+#include "exporter.h"
 #include "records.h"
 #include "storage.h"
 

@@ -1,8 +1,10 @@
 // Any bytes as a project file, opened as "Άνοιγμα έργου" opens it. A refusal
 // is one error box and leaves the open project as it was; anything accepted
-// must gather, pass through the export check, save, and open again to the
-// very same document.
+// must gather, pass through the export check, save, open again to the very
+// same document, pass through the practice window's strict check, and be
+// written by all four exports.
 #include "catalogue.h"
+#include "exporter.h"
 #include "main_state.h"
 #include "storage.h"
 #include "user_port.h"
@@ -14,7 +16,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +46,36 @@ struct Session {
     rurez::OrvikLessonsState state{ui, rurez::default_settings(), catalogue};
     Session() { state.install_blank_program(); }
 };
+
+// Messages quote the file's own texts; they must stay valid UTF-8, or showing
+// or printing them would fail (a strict dump throws).
+void check_printable(const std::vector<std::string> &messages) {
+    (void)rurez::Json(messages).dump();
+}
+
+// Every export writes its document, as the windows' buttons do once the checks
+// pass. A refusal in Greek (ExportError, a file system failure) is the window's
+// error box; any other exception is a fault.
+void export_all(rurez::OrvikLessonsState &state) {
+    const fs::path folder = work_dir / "exports";
+    fs::create_directories(folder);
+    for (const rurez::ExportKind &kind : rurez::export_kinds()) {
+        const bool practice = kind.id == rurez::ExportKindId::PracticeXlsx ||
+                              kind.id == rurez::ExportKindId::PracticePdf;
+        const rurez::Json document =
+            practice ? state.practice_window->_project() : state.collect_project();
+        try {
+            const fs::path written =
+                kind.write(folder / (kind.cli_name + kind.file_type.default_suffix), document);
+            if (!fs::is_regular_file(written) || fs::file_size(written) == 0)
+                __builtin_trap();
+        } catch (const rurez::ExportError &) {
+        } catch (const std::system_error &) {
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
 
 } // namespace
 
@@ -73,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         __builtin_trap();
 
     const rurez::Json document = opened.state.collect_project();
-    // The messages quote the file's own texts; they must stay valid UTF-8, or
-    // showing or printing them would fail (a strict dump throws).
-    (void)rurez::Json(opened.state.validate_project()).dump();
+    check_printable(opened.state.validate_project());
 
     const fs::path saved = work_dir / "saved.orvik.json";
     write_bytes(saved, rurez::dump_json(document));
@@ -84,5 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         __builtin_trap();
     if (again.state.collect_project() != document)
         __builtin_trap();
+
+    opened.state.open_practice_lessons();
+    if (!opened.state.practice_window)
+        __builtin_trap();
+    check_printable(opened.state.practice_window->validate(true));
+    export_all(opened.state);
     return 0;
 }

@@ -31,8 +31,7 @@ std::string reason(const std::error_code &code) {
         return "το όνομα του αρχείου είναι πολύ μεγάλο";
     if (condition == std::errc::too_many_symbolic_link_levels)
         return "η διαδρομή περιέχει κύκλο συνδέσμων";
-    if (condition == std::errc::device_or_resource_busy ||
-        condition == std::errc::text_file_busy)
+    if (condition == std::errc::device_or_resource_busy || condition == std::errc::text_file_busy)
         return "το αρχείο χρησιμοποιείται από άλλο πρόγραμμα";
     if (condition == std::errc::io_error)
         return "σφάλμα ανάγνωσης ή εγγραφής στον δίσκο";

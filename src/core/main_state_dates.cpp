@@ -12,7 +12,9 @@ namespace rurez {
 
 namespace {
 
-std::optional<CivilDate> row_day(const LessonRow &row) { return _parse_date(row.date.get()); }
+std::optional<CivilDate> row_day(const LessonRow &row) {
+    return _parse_date(row.date.get());
+}
 
 } // namespace
 

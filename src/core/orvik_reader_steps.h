@@ -24,14 +24,14 @@ inline constexpr std::uintmax_t MAX_PDF_MEGABYTES = 50;
 inline constexpr std::uintmax_t MAX_PDF_BYTES = MAX_PDF_MEGABYTES * 1024 * 1024;
 inline constexpr int MAX_PDF_PAGES = 50;
 // The text of all pages, as extracted.
-inline constexpr std::size_t MAX_PDF_TEXT_BYTES = 4 * 1024 * 1024;
+inline constexpr std::size_t MAX_PDF_TEXT_BYTES = std::size_t{4} * 1024 * 1024;
 // What MuPDF may spend on the pages: content operators (forms included), bytes
 // of the strings they show, and the memory it holds. MuPDF lays out a
 // character in about a quarter of a microsecond, so the shown text is bounded
 // below the extracted one to keep a refusal within a fraction of a second.
 inline constexpr std::int64_t MAX_PDF_OPERATORS = 1'000'000;
-inline constexpr std::size_t MAX_PDF_SHOWN_TEXT_BYTES = 1024 * 1024;
-inline constexpr std::size_t MAX_PDF_MEMORY_BYTES = 64 * 1024 * 1024;
+inline constexpr std::size_t MAX_PDF_SHOWN_TEXT_BYTES = std::size_t{1024} * 1024;
+inline constexpr std::size_t MAX_PDF_MEMORY_BYTES = std::size_t{64} * 1024 * 1024;
 
 // A label pattern: an ICU regular expression matched against one cleaned line,
 // Greek and Latin case folded, accents kept distinct.

@@ -57,11 +57,11 @@ template <typename Sink> void clean_into(std::string_view text, bool split, Sink
         emit(std::move(line));
 }
 
-std::string ltrim_colons_then_trim(std::string text) {
+std::string ltrim_colons_then_trim(std::string_view text) {
     std::size_t start = text.find_first_not_of(':');
-    if (start == std::string::npos)
+    if (start == std::string_view::npos)
         return {};
-    return trim(std::string_view(text).substr(start));
+    return trim(text.substr(start));
 }
 
 icu::UnicodeString to_unicode(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace rurez {
 
@@ -311,7 +312,7 @@ PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defau
                                       const Json &vehicles) {
     const bool stored = lesson && lesson->is_object();
     auto stored_or = [&](const char *key, std::string fallback) {
-        return stored && lesson->contains(key) ? value_text((*lesson)[key]) : fallback;
+        return stored && lesson->contains(key) ? value_text((*lesson)[key]) : std::move(fallback);
     };
     PracticeRowValues values;
     values.date = stored_or("date", "");

@@ -50,7 +50,8 @@ std::string vehicles_text(const Json &vehicles) {
     if (vehicles.is_array())
         for (const Json &vehicle : vehicles)
             if (std::string plate = trimmed_text_of(vehicle, "plate"); !plate.empty())
-                lines.push_back(join_non_empty({plate, trimmed_text_of(vehicle, "category")}, " | "));
+                lines.push_back(
+                    join_non_empty({plate, trimmed_text_of(vehicle, "category")}, " | "));
     return join_non_empty(lines, "\n");
 }
 

@@ -126,7 +126,7 @@ std::string normalize_category(std::string_view value) {
         in_space = false;
         tidied += c == U'A' ? U'\u0391' : c == U'B' ? U'\u0392' : c;
     }
-    const std::string text = u32_to_utf8(tidied);
+    std::string text = u32_to_utf8(tidied);
     if (text.find("ΜΟΤΟ") != std::string::npos || text.find("MOTO") != std::string::npos)
         return TRAINING_MOTO;
     if (text.find("ΕΡΑΣΙΤΕΧΝΙΚΗ") != std::string::npos && text.find("Β") != std::string::npos)

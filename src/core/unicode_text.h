@@ -24,8 +24,7 @@ char32_t next_code_point(std::string_view text, std::size_t &i);
 std::u32string utf8_to_u32(std::string_view text);
 std::string u32_to_utf8(std::u32string_view text);
 // The text with every run of code points that `kept` refuses replaced by one `replacement`.
-std::u32string replace_runs(std::u32string_view text, bool (*kept)(char32_t),
-                            char32_t replacement);
+std::u32string replace_runs(std::u32string_view text, bool (*kept)(char32_t), char32_t replacement);
 
 // Appends one code point; anything that is not a Unicode scalar value becomes U+FFFD.
 void append_utf8(std::string &out, char32_t c);

@@ -354,7 +354,8 @@ bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
         page.show_text(
             visual_order(
                 std::u32string_view(measured.text).substr(line.begin, line.end - line.begin)),
-            bold, fitted, colour, x, rect.y0 + i * line_height + baseline_offset);
+            bold, fitted, colour, x,
+            rect.y0 + static_cast<double>(i) * line_height + baseline_offset);
     }
     return true;
 }
@@ -444,9 +445,13 @@ void PdfDocument::draw_footers(const std::tm &now) {
                   now.tm_year + 1900, now.tm_hour, now.tm_min);
     const std::string lead = std::string("Δημιουργήθηκε τοπικά: ") + stamp + "    |    Σελίδα ";
     const std::string of = " από " + std::to_string(pages_.size());
-    for (std::size_t i = 0; i < pages_.size(); ++i)
-        _draw_textbox(pages_[i], {PAGE_MARGIN, 576, PAGE_WIDTH - PAGE_MARGIN, 588},
-                      lead + std::to_string(i + 1) + of, REGULAR_FONT, 6.8, FOOTER_TEXT);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        std::string footer = lead;
+        footer += std::to_string(i + 1);
+        footer += of;
+        _draw_textbox(pages_[i], {PAGE_MARGIN, 576, PAGE_WIDTH - PAGE_MARGIN, 588}, footer,
+                      REGULAR_FONT, 6.8, FOOTER_TEXT);
+    }
 }
 
 namespace {

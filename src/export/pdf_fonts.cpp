@@ -495,7 +495,7 @@ PdfFont::Embedding PdfFont::embedding() const {
     unsigned head_length = 0;
     const char *head_data = hb_blob_get_data(head.blob, &head_length);
     if (head_length >= 44)
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             result.bbox[i] =
                 to_pdf_units(static_cast<std::int16_t>(read_u16(head_data + 36 + 2 * i)));
     result.ascent = to_pdf_units(font.ascent * font.upem);

@@ -7,9 +7,17 @@ using namespace rurez;
 
 TEST(LessonTimes, TypedTimesToMinutesAndBack) {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"0800", 480}, {"800", 480}, {"8:00", 480}, {"8.00", 480}, {"8", 480},
-        {"23:59", 1439}, {"00:00", 0}, {"", std::nullopt}, {"24:00", std::nullopt},
-        {"abc", std::nullopt}, {"8:60", std::nullopt},
+        {"0800", 480},
+        {"800", 480},
+        {"8:00", 480},
+        {"8.00", 480},
+        {"8", 480},
+        {"23:59", 1439},
+        {"00:00", 0},
+        {"", std::nullopt},
+        {"24:00", std::nullopt},
+        {"abc", std::nullopt},
+        {"8:60", std::nullopt},
     };
     for (const auto &[text, minutes] : cases)
         EXPECT_EQ(time_to_minutes(text), minutes) << text;

@@ -34,8 +34,10 @@ TEST(ProjectDocument, MembersInFileOrderWithTheCandidateComputedOverThePrograms)
     settings["school_name"] = "Σχολή";
     settings.erase("school_owner");
     settings["study_director"] = "Διευθυντής";
-    Json student = candidate_object({{"last_name", " Π "}, {"protocol_number", "ignored"},
-                                     {"protocol_raw", "ignored"}, {"source_pdf", "/a.pdf"}},
+    Json student = candidate_object({{"last_name", " Π "},
+                                     {"protocol_number", "ignored"},
+                                     {"protocol_raw", "ignored"},
+                                     {"source_pdf", "/a.pdf"}},
                                     two_programs());
     EXPECT_EQ(student["last_name"], "Π");
     EXPECT_EQ(student["protocol_number"], "P | Q");
@@ -47,15 +49,16 @@ TEST(ProjectDocument, MembersInFileOrderWithTheCandidateComputedOverThePrograms)
 
     Json document = project_document(settings, student, two_programs(), Json::array(),
                                      Json::array({Json::object()}));
-    EXPECT_EQ(keys(document),
-              (std::vector<std::string>{
-                  "version", "school_name", "school_licences", "school_address", "school_phone",
-                  "school_email", "school_afm", "school_doy", "school_owner", "study_director",
-                  "school_stamp_extra", "training_category", "default_instructor", "student",
-                  "lessons", "theory_programs", "protocol_entries", "practice_programs",
-                  "practice_lessons"}));
+    EXPECT_EQ(
+        keys(document),
+        (std::vector<std::string>{
+            "version", "school_name", "school_licences", "school_address", "school_phone",
+            "school_email", "school_afm", "school_doy", "school_owner", "study_director",
+            "school_stamp_extra", "training_category", "default_instructor", "student", "lessons",
+            "theory_programs", "protocol_entries", "practice_programs", "practice_lessons"}));
     EXPECT_EQ(document["version"], 8);
-    EXPECT_EQ(document["school_owner"], "Διευθυντής") << "the director stands in for a missing owner";
+    EXPECT_EQ(document["school_owner"], "Διευθυντής")
+        << "the director stands in for a missing owner";
     EXPECT_EQ(document["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
     EXPECT_EQ(document["lessons"], two_programs()[0]["lessons"]);
     EXPECT_EQ(document["protocol_entries"], student["protocol_entries"]);
@@ -132,8 +135,8 @@ TEST(ProjectDocument, SuggestedFileNames) {
         std::string programs;
         std::string extension, name;
     } cases[] = {
-        {"ΠΑΠΑΔΟΠΟΥΛΟΣ", R"([{"requested_category": "B"}, {"requested_category": "A1"}])",
-         "xlsx", "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.xlsx"},
+        {"ΠΑΠΑΔΟΠΟΥΛΟΣ", R"([{"requested_category": "B"}, {"requested_category": "A1"}])", "xlsx",
+         "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.xlsx"},
         {"  ", R"([{}])", "orvik.json", "Υποψηφιος_Προγραμμα.orvik.json"},
         {"Άννα", R"([{"training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}])", "pdf", "Άννα_ΕΡΑΣΙΤΕΧΝΙΚΗ_Β.pdf"},
         {"Ο' Νηλ  Σμιθ", R"([{"requested_category": "C1E"}])", "praktika.pdf",

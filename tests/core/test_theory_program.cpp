@@ -27,6 +27,7 @@ TEST(TheoryPrograms, RecordsAreTidiedAndCopiesTakeTheInferredTypeOnlyWhenTheirOw
     for (const auto &[record, training] : cases)
         EXPECT_EQ(copy_theory_program(Json::parse(record))["training_category"], training)
             << record;
-    EXPECT_EQ(protocol_details(Json::parse(R"({"protocol_number": "", "requested_category": "A"})")),
-              "A");
+    EXPECT_EQ(
+        protocol_details(Json::parse(R"({"protocol_number": "", "requested_category": "A"})")),
+        "A");
 }

@@ -2,8 +2,8 @@
 // shrink, the signature and stamp block, and the embedded font subsets, read
 // back from written files with MuPDF.
 #include "exporter.h"
-#include "pdf_reader.h"
 #include "pdf_drawing.h"
+#include "pdf_reader.h"
 #include "pdf_sections.h"
 #include "storage.h"
 #include "test_support.h"
@@ -17,8 +17,8 @@
 
 namespace fs = std::filesystem;
 using namespace rurez;
-using rurez::testing::ScopedEnv;
 using rurez::testing::PdfReader;
+using rurez::testing::ScopedEnv;
 using rurez::testing::TempDir;
 using rurez::testing::TextLine;
 
