@@ -359,7 +359,8 @@ TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
                                   pick(vehicles), pick(instructors)));
         }
         std::vector<std::string> overlaps;
-        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY))
+        // The lenient check, so rows without a car or an instructor take part.
+        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY, false))
             if (m.rfind("Αλληλοκάλυψη", 0) == 0)
                 overlaps.push_back(m);
         ASSERT_EQ(overlaps, overlaps_pair_by_pair(flat)) << flat.dump();
