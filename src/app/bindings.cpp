@@ -85,4 +85,4 @@ Binding *bind(QPushButton *button, TextVar &var) {
 
 } // namespace rurez
 
-#include "moc_bindings.cpp"
+#include "moc_bindings.cpp" // NOLINT(bugprone-suspicious-include): moc output

@@ -220,4 +220,4 @@ ClipboardSupport *_setup_clipboard_support(QWidget *main_window) {
     return new ClipboardSupport(main_window);
 }
 
-#include "moc_clipboard_support.cpp"
+#include "moc_clipboard_support.cpp" // NOLINT(bugprone-suspicious-include): moc output

@@ -237,4 +237,4 @@ PracticeDatePickerDialog::PracticeDatePickerDialog(QWidget *parent,
                                "Διάρκεια πρακτικού", nullptr, 8,
                                "Κάθε ώρα αντιστοιχεί σε 45 λεπτά.", 12, 10, false, false, false}) {}
 
-#include "moc_date_picker.cpp"
+#include "moc_date_picker.cpp" // NOLINT(bugprone-suspicious-include): moc output

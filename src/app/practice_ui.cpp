@@ -685,4 +685,4 @@ void PracticeLessonsWindow::closeEvent(QCloseEvent *event) {
 
 } // namespace rurez
 
-#include "moc_practice_ui.cpp"
+#include "moc_practice_ui.cpp" // NOLINT(bugprone-suspicious-include): moc output

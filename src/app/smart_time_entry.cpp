@@ -103,4 +103,4 @@ void SmartTimeEntry::_set_own_text(const QString &new_text) {
     _formatting = false;
 }
 
-#include "moc_smart_time_entry.cpp"
+#include "moc_smart_time_entry.cpp" // NOLINT(bugprone-suspicious-include): moc output

@@ -14,7 +14,7 @@ using rurez::testing::TempDir;
 using rurez::testing::write_text;
 
 TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
-    Json catalogue = rurez::testing::shipped_catalogue();
+    const Json &catalogue = rurez::testing::shipped_catalogue();
     const std::vector<std::pair<std::string, std::size_t>> expected = {
         {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 21},         {"ΜΟΤΟ", 11},
         {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", 15},        {"ΕΠΑΓΓΕΛΜΑΤΙΚΗ D", 15},

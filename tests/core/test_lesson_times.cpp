@@ -28,6 +28,7 @@ TEST(LessonTimes, TypedTimesToMinutesAndBack) {
 
 TEST(LessonTimes, FourLessonDayFromEight) {
     std::vector<std::string> starts;
+    starts.reserve(THEORY_DAY_OFFSETS.size());
     for (int offset : THEORY_DAY_OFFSETS)
         starts.push_back(minutes_to_time(8 * 60 + offset));
     EXPECT_EQ(starts, (std::vector<std::string>{"08:00", "08:45", "09:45", "10:30"}));
