@@ -122,7 +122,7 @@ TEST(OrvikPdf, OwnerPasswordAloneDoesNotStopReading) {
 // empty text layer before the title, the title before sufficiency).
 TEST(OrvikPdf, RefusalsCarryTheirMessages) {
     TempDir dir;
-    const fs::path d = dir.path();
+    const fs::path &d = dir.path();
     const fs::path real = fs::canonical(d);
     struct Case {
         const char *name;
@@ -216,7 +216,7 @@ TEST(OrvikPdf, FilesFarBeyondACardAreRefused) {
         {"huge.pdf",
          [](const fs::path &p) {
              write_card_pdf(p, {sample_card_lines()});
-             fs::resize_file(p, MAX_PDF_BYTES + 1024 * 1024);
+             fs::resize_file(p, MAX_PDF_BYTES + std::uintmax_t{1024} * 1024);
          },
          kNotACard + "το αρχείο είναι μεγαλύτερο από 50 MB."},
         {"one_long_string.pdf",
