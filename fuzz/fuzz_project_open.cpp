@@ -66,7 +66,7 @@ void export_all(rurez::OrvikLessonsState &state) {
             practice ? state.practice_window->_project() : state.collect_project();
         try {
             const fs::path written =
-                kind.write(folder / (kind.cli_name + kind.file_type.default_suffix), document);
+                kind.write(folder / (kind.cli_name + kind.file_type.default_suffix), document).path;
             if (!fs::is_regular_file(written) || fs::file_size(written) == 0)
                 __builtin_trap();
         } catch (const rurez::ExportError &) {
