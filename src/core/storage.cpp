@@ -287,7 +287,7 @@ fs::path create_temporary(const fs::path &destination, std::string_view bytes,
         char random[TEMPORARY_RANDOM_DIGITS + 1];
         std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(rng()));
         name += std::string(TEMPORARY_TAG) + random + ".tmp";
-        const fs::path temp = folder_of(destination) / name;
+        fs::path temp = folder_of(destination) / name;
         if (create_new_file(temp, bytes, mode, destination))
             return temp;
     }
