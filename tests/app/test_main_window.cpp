@@ -519,6 +519,7 @@ private slots:
                                                 &row.hours,      &row.start,      &row.end,
                                                 &row.description};
         std::vector<std::size_t> before;
+        before.reserve(holders.size());
         for (TextVar *holder : holders)
             before.push_back(holder->watcher_count());
         for (int i = 0; i < 100; ++i)
