@@ -122,7 +122,9 @@ public:
         }
         std::array<int, 3> rgb{-1, -1, -1};
         if (pixmap) {
-            const unsigned char *at = pixmap->samples + y * pixmap->stride + x * pixmap->n;
+            const unsigned char *at = pixmap->samples +
+                                      static_cast<std::ptrdiff_t>(y) * pixmap->stride +
+                                      static_cast<std::ptrdiff_t>(x) * pixmap->n;
             rgb = {at[0], at[1], at[2]};
         }
         fz_drop_pixmap(ctx_, pixmap);

@@ -88,7 +88,7 @@ TEST(ExportModel, PracticeHoursValue) {
 }
 
 TEST(ExportModel, CertificationCategory) {
-    auto project_with = [](std::vector<std::string> categories) {
+    auto project_with = [](const std::vector<std::string> &categories) {
         Json lessons = Json::array();
         for (const auto &category : categories)
             lessons.push_back({{"category", category}});

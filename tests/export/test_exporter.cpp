@@ -135,7 +135,7 @@ TEST(Exporter, AFailedExportTakesBackTheFoldersItMade) {
 // it was; a link to a plain file is still followed.
 TEST(Exporter, TargetsThatAreNoWritableFileAreRefused) {
     TempDir out;
-    const fs::path dir = out.path();
+    const fs::path &dir = out.path();
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
     const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;

@@ -52,7 +52,7 @@ std::tm some_time() {
 template <typename Draw> fs::path one_page(const TempDir &dir, Draw draw) {
     PdfDocument document(_find_system_fonts());
     draw(document.new_page());
-    const fs::path path = dir.path() / "page.pdf";
+    fs::path path = dir.path() / "page.pdf";
     document.save(path, {}, some_time());
     return path;
 }
@@ -68,7 +68,7 @@ void touch(const fs::path &path) {
 
 TEST(PdfFonts, FirstPairWithItsRegularFileWins) {
     TempDir dir;
-    const fs::path d = dir.path();
+    const fs::path &d = dir.path();
     const std::vector<FontFiles> candidates = {
         {d / "arial.ttf", d / "arialbd.ttf"},
         {d / "calibri.ttf", d / "calibrib.ttf"},

@@ -103,7 +103,7 @@ Json project(Json programs) {
 }
 
 fs::path write(const TempDir &dir, const Json &document) {
-    const fs::path path = dir.path() / "practice.pdf";
+    fs::path path = dir.path() / "practice.pdf";
     write_practice_pdf(path, document, export_time());
     return path;
 }
@@ -158,8 +158,9 @@ TEST(PracticePdf, TwoProgramsAreNumberedAndShowTheirOwnProtocol) {
         const auto &[number, protocol] = sections[static_cast<std::size_t>(page)];
         const std::vector<TextLine> lines = pdf.lines(page);
         EXPECT_TRUE(pdf.fonts_embedded(page));
-        EXPECT_EQ(texts_in(lines, 24, 69, 818, 88),
-                  std::vector<std::string>{TITLE + " - ΠΡΟΓΡΑΜΜΑ " + number});
+        std::string heading = TITLE;
+        heading.append(" - ΠΡΟΓΡΑΜΜΑ ").append(number);
+        EXPECT_EQ(texts_in(lines, 24, 69, 818, 88), std::vector<std::string>{heading});
         EXPECT_EQ(texts_in(lines, 24, 102, 818, 116),
                   std::vector<std::string>{"ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ: " + protocol +
                                            "   |   ΑΡ. ΑΔΕΙΑΣ: ΑΒ123   |   ΛΗΞΗ ΔΕΕ: 31/12/2025"});

@@ -105,7 +105,7 @@ Json project(Json programs) {
 }
 
 fs::path write(const TempDir &dir, const Json &document) {
-    const fs::path path = dir.path() / "theory.pdf";
+    fs::path path = dir.path() / "theory.pdf";
     write_theory_pdf(path, document, export_time());
     return path;
 }
@@ -176,6 +176,7 @@ TEST(TheoryPdf, FourteenRowsBreakAfterThirteenAndTheZebraRunsOn) {
     const std::vector<TextLine> first = pdf.lines(0);
     const std::vector<TextLine> second = pdf.lines(1);
     std::vector<std::string> first_dates;
+    first_dates.reserve(13);
     for (int n = 0; n < 13; ++n)
         first_dates.push_back(lesson(n)["date"]);
     EXPECT_EQ(texts_in(first, 24, 151, 100, 453), first_dates);

@@ -221,7 +221,7 @@ std::vector<fs::path> workbooks_with_every_control(const fs::path &dir) {
     project["student"]["father_name"] = controls + "\uFFFE\uFFFF\uFDD0";
     project["theory_programs"][0]["lessons"][0]["description"] = controls;
     project["practice_programs"][0]["lessons"][0]["vehicle"] = controls + "\uFFFF";
-    const std::vector<fs::path> paths = {dir / "theory.xlsx", dir / "practice.xlsx"};
+    std::vector<fs::path> paths = {dir / "theory.xlsx", dir / "practice.xlsx"};
     write_theory_workbook(paths[0], project);
     write_practice_workbook(paths[1], project);
     return paths;

@@ -280,6 +280,8 @@ std::string raw_stream(std::string_view entries, std::string_view data, bool def
 
 std::string raw_page_pdf(std::string_view content, std::string_view form,
                          std::string_view type3_glyph) {
+    // Long dictionaries are split over adjacent literals on purpose.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     return raw_pdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -295,6 +297,7 @@ std::string raw_page_pdf(std::string_view content, std::string_view form,
         "/LastChar 97 /Widths [10] /Resources << >> >>",
         raw_stream("", type3_glyph, true),
     });
+    // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 } // namespace rurez::testing
