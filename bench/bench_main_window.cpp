@@ -16,13 +16,13 @@ rurez::StartupData startup_data() {
     rurez::StartupData data;
     data.settings = rurez::default_settings();
     data.settings["school_name"] = "Σχολή";
-    data.categories = rurez::_load_categories();
+    data.categories = rurez::load_categories();
     return data;
 }
 
 void BM_LoadCatalogue(benchmark::State &state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(rurez::_load_categories());
+        benchmark::DoNotOptimize(rurez::load_categories());
 }
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMicrosecond);
 
@@ -60,7 +60,7 @@ void BM_SwitchProgramTwice(benchmark::State &state) {
     rurez::ScriptedUserPort ui;
     rurez::OrvikLessonsApp window(startup_data(), &ui);
     window.show();
-    window.state()._set_theory_programs(rurez::Json::parse(R"([
+    window.state().set_theory_programs(rurez::Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A2", "training_category": "ΜΟΤΟ"}
     ])"));

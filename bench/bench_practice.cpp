@@ -43,7 +43,7 @@ void BM_PracticeRefresh(benchmark::State &bench) {
     rurez::ScriptedUserPort ui;
     const Json catalogue = Json::parse(R"({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β": [], "ΜΟΤΟ": []})");
     rurez::OrvikLessonsState main(ui, Json::object(), catalogue);
-    main._set_theory_programs(Json::parse(R"([
+    main.set_theory_programs(Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}

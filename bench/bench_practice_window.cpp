@@ -26,7 +26,7 @@ rurez::StartupData startup_data() {
         {"plate": "ΙΒΧ-55", "category": "ΜΟΤΟ A1"},
         {"plate": "ΚΗΧ-900", "category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
     ])");
-    data.categories = rurez::_load_categories();
+    data.categories = rurez::load_categories();
     return data;
 }
 
@@ -36,7 +36,7 @@ std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &
     auto window = std::make_unique<rurez::OrvikLessonsApp>(startup_data(), &ui);
     window->show();
     auto &state = window->state();
-    state._set_theory_programs(rurez::Json::parse(R"([
+    state.set_theory_programs(rurez::Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}

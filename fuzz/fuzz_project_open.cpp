@@ -63,7 +63,7 @@ void export_all(rurez::OrvikLessonsState &state) {
         const bool practice = kind.id == rurez::ExportKindId::PracticeXlsx ||
                               kind.id == rurez::ExportKindId::PracticePdf;
         const rurez::Json document =
-            practice ? state.practice_window->_project() : state.collect_project();
+            practice ? state.practice_window->hand_back() : state.collect_project();
         try {
             const fs::path written =
                 kind.write(folder / (kind.cli_name + kind.file_type.default_suffix), document).path;

@@ -6,6 +6,7 @@
 #include "date_picker.h"
 #include "drop_down_guard.h"
 #include "exporter.h"
+#include "history_buttons.h"
 #include "practice_ui.h"
 #include "product_config.h"
 #include "qt_user_port.h"
@@ -108,11 +109,20 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *pract
     state_ = std::make_unique<OrvikLessonsState>(*ui_, std::move(data.settings),
                                                  std::move(data.categories));
     state_->set_view(this);
+    // A field commits when the focus leaves it: what was typed there becomes a
+    // step, after the field's own commit has run (its rules make the same step).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (old)
+            QTimer::singleShot(0, this, [this] {
+                if (state_)
+                    state_->commit_edit("Επεξεργασία πεδίου");
+            });
+    });
     state_->export_kinds = export_kinds();
     install_drop_down_guard();
     _build_ui();
     if (state_->first_run_prompt_due())
-        QTimer::singleShot(250, this, [this] { state_->_prompt_initial_school_settings(); });
+        QTimer::singleShot(250, this, [this] { state_->prompt_initial_school_settings(); });
     state_->install_blank_program();
     _setup_clipboard_support(this);
 }
@@ -172,7 +182,7 @@ void OrvikLessonsApp::_build_ui() {
     layout->addWidget(status_label);
 
     setCentralWidget(central);
-    state_->_draw_empty_table();
+    state_->draw_empty_table();
 }
 
 QWidget *OrvikLessonsApp::build_toolbar() {
@@ -212,6 +222,7 @@ QWidget *OrvikLessonsApp::build_toolbar() {
         this,
         add("PDF θεωρητικών", "export_pdf_action", false, [this] { state_->export_pdf_action(); }),
         QKeySequence::Print);
+    history_buttons_ = new HistoryButtons(this, layout, *state_);
     add("Πρακτικά μαθήματα", "open_practice_lessons", true,
         [this] { state_->open_practice_lessons(); });
     auto *help_toggle =
@@ -249,16 +260,16 @@ QGroupBox *OrvikLessonsApp::build_candidate_panel() {
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     int index = 0;
-    for (const auto &[label, key] : FIELDS) {
+    for (const CandidateField &field : CANDIDATE_FIELDS) {
         int row = (index / 4) * 2;
         int column = index % 4;
-        auto *caption = styled_label(label, box);
+        auto *caption = styled_label(field.label, box);
         caption->setContentsMargins(0, 3, 0, 0);
         grid->addWidget(caption, row, column);
         auto *edit = new QLineEdit(box);
-        edit->setObjectName(key);
-        bind(edit, state_->student_var(key));
-        if (std::string(key) == "document_code") {
+        edit->setObjectName(field.key);
+        bind(edit, state_->student_var(field.key));
+        if (std::string(field.key) == "document_code") {
             auto *cell = card_frame(box);
             auto *cell_layout = new QHBoxLayout(cell);
             cell_layout->setContentsMargins(0, 0, 0, 6);
@@ -538,15 +549,12 @@ void OrvikLessonsApp::practice_window_closed() {
     practice_window_ = nullptr;
 }
 
-void OrvikLessonsApp::project_edited() {
-    // Every keystroke reports; the comparison runs once per idle moment.
-    if (title_refresh_pending_)
-        return;
-    title_refresh_pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        title_refresh_pending_ = false;
-        setWindowTitle(main_window_title() + (state_->has_unsaved_changes() ? " *" : ""));
-    });
+void OrvikLessonsApp::history_changed() {
+    setWindowTitle(main_window_title() + (state_->is_modified() ? " *" : ""));
+    if (history_buttons_)
+        history_buttons_->refresh();
+    if (practice_window_)
+        practice_window_->history_changed();
 }
 
 void OrvikLessonsApp::closeEvent(QCloseEvent *event) {
@@ -601,7 +609,7 @@ void OrvikLessonsApp::open_school_settings() {
 
 void OrvikLessonsApp::edit_school_settings() {
     auto *dialog = new SchoolSettingsDialog(this, state_->settings, [this](const Json &values) {
-        return state_->_save_school_settings(values);
+        return state_->save_school_settings(values);
     });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -611,7 +619,7 @@ void OrvikLessonsApp::edit_school_settings() {
 void OrvikLessonsApp::edit_instructors() {
     auto *dialog = new InstructorDialog(
         this, state_->settings.value("instructors", Json::array()),
-        [this](const std::vector<std::string> &list) { return state_->_save_instructors(list); });
+        [this](const std::vector<std::string> &list) { return state_->save_instructors(list); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();

@@ -22,6 +22,7 @@ class QSplitter;
 
 namespace rurez {
 
+class HistoryButtons;
 class PracticeLessonsWindow;
 class ScrollableFrame;
 
@@ -57,7 +58,7 @@ public:
     void destroy_practice_window() override;
     void show_practice_window() override;
     void practice_window_closed() override;
-    void project_edited() override;
+    void history_changed() override;
 
 protected:
     // Closing with unsaved work asks first; a cancel keeps the window open.
@@ -101,7 +102,7 @@ private:
     RowWidgets &row_widgets(LessonRow &row);
     std::unordered_map<const LessonRow *, RowWidgets> row_widgets_;
     QLabel *empty_hint_ = nullptr;
-    bool title_refresh_pending_ = false;
+    HistoryButtons *history_buttons_ = nullptr;
     // The one practice window while it is open.
     QPointer<PracticeLessonsWindow> practice_window_;
 };

@@ -2,6 +2,7 @@
 
 #include "bindings.h"
 #include "date_picker.h"
+#include "history_buttons.h"
 #include "qt_user_port.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
@@ -172,6 +173,7 @@ QWidget *PracticeLessonsWindow::build_toolbar() {
                      }),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     add("Ρύθμιση οχημάτων", "edit_vehicles", [this] { edit_vehicles(); });
+    history_buttons_ = new HistoryButtons(this, layout, state_.owner());
     add_shortcut(this,
                  add("Αποθήκευση έργου", "save_project_action",
                      [this] {
@@ -646,12 +648,17 @@ void PracticeLessonsWindow::edit_vehicles() {
     if (state_ptr_ == nullptr)
         return;
     auto *dialog = new VehicleDialog(this, state_.vehicles(), [this](const Json &vehicles) {
-        return state_ptr_ != nullptr && state_._save_vehicles(vehicles);
+        return state_ptr_ != nullptr && state_.save_vehicles(vehicles);
     });
     dialog->setObjectName("vehicle_dialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
+}
+
+void PracticeLessonsWindow::history_changed() {
+    if (history_buttons_ && state_ptr_)
+        history_buttons_->refresh();
 }
 
 void PracticeLessonsWindow::raise_and_focus() {

@@ -31,6 +31,8 @@ class ScrollableFrame;
 
 // The second, non-modal window: the practice programs of the open card, one
 // shown at a time as a table of lesson rows.
+class HistoryButtons;
+
 class PracticeLessonsWindow : public QWidget, public PracticeView {
     Q_OBJECT
 public:
@@ -46,6 +48,8 @@ public:
     void edit_vehicles();
     // Hands the programs back and closes the window.
     void close_window();
+    // The project's history moved: the undo buttons follow.
+    void history_changed();
     // Brings the open window to the front with the keyboard focus.
     void raise_and_focus();
     // Lets go of the state without handing anything back; the window is then
@@ -94,6 +98,8 @@ private:
         bool plates_current = false;
         bool instructors_current = false;
     };
+
+    HistoryButtons *history_buttons_ = nullptr;
 
     void _build_ui();
     QWidget *build_toolbar();

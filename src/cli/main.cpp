@@ -147,7 +147,7 @@ rurez::Json export_document(rurez::OrvikLessonsState &state, rurez::ExportKindId
         return state.collect_project();
     if (!state.practice_window)
         state.open_practice_lessons();
-    return state.practice_window->_project();
+    return state.practice_window->hand_back();
 }
 
 // Opens the project as "Άνοιγμα έργου" does and prints the export check's

@@ -72,7 +72,7 @@ Json load_catalogue(const fs::path &path) {
     return catalogue;
 }
 
-Json _load_categories() {
+Json load_categories() {
     const fs::path beside = resource_path("data/categories.json");
     std::error_code ec;
     if (g_resource_dir.empty() && !fs::exists(beside, ec)) {

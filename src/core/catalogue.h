@@ -27,7 +27,7 @@ void set_resource_dir(const std::filesystem::path &dir);
 
 // Reads and parses the catalogue; throws CatalogueError.
 Json load_catalogue(const std::filesystem::path &path);
-Json _load_categories();
+Json load_categories();
 
 // Training type names in file order.
 std::vector<std::string> category_names(const Json &catalogue);

@@ -56,7 +56,7 @@ std::optional<CivilDate> read_date_fields(std::string_view text, std::size_t &po
     return std::nullopt;
 }
 
-std::optional<CivilDate> _parse_date(std::string_view text) {
+std::optional<CivilDate> parse_date(std::string_view text) {
     text = unicode_trim(text);
     for (auto [separator, year_first] : {std::pair{'/', false}, std::pair{'-', true}}) {
         std::size_t pos = 0;

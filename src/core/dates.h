@@ -46,7 +46,7 @@ std::optional<CivilDate> read_date_fields(std::string_view text, std::size_t &po
 
 // Day/month/year with slashes, else year-month-day with hyphens; day and month
 // of one or two digits, the year of four; the day must exist. Trims first.
-std::optional<CivilDate> _parse_date(std::string_view text);
+std::optional<CivilDate> parse_date(std::string_view text);
 
 // dd/mm/yyyy.
 std::string format_date(const CivilDate &date);

@@ -32,7 +32,7 @@ struct ExportKind {
     std::string cli_name;            // "theory-xlsx", the command-line tool's word for it
     std::string title;               // the save dialog's and the message boxes' title
     FileType file_type;              // what the save dialog offers, with its default suffix
-    std::string suggested_extension; // given to `_suggested_filename`: "pdf", "praktika.pdf"
+    std::string suggested_extension; // given to `suggested_filename`: "pdf", "praktika.pdf"
     std::string lead_in;      // before a failure's text: "Αποτυχία εξαγωγής: "
     std::string success_text; // the information box after a written file
     // Writes the Project document to the chosen path and returns the path

@@ -22,20 +22,16 @@ StartupData load_startup_data() {
                         "της εφαρμογής. Οι ρυθμίσεις δεν θα αποθηκευτούν.\n\n") +
             error_text(error);
     }
-    data.categories = _load_categories();
+    data.categories = load_categories();
     return data;
 }
 
 OrvikLessonsState::OrvikLessonsState(UserPort &ui, Json settings_record, Json catalogue)
     : settings(std::move(settings_record)), categories(std::move(catalogue)), ui_(ui) {
-    for (const auto &[label, key] : FIELDS)
-        student_vars.emplace_back(key, std::make_unique<TextVar>());
+    for (const CandidateField &field : CANDIDATE_FIELDS)
+        student_vars.emplace_back(field.key, std::make_unique<TextVar>());
     student_vars.emplace_back("protocol_raw", std::make_unique<TextVar>());
     student_vars.emplace_back("source_pdf", std::make_unique<TextVar>());
-    for (auto &[key, var] : student_vars)
-        watch_edits(*var);
-    watch_edits(category_var);
-    watch_edits(default_instructor_var);
 }
 
 const TextVar &OrvikLessonsState::student_var(const std::string &key) const {
@@ -74,7 +70,7 @@ bool OrvikLessonsState::first_run_prompt_due() {
     return true;
 }
 
-void OrvikLessonsState::_prompt_initial_school_settings() {
+void OrvikLessonsState::prompt_initial_school_settings() {
     ui_.show_info("Αρχική ρύθμιση",
                   "Συμπληρώστε τα στοιχεία της σχολής που θα εμφανίζονται στα PDF και Excel.");
     view().open_school_settings();
@@ -82,9 +78,9 @@ void OrvikLessonsState::_prompt_initial_school_settings() {
 
 void OrvikLessonsState::install_blank_program() {
     Json list = Json::array();
-    list.push_back(_new_theory_program());
-    _set_theory_programs(list, 0);
-    mark_saved();
+    list.push_back(new_theory_program());
+    set_theory_programs(list, 0);
+    reset_history();
 }
 
 void OrvikLessonsState::clear_all() {
@@ -96,12 +92,14 @@ void OrvikLessonsState::clear_all() {
     default_instructor_var.set("");
     current_project_path.reset();
     project_file_stamp_.reset();
+    candidate_extra_ = Json::object();
+    project_extra_ = Json::object();
     practice_lessons_data = Json::array();
     practice_programs_data = Json::array();
     discard_practice_window();
     install_blank_program();
-    _update_source_pdf_button();
-    _update_multi_category_indicator();
+    update_source_pdf_button();
+    update_multi_category_indicator();
     status_var.set("Νέο κενό έργο.");
 }
 
@@ -114,16 +112,16 @@ void OrvikLessonsState::toggle_theory_help() {
 // ---------------------------------------------------------------- practice window
 
 void OrvikLessonsState::open_practice_lessons() {
-    _save_current_program_state();
+    store_current_program();
     // An open window is only raised: its programs are built once per window.
     if (!practice_window) {
         // The window keeps older or partial practice records in their full
         // form; that rewrite is no edit, so a project without one stays saved.
-        const bool saved = !has_unsaved_changes();
+        const bool unchanged = history_.is_current(project());
         practice_window = std::make_unique<PracticeLessonsState>(*this, practice_programs_data,
                                                                  practice_lessons_data);
-        if (saved)
-            saved_snapshot_ = project_snapshot().dump();
+        if (unchanged)
+            history_.rebase(project());
     }
     view().show_practice_window();
 }
@@ -135,7 +133,6 @@ void OrvikLessonsState::close_practice_window() {
     practice_lessons_data = practice_window->collect_lessons(true);
     view().practice_window_closed();
     practice_window.reset();
-    view().project_edited();
 }
 
 void OrvikLessonsState::discard_practice_window() {
@@ -181,7 +178,7 @@ std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed
     }
 }
 
-bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) {
+bool OrvikLessonsState::save_instructors(const std::vector<std::string> &list) {
     Json changed = {{"instructors", Json::array()}};
     for (const auto &name : list)
         changed["instructors"].push_back(name);
@@ -191,7 +188,7 @@ bool OrvikLessonsState::_save_instructors(const std::vector<std::string> &list) 
     return written.has_value();
 }
 
-bool OrvikLessonsState::_save_school_settings(const Json &values) {
+bool OrvikLessonsState::save_school_settings(const Json &values) {
     if (trimmed_text_of(values, "school_name").empty()) {
         ui_.show_warning("Ρυθμίσεις σχολής", SCHOOL_NAME_REQUIRED);
         return false;
@@ -203,7 +200,7 @@ bool OrvikLessonsState::_save_school_settings(const Json &values) {
     return written.has_value();
 }
 
-bool OrvikLessonsState::_save_vehicles(const Json &vehicles, UserPort *ui) {
+bool OrvikLessonsState::save_vehicles(const Json &vehicles, UserPort *ui) {
     // The lists change even when the file could not be written: memory holds the new ones.
     std::optional<std::string> written = write_settings(
         {{"vehicles", vehicles.is_array() ? vehicles : Json::array()}}, ui ? *ui : ui_);

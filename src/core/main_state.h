@@ -9,6 +9,8 @@
 #include "dates.h"
 #include "export_port.h"
 #include "practice_state.h"
+#include "project_history.h"
+#include "project_model.h"
 #include "records.h"
 #include "storage.h"
 #include "text_var.h"
@@ -25,25 +27,6 @@
 #include <vector>
 
 namespace rurez {
-
-// The candidate fields shown in the grid, in grid order: (label, key).
-inline constexpr std::array<std::pair<const char *, const char *>, 15> FIELDS = {{
-    {"ΕΠΩΝΥΜΟ", "last_name"},
-    {"ΟΝΟΜΑ", "first_name"},
-    {"ΟΝΟΜΑ ΠΑΤΕΡΑ", "father_name"},
-    {"ΗΜ/ΝΙΑ ΓΕΝΝΗΣΗΣ", "birth_date"},
-    {"ΑΡΙΘΜ. ΕΓΓΡΑΦΟΥ ΤΑΥΤΟΠΟΙΗΣΗΣ", "identity_document"},
-    {"ΑΦΜ", "afm"},
-    {"ΑΡΙΘΜΟΣ ΑΔΕΙΑΣ ΟΔΗΓΗΣΗΣ", "driving_licence_number"},
-    {"ΥΠΑΡΧ. ΚΑΤΗΓΟΡΙΕΣ", "driving_licence_categories"},
-    {"ΗΜ/ΝΙΑ ΕΚΔΟΣΗΣ", "issue_date"},
-    {"ΗΜ/ΝΙΑ ΛΗΞΗΣ", "expiry_date"},
-    {"Ημερομηνία δημιουργίας", "created_at"},
-    {"ΑΡΙΘΜ. ΠΡΩΤΟΚΟΛΛΟΥ", "protocol_number"},
-    {"ΚΑΤΗΓΟΡΙΑ ΔΕΕ", "requested_category"},
-    {"ΓΛΩΣΣΑ ΘΕΩΡΗΤΙΚΗΣ ΕΞΕΤΑΣΗΣ", "theory_language"},
-    {"ΚΩΔΙΚΟΣ ΕΓΓΡΑΦΟΥ", "document_code"},
-}};
 
 inline constexpr const char *STATUS_READY = "Έτοιμο. Επιλέξτε πιστοποιημένο PDF ΔΕΕ.";
 inline constexpr const char *TOTAL_HOURS_PREFIX = "Άθροισμα των συνολικών ωρών εκπαίδευσης: ";
@@ -101,9 +84,9 @@ public:
     // The practice window closed and handed back; its state goes right after
     // this call, so the window must drop its bindings (and delete itself later).
     virtual void practice_window_closed() {}
-    // Something of the project was written; `has_unsaved_changes` may have
-    // changed. Called for every write, so a window should look once per idle moment.
-    virtual void project_edited() {}
+    // A step was recorded, undone or redone, or the history was cleared or
+    // saved: the undo buttons and the title's " *" may change.
+    virtual void history_changed() {}
 };
 
 class OrvikLessonsState {
@@ -123,7 +106,7 @@ public:
     TextVar program_selector_var;
     std::vector<Json> theory_programs;
     int current_program_index = -1;
-    bool _suppress_program_switch = false;
+    bool suppress_program_switch = false;
     TextVar status_var{STATUS_READY};
     TextVar total_hours_var{std::string(TOTAL_HOURS_PREFIX) + "0"};
     std::vector<std::unique_ptr<LessonRow>> rows;
@@ -143,11 +126,42 @@ public:
     // The kind choices of the current training type's rows.
     std::vector<std::string> kind_choices() const;
 
+    // --- the typed project and its undo history (main_state_history.cpp) ---
+    // The project as the window shows it now, rows being edited included; changes nothing.
+    Project project() const;
+    // Every user action ends here: what changed since the last step becomes
+    // one step named `name`. Inside an `EditScope` it waits for the outermost
+    // one, so an action made of others is still one step.
+    void commit_edit(const std::string &name);
+    // Holds back the steps of the actions it runs, and records one, `name`, when
+    // it ends; an empty name records none (building rows is no edit).
+    class EditScope {
+    public:
+        EditScope(OrvikLessonsState &state, std::string name);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+
+    private:
+        OrvikLessonsState &state_;
+        std::string name_;
+    };
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
+    std::string undo_name() const { return history_.undo_name(); }
+    std::string redo_name() const { return history_.redo_name(); }
+    // "Αναίρεση" and "Επανάληψη": edits not yet committed become a step first.
+    void undo();
+    void redo();
+    // The project is not the one last saved, opened, read from a card or cleared.
+    bool is_modified() const { return !history_.is_clean(); }
+    const ProjectHistory &history() const { return history_; }
+
     // --- start-up and the toolbar (main_state.cpp) ---
     // True once, when the school has no name: the caller then schedules the prompt.
     bool first_run_prompt_due();
     // The prompt itself: the message, then the school settings dialog.
-    void _prompt_initial_school_settings();
+    void prompt_initial_school_settings();
     void install_blank_program();
     void clear_all();
     void toggle_theory_help();
@@ -163,25 +177,26 @@ public:
     void discard_practice_window();
 
     // --- settings dialogs' save actions (main_state.cpp); false when not stored ---
-    bool _save_instructors(const std::vector<std::string> &instructors);
+    bool save_instructors(const std::vector<std::string> &instructors);
     // Refused, with a warning, while the school name is empty.
-    bool _save_school_settings(const Json &values);
+    bool save_school_settings(const Json &values);
     // `ui` tells a failure to write the file (the practice window's port); the main one when none.
-    bool _save_vehicles(const Json &vehicles, UserPort *ui = nullptr);
+    bool save_vehicles(const Json &vehicles, UserPort *ui = nullptr);
 
     // --- theory programs (main_state_programs.cpp) ---
-    Json _serialize_current_rows() const;
+    Json serialize_current_rows() const;
     // The current program as its holders and rows show it, written back nowhere.
     Json current_program_record() const;
-    void _save_current_program_state();
-    void _refresh_program_selector();
-    void _load_theory_program(int index);
-    void _set_theory_programs(const Json &programs, int selected = 0);
+    void store_current_program();
+    void refresh_program_selector();
+    void load_theory_program(int index);
+    void set_theory_programs(const Json &programs, int selected = 0);
     void on_program_selected(int index);
-    std::string protocol_summary();
-    Json all_theory_programs();
-    bool _has_b_and_moto_protocols() const;
-    void _update_multi_category_indicator();
+    // Both read the rows being edited as they stand and change nothing.
+    std::string protocol_summary() const;
+    Json all_theory_programs() const;
+    bool has_b_and_moto_protocols() const;
+    void update_multi_category_indicator();
 
     // --- opening a ΔΕΕ card (main_state_card.cpp) ---
     void open_pdf();
@@ -191,7 +206,7 @@ public:
     // when it ends in .pdf, otherwise a project; after the unsaved-work
     // question. False when nothing was opened.
     bool open_given_file(const std::filesystem::path &path);
-    void _update_source_pdf_button();
+    void update_source_pdf_button();
     void open_saved_source_pdf();
 
     // --- the project document and project files (main_state_project.cpp) ---
@@ -205,10 +220,11 @@ public:
     void load_project_action();
     // Opens a project file as "Άνοιγμα έργου" does; false, with the error shown, when refused.
     bool open_project_file(const std::filesystem::path &path);
-    std::string _suggested_filename(const std::string &extension);
+    std::string suggested_filename(const std::string &extension);
 
     // --- unsaved work (main_state_project.cpp) ---
-    // The project differs from what was last saved, opened, read from a card or cleared.
+    // The project differs from what was last saved, opened, read from a card or
+    // cleared: a step away from the clean one, or an edit not yet committed.
     bool has_unsaved_changes() const;
     // Before work is replaced or the window closes: true when it may go on
     // (nothing unsaved, saved now, or discarded on purpose).
@@ -220,7 +236,7 @@ public:
     // The theory plan's messages, in rule order; empty when it may be exported.
     std::vector<std::string> validate_project();
     // False, with the messages shown, when the plan must not be exported.
-    bool _check_before_export();
+    bool check_before_export();
     // The exporters, given by the program that starts the window (core does
     // not link them); the practice window's exports use the same table.
     ExportKinds export_kinds;
@@ -244,10 +260,10 @@ public:
     // "Δημιουργία / ανανέωση γραμμών": the rows anew, after the same question.
     void rebuild_lessons_action();
     // The kind of the n-th lesson day for the current training type.
-    std::string _kind_for_day(int day) const;
+    std::string kind_for_day(int day) const;
     void recalculate_kinds_by_date();
     void update_total_hours();
-    void _draw_empty_table();
+    void draw_empty_table();
 
     // --- date and time rules of the rows (main_state_dates.cpp) ---
     void on_date_committed(LessonRow &row);
@@ -278,11 +294,13 @@ private:
     bool is_active(const LessonRow &row) const;
     // True when no row holds a typed date or time, or the user agreed to lose them.
     bool confirm_rows_replaced();
-    // What "unsaved" compares: the project's own content, without the school's
-    // settings and without writing anything back.
-    Json project_snapshot() const;
+    // The history starts again from the project as it is, which the file holds.
+    void reset_history();
     void mark_saved();
-    void watch_edits(TextVar &var);
+    // Puts `project` in place of the open one (undo and redo); the shown
+    // programs stay shown.
+    void install_project(const Project &project);
+    void history_changed() { view().history_changed(); }
     MainView &view() { return view_ ? *view_ : null_view_; }
 
     UserPort &ui_;
@@ -291,7 +309,12 @@ private:
     std::uint64_t next_row_serial_ = 1;
     std::vector<std::unique_ptr<LessonRow>> spare_rows_;
     std::string rows_category_; // the training type the current rows were built for
-    std::string saved_snapshot_;
+    ProjectHistory history_;
+    int edit_depth_ = 0;
+    bool installing_ = false;
+    // Members of the opened file that this version does not know, written back.
+    Json candidate_extra_ = Json::object();
+    Json project_extra_ = Json::object();
     // What the bound project file held when this state last read or wrote it.
     std::optional<FileStamp> project_file_stamp_;
 };

@@ -115,16 +115,18 @@ void OrvikLessonsState::open_card_file(const fs::path &path) {
         // The record's own protocol fields and inferred type, read as an entry is.
         programs.push_back(copy_theory_program(record));
     }
-    _set_theory_programs(programs, 0);
-    _update_source_pdf_button();
-    _update_multi_category_indicator();
+    set_theory_programs(programs, 0);
+    update_source_pdf_button();
+    update_multi_category_indicator();
 
     current_project_path.reset();
     project_file_stamp_.reset();
     practice_lessons_data = Json::array();
     practice_programs_data = Json::array();
     discard_practice_window();
-    mark_saved();
+    candidate_extra_ = Json::object();
+    project_extra_ = Json::object();
+    reset_history();
 
     const std::size_t count = theory_programs.size();
     const std::string programs_text =
@@ -134,7 +136,7 @@ void OrvikLessonsState::open_card_file(const fs::path &path) {
                    protocol_summary() + ". Η εγκυρότητα δεν ελέγχεται online από την εφαρμογή.");
 }
 
-void OrvikLessonsState::_update_source_pdf_button() {
+void OrvikLessonsState::update_source_pdf_button() {
     view().source_pdf_button_changed(viewable_card(student_var("source_pdf").get()).has_value());
 }
 
@@ -144,7 +146,7 @@ void OrvikLessonsState::open_saved_source_pdf() {
         ui_.show_warning("Προβολή ΔΕΕ",
                          "Το αποθηκευμένο PDF δεν βρέθηκε στον υπολογιστή. Ανοίξτε ξανά το "
                          "αρχικό ψηφιακό ΔΕΕ για να αποθηκευτεί νέο αντίγραφο.");
-        _update_source_pdf_button();
+        update_source_pdf_button();
         return;
     }
     // Told at once, or later through the event loop once the system's opener

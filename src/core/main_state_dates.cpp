@@ -13,7 +13,7 @@ namespace rurez {
 namespace {
 
 std::optional<CivilDate> row_day(const LessonRow &row) {
-    return _parse_date(row.date.get());
+    return parse_date(row.date.get());
 }
 
 } // namespace
@@ -36,6 +36,7 @@ std::vector<LessonRow *> OrvikLessonsState::rows_of_day(const CivilDate &day) co
 void OrvikLessonsState::on_date_committed(LessonRow &row) {
     if (!is_active(row))
         return;
+    EditScope step(*this, "Ημερομηνία μαθήματος");
     if (!trim(row.date.get()).empty())
         if (std::optional<CivilDate> day = row_day(row))
             row.date.set(format_date(*day));
@@ -62,6 +63,7 @@ void OrvikLessonsState::apply_date_to_rows(std::uint64_t first_row, const std::s
     const std::optional<std::size_t> first = row_position(first_row);
     if (!first)
         return;
+    EditScope step(*this, "Ημερομηνία μαθημάτων");
     int hours = std::clamp(hours_given.value_or(1), 1, THEORY_DAY_LIMIT);
     const int available = static_cast<int>(rows.size() - *first);
     if (available < hours) {
@@ -98,6 +100,7 @@ void OrvikLessonsState::apply_date_to_rows(std::uint64_t first_row, const std::s
 void OrvikLessonsState::on_start_time_committed(LessonRow &row) {
     if (!is_active(row))
         return;
+    EditScope step(*this, "Ώρα έναρξης");
     std::optional<std::string> normalized = normalize_value(row.start.get(), true);
     if (!normalized)
         return;
@@ -108,6 +111,7 @@ void OrvikLessonsState::on_start_time_committed(LessonRow &row) {
 void OrvikLessonsState::on_end_time_committed(LessonRow &row) {
     if (!is_active(row))
         return;
+    EditScope step(*this, "Ώρα λήξης");
     if (std::optional<std::string> normalized = normalize_value(row.end.get(), true))
         row.end.set(*normalized);
 }
@@ -145,6 +149,7 @@ void OrvikLessonsState::auto_fill_day_times(LessonRow &row) {
 }
 
 void OrvikLessonsState::fill_all_instructors(bool only_empty) {
+    EditScope step(*this, "Διδάσκων σε όλες τις γραμμές");
     const std::string instructor = trim(default_instructor_var.get());
     if (instructor.empty())
         return;

@@ -11,13 +11,15 @@
 namespace rurez {
 
 std::vector<std::string> OrvikLessonsState::validate_project() {
+    // The check reads the kinds its rows' dates give, as the saved file has them.
+    store_current_program();
     Json student = Json::object();
     for (const char *key : {"last_name", "first_name", "created_at"})
         student[key] = student_var(key).get();
     return validate_theory(student, all_theory_programs());
 }
 
-bool OrvikLessonsState::_check_before_export() {
+bool OrvikLessonsState::check_before_export() {
     const std::vector<std::string> messages = validate_project();
     if (messages.empty())
         return true;
@@ -34,7 +36,7 @@ bool OrvikLessonsState::write_export(
         return false;
     }
     const std::optional<std::filesystem::path> chosen = ui.ask_save_file(
-        kind->title, _suggested_filename(kind->suggested_extension), {kind->file_type});
+        kind->title, suggested_filename(kind->suggested_extension), {kind->file_type});
     if (!chosen)
         return false;
     std::optional<ExportResult> result;
@@ -58,7 +60,7 @@ bool OrvikLessonsState::write_export(
 }
 
 void OrvikLessonsState::export_excel_action() {
-    if (!_check_before_export())
+    if (!check_before_export())
         return;
     write_export(
         ui_, ExportKindId::TheoryXlsx, [this] { return collect_project(); },
@@ -68,7 +70,7 @@ void OrvikLessonsState::export_excel_action() {
 }
 
 void OrvikLessonsState::export_pdf_action() {
-    if (!_check_before_export())
+    if (!check_before_export())
         return;
     write_export(
         ui_, ExportKindId::TheoryPdf, [this] { return collect_project(); },

@@ -3,6 +3,7 @@
 #include "main_state.h"
 
 #include "catalogue.h"
+#include "project_document.h"
 #include "theory_program.h"
 #include "training_types.h"
 #include "unicode_text.h"
@@ -11,7 +12,7 @@
 
 namespace rurez {
 
-Json OrvikLessonsState::_serialize_current_rows() const {
+Json OrvikLessonsState::serialize_current_rows() const {
     Json lessons = Json::array();
     for (const auto &row : rows) {
         Json lesson = Json::object();
@@ -29,41 +30,50 @@ Json OrvikLessonsState::_serialize_current_rows() const {
 }
 
 Json OrvikLessonsState::current_program_record() const {
-    return _new_theory_program(student_var("protocol_number").get(),
-                               student_var("requested_category").get(),
-                               student_var("protocol_raw").get(), category_var.get(),
-                               default_instructor_var.get(), _serialize_current_rows());
+    Json record = new_theory_program(student_var("protocol_number").get(),
+                                     student_var("requested_category").get(),
+                                     student_var("protocol_raw").get(), category_var.get(),
+                                     default_instructor_var.get(), serialize_current_rows());
+    // Members of the program's file that this version does not know stay with it.
+    if (current_program_index >= 0 &&
+        current_program_index < static_cast<int>(theory_programs.size())) {
+        const Json &stored = theory_programs[static_cast<std::size_t>(current_program_index)];
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            if (!record.contains(it.key()))
+                record[it.key()] = it.value();
+    }
+    return record;
 }
 
-void OrvikLessonsState::_save_current_program_state() {
+void OrvikLessonsState::store_current_program() {
     if (current_program_index < 0 ||
         current_program_index >= static_cast<int>(theory_programs.size()))
         return;
     recalculate_kinds_by_date();
     theory_programs[static_cast<std::size_t>(current_program_index)] = current_program_record();
-    _update_multi_category_indicator();
+    update_multi_category_indicator();
 }
 
-void OrvikLessonsState::_refresh_program_selector() {
+void OrvikLessonsState::refresh_program_selector() {
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < theory_programs.size(); ++i)
-        labels.push_back(_program_label(theory_programs[i], static_cast<int>(i)));
+        labels.push_back(program_label(theory_programs[i], static_cast<int>(i)));
     bool valid = current_program_index >= 0 &&
                  current_program_index < static_cast<int>(theory_programs.size());
-    bool was_suppressed = _suppress_program_switch;
-    _suppress_program_switch = true;
+    bool was_suppressed = suppress_program_switch;
+    suppress_program_switch = true;
     if (!labels.empty() && valid)
         program_selector_var.set(labels[static_cast<std::size_t>(current_program_index)]);
     view().program_selector_changed(labels, valid ? current_program_index : -1);
-    _suppress_program_switch = was_suppressed;
+    suppress_program_switch = was_suppressed;
 }
 
-void OrvikLessonsState::_load_theory_program(int index) {
+void OrvikLessonsState::load_theory_program(int index) {
     if (theory_programs.empty())
-        theory_programs.push_back(_new_theory_program());
+        theory_programs.push_back(new_theory_program());
     index = std::clamp(index, 0, static_cast<int>(theory_programs.size()) - 1);
     current_program_index = index;
-    _suppress_program_switch = true;
+    suppress_program_switch = true;
     const Json program = theory_programs[static_cast<std::size_t>(index)];
     student_var("protocol_number").set(text_of(program, "protocol_number"));
     student_var("requested_category").set(text_of(program, "requested_category"));
@@ -71,61 +81,63 @@ void OrvikLessonsState::_load_theory_program(int index) {
     std::string category = text_of(program, "training_category");
     category_var.set(has_category(categories, category) ? category : "");
     default_instructor_var.set(text_of(program, "default_instructor"));
-    _refresh_program_selector();
+    refresh_program_selector();
     if (!category_var.get().empty())
         rebuild_lessons(program.contains("lessons") ? program["lessons"] : Json::array());
     else
-        _draw_empty_table();
-    _suppress_program_switch = false;
+        draw_empty_table();
+    suppress_program_switch = false;
 }
 
-void OrvikLessonsState::_set_theory_programs(const Json &programs, int selected) {
+void OrvikLessonsState::set_theory_programs(const Json &programs, int selected) {
     std::vector<Json> list;
     if (programs.is_array())
         for (const Json &item : programs)
             if (item.is_object())
-                list.push_back(copy_theory_program(item));
+                list.push_back(theory_program_record(theory_program_from_record(item)));
     if (list.empty())
-        list.push_back(_new_theory_program());
+        list.push_back(new_theory_program());
     theory_programs = std::move(list);
     current_program_index = -1;
-    _load_theory_program(selected);
-    _update_multi_category_indicator();
+    load_theory_program(selected);
+    update_multi_category_indicator();
 }
 
 void OrvikLessonsState::on_program_selected(int index) {
-    if (_suppress_program_switch)
+    if (suppress_program_switch)
         return;
     if (index < 0 || index >= static_cast<int>(theory_programs.size()) ||
         index == current_program_index)
         return;
-    _save_current_program_state();
-    _load_theory_program(index);
+    // What was typed in the program that goes is a step of its own.
+    commit_edit("Επεξεργασία");
+    store_current_program();
+    load_theory_program(index);
     status_var.set("Επεξεργασία " +
-                   _program_label(theory_programs[static_cast<std::size_t>(index)], index) + ".");
+                   program_label(theory_programs[static_cast<std::size_t>(index)], index) + ".");
 }
 
-std::string OrvikLessonsState::protocol_summary() {
-    _save_current_program_state();
+std::string OrvikLessonsState::protocol_summary() const {
     std::vector<std::string> pieces;
-    for (const Json &program : theory_programs)
+    for (const Json &program : all_theory_programs())
         pieces.push_back(protocol_details(program));
     return join_non_empty(pieces, " | ");
 }
 
-Json OrvikLessonsState::all_theory_programs() {
-    _save_current_program_state();
+Json OrvikLessonsState::all_theory_programs() const {
     Json copies = Json::array();
-    for (const Json &program : theory_programs)
-        copies.push_back(copy_theory_program(program));
+    for (std::size_t i = 0; i < theory_programs.size(); ++i)
+        copies.push_back(copy_theory_program(static_cast<int>(i) == current_program_index
+                                                 ? current_program_record()
+                                                 : theory_programs[i]));
     return copies;
 }
 
-bool OrvikLessonsState::_has_b_and_moto_protocols() const {
+bool OrvikLessonsState::has_b_and_moto_protocols() const {
     bool has_b = false;
     bool has_moto = false;
     for (const Json &program : theory_programs) {
-        std::string code = _category_code(text_of(program, "requested_category"));
+        std::string code = category_code(text_of(program, "requested_category"));
         std::string training = unicode_upper(trimmed_text_of(program, "training_category"));
         has_b = has_b || is_b_code(code) || training == TRAINING_B;
         has_moto = has_moto || is_moto_code(code) || training == TRAINING_MOTO;
@@ -133,8 +145,8 @@ bool OrvikLessonsState::_has_b_and_moto_protocols() const {
     return has_b && has_moto;
 }
 
-void OrvikLessonsState::_update_multi_category_indicator() {
-    view().multi_category_indicator_changed(_has_b_and_moto_protocols());
+void OrvikLessonsState::update_multi_category_indicator() {
+    view().multi_category_indicator_changed(has_b_and_moto_protocols());
 }
 
 } // namespace rurez

@@ -16,35 +16,6 @@ const std::vector<FileType> PROJECT_FILE_TYPES = {{"Έργο ΔΕΕ", {"*.orvik.
 
 } // namespace
 
-void OrvikLessonsState::watch_edits(TextVar &var) {
-    var.watch([this](const std::string &) { view().project_edited(); });
-}
-
-Json OrvikLessonsState::project_snapshot() const {
-    Json snapshot = Json::object();
-    Json &student = snapshot["student"] = Json::object();
-    for (const auto &[key, var] : student_vars)
-        student[key] = var->get();
-    Json &programs = snapshot["programs"] = Json::array();
-    for (std::size_t i = 0; i < theory_programs.size(); ++i)
-        programs.push_back(static_cast<int>(i) == current_program_index ? current_program_record()
-                                                                        : theory_programs[i]);
-    snapshot["practice_programs"] =
-        practice_window ? practice_window->collect_programs() : practice_programs_data;
-    snapshot["practice_lessons"] =
-        practice_window ? practice_window->collect_lessons() : practice_lessons_data;
-    return snapshot;
-}
-
-void OrvikLessonsState::mark_saved() {
-    saved_snapshot_ = project_snapshot().dump();
-    view().project_edited();
-}
-
-bool OrvikLessonsState::has_unsaved_changes() const {
-    return project_snapshot().dump() != saved_snapshot_;
-}
-
 bool OrvikLessonsState::confirm_unsaved_work() {
     if (!has_unsaved_changes())
         return true;
@@ -60,21 +31,17 @@ bool OrvikLessonsState::confirm_unsaved_work() {
 }
 
 Json OrvikLessonsState::collect_project(bool include_practice_window) {
-    Json programs = all_theory_programs();
-    std::vector<std::pair<std::string, std::string>> holders;
-    for (const auto &[key, var] : student_vars)
-        holders.emplace_back(key, var->get());
+    store_current_program();
     if (include_practice_window && practice_window) {
         practice_programs_data = practice_window->collect_programs();
         practice_lessons_data = practice_window->collect_lessons();
     }
-    return project_document(settings, candidate_object(holders, programs), programs,
-                            practice_programs_data, practice_lessons_data);
+    return project_document(settings, project());
 }
 
-std::string OrvikLessonsState::_suggested_filename(const std::string &extension) {
-    return rurez::_suggested_filename(student_var("last_name").get(), all_theory_programs(),
-                                      extension);
+std::string OrvikLessonsState::suggested_filename(const std::string &extension) {
+    return rurez::suggested_filename(student_var("last_name").get(), all_theory_programs(),
+                                     extension);
 }
 
 bool OrvikLessonsState::save_project_action() {
@@ -103,7 +70,7 @@ bool OrvikLessonsState::save_project_action() {
             return false;
     }
     if (!path) {
-        path = ui_.ask_save_file("Αποθήκευση έργου", _suggested_filename("orvik.json"),
+        path = ui_.ask_save_file("Αποθήκευση έργου", suggested_filename("orvik.json"),
                                  PROJECT_FILE_TYPES);
         if (!path)
             return false;
@@ -142,32 +109,30 @@ void OrvikLessonsState::load_project_action() {
 }
 
 bool OrvikLessonsState::open_project_file(const fs::path &path) {
-    OpenedProject opened;
+    Project opened;
     FileStamp stamp;
     try {
-        opened = read_project_document(load_project(path, &stamp));
+        opened = project_from_document(load_project(path, &stamp));
     } catch (const std::exception &error) {
         ui_.show_error("Άνοιγμα έργου", "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
         return false;
     }
-    const std::vector<std::string> unknown = unknown_training_types(opened.programs, categories);
+    // Named as the file spells them, untrimmed.
+    Json programs = Json::array();
+    for (const TheoryProgram &program : opened.theory_programs)
+        programs.push_back({{"training_category", program.training_category}});
+    const std::vector<std::string> unknown = unknown_training_types(programs, categories);
     if (!unknown.empty()) {
         ui_.show_error("Άνοιγμα έργου", "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: " +
                                             join_non_empty(unknown, ", "));
         return false;
     }
-    for (auto &[key, var] : student_vars)
-        if (key != "protocol_raw" && key != "protocol_number" && key != "requested_category")
-            var->set(text_of(opened.student, key));
-    _set_theory_programs(opened.programs, 0);
-    _update_source_pdf_button();
-    _update_multi_category_indicator();
-    practice_programs_data = std::move(opened.practice_programs);
-    practice_lessons_data = std::move(opened.practice_lessons);
     discard_practice_window();
+    current_program_index = 0;
+    install_project(opened);
     current_project_path = path;
     project_file_stamp_ = stamp;
-    mark_saved();
+    reset_history();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
     return true;

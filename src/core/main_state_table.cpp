@@ -11,7 +11,7 @@
 
 namespace rurez {
 
-void OrvikLessonsState::_draw_empty_table() {
+void OrvikLessonsState::draw_empty_table() {
     release_rows();
     rows_category_.clear();
     view().lesson_table_rebuilt(true);
@@ -38,9 +38,6 @@ LessonRow &OrvikLessonsState::take_row() {
             if (is_active(*row))
                 update_total_hours();
         });
-        for (TextVar *var : {&row->date, &row->instructor, &row->kind, &row->hours, &row->start,
-                             &row->end, &row->description})
-            watch_edits(*var);
     }
     row->serial = next_row_serial_++;
     rows.push_back(std::move(row));
@@ -54,7 +51,7 @@ bool OrvikLessonsState::is_active(const LessonRow &row) const {
 void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
     std::string category = trim(category_var.get());
     if (category.empty() || !has_category(categories, category)) {
-        _draw_empty_table();
+        draw_empty_table();
         return;
     }
     release_rows();
@@ -100,6 +97,7 @@ bool OrvikLessonsState::confirm_rows_replaced() {
 }
 
 void OrvikLessonsState::on_training_type_chosen() {
+    EditScope step(*this, "Είδος εκπαίδευσης");
     if (!rows.empty() && trim(category_var.get()) == rows_category_)
         return;
     if (!confirm_rows_replaced()) {
@@ -110,12 +108,13 @@ void OrvikLessonsState::on_training_type_chosen() {
 }
 
 void OrvikLessonsState::rebuild_lessons_action() {
+    EditScope step(*this, "Δημιουργία / ανανέωση γραμμών");
     if (confirm_rows_replaced())
         rebuild_lessons();
 }
 
-std::string OrvikLessonsState::_kind_for_day(int day) const {
-    return rurez::_kind_for_day(trim(category_var.get()), day);
+std::string OrvikLessonsState::kind_for_day(int day) const {
+    return rurez::kind_for_day(trim(category_var.get()), day);
 }
 
 void OrvikLessonsState::recalculate_kinds_by_date() {
@@ -123,7 +122,7 @@ void OrvikLessonsState::recalculate_kinds_by_date() {
     dates.reserve(rows.size());
     std::set<CivilDate> days;
     for (const auto &row : rows) {
-        dates.push_back(_parse_date(row->date.get()));
+        dates.push_back(parse_date(row->date.get()));
         if (dates.back())
             days.insert(*dates.back());
     }
@@ -131,7 +130,7 @@ void OrvikLessonsState::recalculate_kinds_by_date() {
         if (!dates[i])
             continue;
         int number = static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1;
-        std::string kind = _kind_for_day(number);
+        std::string kind = kind_for_day(number);
         if (!kind.empty())
             rows[i]->kind.set(kind);
     }
@@ -140,7 +139,7 @@ void OrvikLessonsState::recalculate_kinds_by_date() {
 void OrvikLessonsState::update_total_hours() {
     int total = 0;
     for (const auto &row : rows)
-        if (_parse_date(row->date.get()))
+        if (parse_date(row->date.get()))
             ++total;
     total_hours_var.set(std::string(TOTAL_HOURS_PREFIX) + std::to_string(total));
 }

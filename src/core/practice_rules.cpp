@@ -62,7 +62,7 @@ std::optional<CivilDate> leading_date(const Json &student, const char *key) {
     std::size_t blank = 0;
     while (blank < text.size() && text[blank] != ' ' && text[blank] != '\t' && text[blank] != '\n')
         ++blank;
-    return _parse_date(std::string_view(text).substr(0, blank));
+    return parse_date(std::string_view(text).substr(0, blank));
 }
 
 std::string iso_date(const CivilDate &date) {
@@ -178,7 +178,7 @@ std::vector<OverlapPair> overlap_pairs(const std::vector<Accepted> &accepted) {
 
 } // namespace
 
-Json _blank_program(const Json &source, const Json &lessons) {
+Json blank_program(const Json &source, const Json &lessons) {
     Json program = Json::object();
     for (const char *key : PROGRAM_TEXT_KEYS)
         program[key] = text_of(source, key);
@@ -192,7 +192,7 @@ Json _blank_program(const Json &source, const Json &lessons) {
     return program;
 }
 
-Json _initialise_programs(const Json &saved_programs, const Json &saved_lessons,
+Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
                           const Json &theory_programs) {
     Json theory = Json::array();
     if (theory_programs.is_array())
@@ -220,23 +220,23 @@ Json _initialise_programs(const Json &saved_programs, const Json &saved_lessons,
             if (found == unclaimed.end())
                 found = claim("requested_category", trimmed_text_of(program, "requested_category"));
             if (found == unclaimed.end()) {
-                programs.push_back(_blank_program(program));
+                programs.push_back(blank_program(program));
                 continue;
             }
             // The saved values win, the protocol and category keys too.
             Json merged = program;
             for (auto it = found->begin(); it != found->end(); ++it)
                 merged[it.key()] = it.value();
-            programs.push_back(_blank_program(merged, (*found)["lessons"]));
+            programs.push_back(blank_program(merged, (*found)["lessons"]));
             unclaimed.erase(found);
         }
         for (const Json &saved : unclaimed)
-            programs.push_back(_blank_program(saved, saved["lessons"]));
+            programs.push_back(blank_program(saved, saved["lessons"]));
     } else {
         for (const Json &program : theory)
-            programs.push_back(_blank_program(program));
+            programs.push_back(blank_program(program));
         if (programs.empty())
-            programs.push_back(_blank_program());
+            programs.push_back(blank_program());
         const Json &flat =
             saved_lessons.is_array() && !saved_lessons.empty() ? saved_lessons : saved_programs;
         std::vector<std::pair<std::string, std::string>> keys; // protocol, category key
@@ -262,7 +262,7 @@ Json _initialise_programs(const Json &saved_programs, const Json &saved_lessons,
             }
     }
     if (programs.empty())
-        programs.push_back(_blank_program());
+        programs.push_back(blank_program());
     return programs;
 }
 
@@ -279,7 +279,7 @@ std::string practice_program_label(const Json &program, int index) {
     return label;
 }
 
-std::vector<std::string> _vehicle_plates(const Json &vehicles) {
+std::vector<std::string> vehicle_plates(const Json &vehicles) {
     std::vector<std::string> plates;
     if (vehicles.is_array())
         for (const Json &vehicle : vehicles)
@@ -288,7 +288,7 @@ std::vector<std::string> _vehicle_plates(const Json &vehicles) {
     return plates;
 }
 
-std::string _vehicle_category(const Json &vehicles, std::string_view plate) {
+std::string vehicle_category(const Json &vehicles, std::string_view plate) {
     if (!vehicles.is_array())
         return {};
     const std::string wanted = unicode_upper(trim(plate));
@@ -317,7 +317,7 @@ PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defau
     PracticeRowValues values;
     values.date = stored_or("date", "");
     values.vehicle = stored_or("vehicle", trim(defaults.vehicle));
-    std::string category = _vehicle_category(vehicles, values.vehicle);
+    std::string category = vehicle_category(vehicles, values.vehicle);
     if (category.empty())
         category = trim(defaults.category);
     values.category = stored_or("category", category);
@@ -365,7 +365,7 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
     return std::nullopt;
 }
 
-double _sum_hours(const Json &lessons) {
+double sum_hours(const Json &lessons) {
     double total = 0;
     if (!lessons.is_array())
         return total;
@@ -378,7 +378,7 @@ double _sum_hours(const Json &lessons) {
     return total;
 }
 
-TheoryEndMaps _last_theory_end_maps(const Json &theory_programs) {
+TheoryEndMaps last_theory_end_maps(const Json &theory_programs) {
     TheoryEndMaps maps;
     if (!theory_programs.is_array())
         return maps;
@@ -390,7 +390,7 @@ TheoryEndMaps _last_theory_end_maps(const Json &theory_programs) {
                 ? program["lessons"]
                 : empty;
         for (const Json &lesson : lessons) {
-            const std::optional<CivilDate> date = _parse_date(text_of(lesson, "date"));
+            const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
             const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
             if (!date || !end)
                 continue;
@@ -449,7 +449,7 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
             continue;
         }
         row.date_text = trimmed_text_of(lesson, "date");
-        const std::optional<CivilDate> date = _parse_date(row.date_text);
+        const std::optional<CivilDate> date = parse_date(row.date_text);
         if (!date) {
             messages.add(prefix() + "μη έγκυρη ημερομηνία.");
             continue;
@@ -504,7 +504,7 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
                      (b.label.empty() ? "πρακτικών" : b.label) + ".");
     }
 
-    const TheoryEndMaps ends = _last_theory_end_maps(theory_programs);
+    const TheoryEndMaps ends = last_theory_end_maps(theory_programs);
     std::unordered_map<std::string, std::string> keys; // category text to key, once each
     for (const Accepted &row : accepted) {
         const TheoryEnd *theory = nullptr;

@@ -29,12 +29,12 @@ inline constexpr const char *PRACTICE_LESSON_KEYS[] = {
 
 // A practice program record: the six texts (not trimmed; the practice
 // category inferred when empty) and a copy of `lessons`.
-Json _blank_program(const Json &source = Json::object(), const Json &lessons = Json::array());
+Json blank_program(const Json &source = Json::object(), const Json &lessons = Json::array());
 
 // The practice programs when the window opens: the theory programs claim the
 // saved programs (by protocol number, then by requested category), or, for a
 // saved list in the older flat form, receive the flat lessons. Never empty.
-Json _initialise_programs(const Json &saved_programs, const Json &saved_lessons,
+Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
                           const Json &theory_programs);
 
 // "Πρακτικά {index + 1}: {protocol - code}", or "Πρακτικά {index + 1}".
@@ -43,10 +43,10 @@ std::string practice_program_label(const Json &program, int index);
 std::string practice_row_label(const Json &record);
 
 // The trimmed non-empty plates of the vehicles list, in order.
-std::vector<std::string> _vehicle_plates(const Json &vehicles);
+std::vector<std::string> vehicle_plates(const Json &vehicles);
 // The trimmed category of the first vehicle whose plate equals `plate` without
 // regard to case (both trimmed); "" when none.
-std::string _vehicle_category(const Json &vehicles, std::string_view plate);
+std::string vehicle_category(const Json &vehicles, std::string_view plate);
 
 // The window's quick-fill values, as they stand.
 struct QuickFill {
@@ -81,7 +81,7 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
 
 // Total teaching hours of the lessons whose two times read and whose end is
 // after the start: minutes / 45, a fraction.
-double _sum_hours(const Json &lessons);
+double sum_hours(const Json &lessons);
 
 // A date and an end time in minutes since midnight, compared date first.
 struct TheoryEnd {
@@ -97,7 +97,7 @@ struct TheoryEndMaps {
     std::map<std::string, TheoryEnd> by_protocol;
     std::map<std::string, TheoryEnd> by_category; // by category key
 };
-TheoryEndMaps _last_theory_end_maps(const Json &theory_programs);
+TheoryEndMaps last_theory_end_maps(const Json &theory_programs);
 
 // The checks over the flattened lessons of all programs (incomplete ones
 // included, for the row numbers). `student` gives `issue_date` and

@@ -37,13 +37,13 @@ PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &
                                            const Json &saved_lessons)
     : main_(main) {
     // Builds on the theory table as it stands, so the rows being edited count.
-    practice_programs = _initialise_programs(saved_programs, saved_lessons, theory_programs());
+    practice_programs = initialise_programs(saved_programs, saved_lessons, theory_programs());
     candidate_line_ = "Υποψήφιος: " + main.student_var("last_name").get() + " " +
                       main.student_var("first_name").get() +
                       " | Πατέρας: " + main.student_var("father_name").get() +
                       " | ΔΕΕ: " + main.protocol_summary();
-    banner_visible_ = main._has_b_and_moto_protocols();
-    _load_program(0);
+    banner_visible_ = main.has_b_and_moto_protocols();
+    load_program(0);
 }
 
 PracticeLessonsState::~PracticeLessonsState() = default;
@@ -88,18 +88,18 @@ void PracticeLessonsState::toggle_practice_help() {
 
 // ---------------------------------------------------------------- programs
 
-std::string PracticeLessonsState::_program_label(const Json &program, int index) const {
+std::string PracticeLessonsState::program_label(const Json &program, int index) const {
     return practice_program_label(program, index);
 }
 
 std::vector<std::string> PracticeLessonsState::program_labels() const {
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < practice_programs.size(); ++i)
-        labels.push_back(_program_label(practice_programs[i], static_cast<int>(i)));
+        labels.push_back(program_label(practice_programs[i], static_cast<int>(i)));
     return labels;
 }
 
-void PracticeLessonsState::_refresh_program_selector() {
+void PracticeLessonsState::refresh_program_selector() {
     const bool valid = current_program_index >= 0 &&
                        current_program_index < static_cast<int>(practice_programs.size());
     suppress_selector_ = true;
@@ -107,7 +107,7 @@ void PracticeLessonsState::_refresh_program_selector() {
     suppress_selector_ = false;
 }
 
-Json PracticeLessonsState::_serialize_current_rows(bool include_incomplete) const {
+Json PracticeLessonsState::serialize_current_rows(bool include_incomplete) const {
     Json lessons = Json::array();
     for (const auto &row : rows_) {
         Json lesson = values_of(*row).to_lesson();
@@ -119,19 +119,20 @@ Json PracticeLessonsState::_serialize_current_rows(bool include_incomplete) cons
     return lessons;
 }
 
-void PracticeLessonsState::_save_current_program_state() {
+void PracticeLessonsState::store_current_program() {
     if (current_program_index < 0 ||
         current_program_index >= static_cast<int>(practice_programs.size()))
         return;
     Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
     program["practice_category"] = trim(default_category_var.get());
     program["default_instructor"] = trim(default_instructor_var.get());
-    program["lessons"] = _serialize_current_rows(true);
+    program["lessons"] = serialize_current_rows(true);
 }
 
-void PracticeLessonsState::_load_program(int index) {
+void PracticeLessonsState::load_program(int index) {
+    OrvikLessonsState::EditScope step(main_, "");
     if (!practice_programs.is_array() || practice_programs.empty())
-        practice_programs = Json::array({_blank_program()});
+        practice_programs = Json::array({blank_program()});
     index = std::clamp(index, 0, static_cast<int>(practice_programs.size()) - 1);
     current_program_index = index;
     const Json program = practice_programs[static_cast<std::size_t>(index)];
@@ -146,10 +147,10 @@ void PracticeLessonsState::_load_program(int index) {
         instructor = main_.default_instructor_var.get();
     default_instructor_var.set(instructor);
     default_vehicle_var.set("");
-    _refresh_program_selector();
+    refresh_program_selector();
 
     batch([&] {
-        _clear_table();
+        clear_table();
         const Json &lessons = program.contains("lessons") && program["lessons"].is_array()
                                   ? program["lessons"]
                                   : empty_list();
@@ -162,27 +163,37 @@ void PracticeLessonsState::_load_program(int index) {
     });
 }
 
+void PracticeLessonsState::reload(const Json &programs) {
+    practice_programs = Json::array();
+    for (const Json &program : programs)
+        practice_programs.push_back(
+            blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
+    load_program(std::max(current_program_index, 0));
+}
+
 void PracticeLessonsState::on_program_selected(int index) {
     if (suppress_selector_ || index < 0 || index == current_program_index ||
         index >= static_cast<int>(practice_programs.size()))
         return;
-    _save_current_program_state();
-    _load_program(index);
+    // What was typed in the program that goes is a step of its own.
+    main_.commit_edit("Επεξεργασία");
+    store_current_program();
+    load_program(index);
 }
 
 Json PracticeLessonsState::collect_programs() {
-    _save_current_program_state();
+    store_current_program();
     Json programs = Json::array();
     for (const Json &program : practice_programs)
         programs.push_back(
-            _blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
+            blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
     return programs;
 }
 
 Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
     // Straight from the stored programs: what `collect_programs` would give
     // them, without copying every lesson twice on each refresh.
-    _save_current_program_state();
+    store_current_program();
     Json flat = Json::array();
     for (const Json &program : practice_programs) {
         if (!program.contains("lessons") || !program["lessons"].is_array())
@@ -213,21 +224,24 @@ Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
 // ---------------------------------------------------------------- quick fill
 
 void PracticeLessonsState::set_same_vehicle(bool on) {
+    OrvikLessonsState::EditScope step(main_, "Ίδιο όχημα");
     same_vehicle = on;
     view().flags_changed();
     apply_defaults();
 }
 
 void PracticeLessonsState::set_same_instructor(bool on) {
+    OrvikLessonsState::EditScope step(main_, "Ίδιος εκπαιδευτής");
     same_instructor = on;
     view().flags_changed();
     apply_defaults();
 }
 
 void PracticeLessonsState::apply_defaults() {
+    OrvikLessonsState::EditScope step(main_, "Γρήγορη συμπλήρωση");
     batch([&] {
         const std::string vehicle = trim(default_vehicle_var.get());
-        std::string category = _vehicle_category(vehicle);
+        std::string category = vehicle_category(vehicle);
         if (category.empty())
             category = trim(default_category_var.get());
         const std::string instructor = trim(default_instructor_var.get());
@@ -243,22 +257,22 @@ void PracticeLessonsState::apply_defaults() {
         if (same_instructor && !instructor.empty())
             for (const auto &row : rows_)
                 row->instructor.set(instructor);
-        _save_current_program_state();
+        store_current_program();
     });
 }
 
 // ---------------------------------------------------------------- choices
 
 std::vector<std::string> PracticeLessonsState::vehicle_plates() const {
-    return _vehicle_plates(vehicles());
+    return rurez::vehicle_plates(vehicles());
 }
 
 std::vector<std::string> PracticeLessonsState::instructors() const {
     return main_.instructors();
 }
 
-std::string PracticeLessonsState::_vehicle_category(const std::string &plate) const {
-    return rurez::_vehicle_category(vehicles(), plate);
+std::string PracticeLessonsState::vehicle_category(const std::string &plate) const {
+    return rurez::vehicle_category(vehicles(), plate);
 }
 
 void PracticeLessonsState::refresh_vehicles() {
@@ -269,8 +283,8 @@ void PracticeLessonsState::refresh_instructors() {
     view().instructor_choices_changed();
 }
 
-bool PracticeLessonsState::_save_vehicles(const Json &list) {
-    const bool saved = main_._save_vehicles(list, &ui());
+bool PracticeLessonsState::save_vehicles(const Json &list) {
+    const bool saved = main_.save_vehicles(list, &ui());
     // The main state refreshes the practice window it owns; a state it does not own is told here.
     if (main_.practice_window.get() != this)
         refresh_vehicles();
@@ -293,6 +307,7 @@ void PracticeLessonsState::watch_row(PracticeRow &row) {
 }
 
 PracticeRow &PracticeLessonsState::add_row(const Json *lesson) {
+    OrvikLessonsState::EditScope step(main_, "Προσθήκη πρακτικού");
     auto row = std::make_unique<PracticeRow>();
     row->serial = next_row_serial_++;
     set_values(*row, row_starting_values(lesson, quick_fill(), vehicles()));
@@ -305,7 +320,7 @@ PracticeRow &PracticeLessonsState::add_row(const Json *lesson) {
     return added;
 }
 
-void PracticeLessonsState::_clear_table() {
+void PracticeLessonsState::clear_table() {
     view().rows_clearing();
     rows_.clear();
 }
@@ -315,11 +330,12 @@ void PracticeLessonsState::delete_row(const PracticeRow &row) {
                               [&](const auto &candidate) { return candidate.get() == &row; });
     if (found == rows_.end())
         return;
+    OrvikLessonsState::EditScope step(main_, "Διαγραφή γραμμής");
     const auto position = static_cast<std::size_t>(found - rows_.begin());
     batch([&] {
-        Json lessons = _serialize_current_rows(true);
+        Json lessons = serialize_current_rows(true);
         lessons.erase(lessons.begin() + static_cast<std::ptrdiff_t>(position));
-        _clear_table();
+        clear_table();
         for (const Json &lesson : lessons)
             add_row(&lesson);
         if (rows_.empty())
@@ -331,13 +347,14 @@ void PracticeLessonsState::delete_row(const PracticeRow &row) {
 
 void PracticeLessonsState::open_date_picker(const PracticeRow &row) {
     const int hours = std::clamp(whole_number(row.hours.get()).value_or(1), 1, PRACTICE_DAY_LIMIT);
-    view().open_date_picker(row, _parse_date(row.date.get()), hours);
+    view().open_date_picker(row, parse_date(row.date.get()), hours);
 }
 
 void PracticeLessonsState::apply_date(std::uint64_t serial, const std::string &date, int hours) {
     PracticeRow *row = row_by_serial(serial);
     if (!row)
         return;
+    OrvikLessonsState::EditScope step(main_, "Ημερομηνία πρακτικού");
     batch([&] {
         row->date.set(date);
         row->hours.set(std::to_string(std::clamp(hours, 1, PRACTICE_DAY_LIMIT)));
@@ -347,8 +364,9 @@ void PracticeLessonsState::apply_date(std::uint64_t serial, const std::string &d
 }
 
 void PracticeLessonsState::on_vehicle_changed(PracticeRow &row) {
+    OrvikLessonsState::EditScope step(main_, "Όχημα");
     batch([&] {
-        if (std::string category = _vehicle_category(row.vehicle.get()); !category.empty())
+        if (std::string category = vehicle_category(row.vehicle.get()); !category.empty())
             row.category.set(category);
         if (same_vehicle) {
             const std::string vehicle = trim(row.vehicle.get());
@@ -364,6 +382,7 @@ void PracticeLessonsState::on_vehicle_changed(PracticeRow &row) {
 }
 
 void PracticeLessonsState::on_instructor_changed(PracticeRow &row) {
+    OrvikLessonsState::EditScope step(main_, "Εκπαιδευτής");
     batch([&] {
         if (same_instructor) {
             const std::string instructor = trim(row.instructor.get());
@@ -378,6 +397,7 @@ void PracticeLessonsState::auto_end(PracticeRow &row) {
     const std::optional<AutoEnd> times = rurez::auto_end(row.start.get(), row.hours.get());
     if (!times)
         return;
+    OrvikLessonsState::EditScope step(main_, "Ώρες πρακτικού");
     batch([&] {
         if (times->hours != row.hours.get())
             row.hours.set(times->hours);
@@ -392,6 +412,7 @@ void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
         rurez::sync_hours_from_times(row.start.get(), row.end.get());
     if (!hours)
         return;
+    OrvikLessonsState::EditScope step(main_, "Ώρα λήξης");
     batch([&] {
         row.hours.set(*hours);
         refresh_pending_ = true;
@@ -421,13 +442,13 @@ void PracticeLessonsState::refresh_summary() {
     // Runs on every change: the stored programs are read in place rather
     // than collected, which would copy every lesson. Storing the shown
     // program first makes its lessons its rows.
-    _save_current_program_state();
+    store_current_program();
     std::vector<LessonOfProgram> lessons;
     double overall = 0;
     for (const Json &program : practice_programs) {
         if (!program.contains("lessons") || !program["lessons"].is_array())
             continue;
-        overall += _sum_hours(program["lessons"]);
+        overall += sum_hours(program["lessons"]);
         for (const Json &lesson : program["lessons"])
             if (lesson.is_object())
                 lessons.push_back({&program, &lesson});
@@ -437,8 +458,8 @@ void PracticeLessonsState::refresh_summary() {
     if (current_program_index >= 0 &&
         current_program_index < static_cast<int>(practice_programs.size())) {
         const Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
-        label = _program_label(program, current_program_index);
-        current = _sum_hours(program["lessons"]);
+        label = program_label(program, current_program_index);
+        current = sum_hours(program["lessons"]);
     }
     summary_var.set(practice_summary_text(label, current, overall));
     validation_var.set(practice_validation_text(
@@ -447,7 +468,7 @@ void PracticeLessonsState::refresh_summary() {
 
 // ---------------------------------------------------------------- toolbar actions
 
-Json PracticeLessonsState::_project() {
+Json PracticeLessonsState::hand_back() {
     main_.practice_programs_data = collect_programs();
     main_.practice_lessons_data = collect_lessons(true);
     return main_.collect_project(false);
@@ -472,7 +493,7 @@ void PracticeLessonsState::run_practice_export(ExportKindId id) {
         ui().show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
         return;
     }
-    main_.write_export(ui(), id, [this] { return _project(); });
+    main_.write_export(ui(), id, [this] { return hand_back(); });
 }
 
 } // namespace rurez

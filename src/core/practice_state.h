@@ -98,6 +98,8 @@ public:
     PracticeLessonsState &operator=(const PracticeLessonsState &) = delete;
 
     void set_view(PracticeView *view) { view_ = view; }
+    // The main state that owns this one, and the project's one undo history.
+    OrvikLessonsState &owner() { return main_; }
     // Where this window's questions and messages go, so that they show over
     // it; the main state's port while none is given.
     void set_ui(UserPort *ui) { ui_ = ui; }
@@ -119,13 +121,15 @@ public:
     Json practice_programs = Json::array();
     int current_program_index = -1;
     std::vector<std::string> program_labels() const;
-    std::string _program_label(const Json &program, int index) const;
-    void _refresh_program_selector();
-    Json _serialize_current_rows(bool include_incomplete = true) const;
-    void _save_current_program_state();
-    void _load_program(int index);
+    std::string program_label(const Json &program, int index) const;
+    void refresh_program_selector();
+    Json serialize_current_rows(bool include_incomplete = true) const;
+    void store_current_program();
+    void load_program(int index);
     // The user picked entry `index` of the selector (−1: none).
     void on_program_selected(int index);
+    // Undo or redo put these programs in place: the shown one stays shown.
+    void reload(const Json &programs);
     // A fresh list of the programs, the shown one stored first.
     Json collect_programs();
     // The flattened lessons of all programs. The default keeps incomplete
@@ -148,12 +152,12 @@ public:
     // --- the choices offered in the lists ---
     std::vector<std::string> vehicle_plates() const;
     std::vector<std::string> instructors() const;
-    std::string _vehicle_category(const std::string &plate) const;
+    std::string vehicle_category(const std::string &plate) const;
     // The main state saved the vehicles or the instructors: offer the new lists.
     void refresh_vehicles();
     void refresh_instructors();
     // The vehicles dialog's save action: the main state's save, then the lists.
-    bool _save_vehicles(const Json &vehicles);
+    bool save_vehicles(const Json &vehicles);
     // The vehicles the dialog opens with.
     Json vehicles() const;
 
@@ -163,7 +167,7 @@ public:
     PracticeRow &add_row(const Json *lesson = nullptr);
     // "✖"; a row no longer in the table is ignored.
     void delete_row(const PracticeRow &row);
-    void _clear_table();
+    void clear_table();
     // "📅": asks the view for the date picker.
     void open_date_picker(const PracticeRow &row);
     // The picker's result for the row of `serial`; a row gone meanwhile is left alone.
@@ -187,7 +191,7 @@ public:
 
     // --- toolbar actions ---
     // Hands the programs back to the main state and returns its Project document.
-    Json _project();
+    Json hand_back();
     // "PDF πρακτικών" and "Excel πρακτικών": strict check, file, write, report.
     void export_pdf();
     void export_excel();

@@ -5,6 +5,7 @@
 #include "unicode_text.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace rurez {
 
@@ -65,6 +66,69 @@ Json list_of_records(const Json &document, const char *key, const std::string &w
             refuse(where + "«" + key + "» περιέχει στοιχείο που δεν είναι εγγραφή");
     return list;
 }
+
+// The members of `record` that are none of `known`, in file order.
+Json extras_of(const Json &record, std::initializer_list<std::string_view> known) {
+    Json extra = Json::object();
+    if (!record.is_object())
+        return extra;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            extra[it.key()] = it.value();
+    return extra;
+}
+
+// The members of `known` that `record` lacks.
+std::vector<std::string> missing_of(const Json &record,
+                                    std::initializer_list<std::string_view> known) {
+    std::vector<std::string> missing;
+    for (std::string_view key : known)
+        if (!record.is_object() || !record.contains(key))
+            missing.emplace_back(key);
+    return missing;
+}
+
+// Writes the known members a record's file held, in the system's order.
+class RecordWriter {
+public:
+    explicit RecordWriter(const std::vector<std::string> &missing) : missing_(missing) {}
+    template <typename Value> void put(const char *key, Value &&value) {
+        if (std::find(missing_.begin(), missing_.end(), key) == missing_.end())
+            record[key] = std::forward<Value>(value);
+    }
+    Json record = Json::object();
+
+private:
+    const std::vector<std::string> &missing_;
+};
+
+// Unknown members go after the known ones; a known one of the same name wins.
+void append_extras(Json &record, const Json &extra) {
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        if (!record.contains(it.key()))
+            record[it.key()] = it.value();
+}
+
+template <typename Record, typename Convert>
+std::vector<Record> records_of(const Json &list, Convert convert) {
+    std::vector<Record> out;
+    if (list.is_array())
+        for (const Json &item : list)
+            if (item.is_object())
+                out.push_back(convert(item));
+    return out;
+}
+
+const std::initializer_list<std::string_view> THEORY_LESSON_KEYS = {
+    "date", "instructor", "kind", "hours", "start", "end", "description", "lesson_id"};
+const std::initializer_list<std::string_view> PRACTICE_LESSON_FIELDS = {
+    "date", "vehicle", "category", "instructor", "teaching_hours", "start", "end"};
+const std::initializer_list<std::string_view> PRACTICE_PROGRAM_FIELDS = {
+    "protocol_number",   "requested_category", "protocol_raw", "training_category",
+    "practice_category", "default_instructor", "lessons"};
+
+const char *const CANDIDATE_PROGRAM_KEYS[] = {"protocol_number", "requested_category",
+                                              "protocol_raw", "protocol_entries"};
 
 } // namespace
 
@@ -135,6 +199,191 @@ OpenedProject read_project_document(const Json &document) {
     return opened;
 }
 
+TheoryLesson theory_lesson_from_record(const Json &record) {
+    TheoryLesson lesson;
+    lesson.date = text_of(record, "date");
+    lesson.instructor = text_of(record, "instructor");
+    lesson.kind = text_of(record, "kind");
+    lesson.hours = text_of(record, "hours");
+    lesson.start = text_of(record, "start");
+    lesson.end = text_of(record, "end");
+    lesson.description = text_of(record, "description");
+    lesson.lesson_id = record.is_object() ? record.value("lesson_id", Json("")) : Json("");
+    lesson.extra = extras_of(record, THEORY_LESSON_KEYS);
+    lesson.missing = missing_of(record, THEORY_LESSON_KEYS);
+    return lesson;
+}
+
+Json theory_lesson_record(const TheoryLesson &lesson) {
+    RecordWriter out(lesson.missing);
+    out.put("date", lesson.date);
+    out.put("instructor", lesson.instructor);
+    out.put("kind", lesson.kind);
+    out.put("hours", lesson.hours);
+    out.put("start", lesson.start);
+    out.put("end", lesson.end);
+    out.put("description", lesson.description);
+    out.put("lesson_id", lesson.lesson_id);
+    append_extras(out.record, lesson.extra);
+    return std::move(out.record);
+}
+
+TheoryProgram theory_program_from_record(const Json &record) {
+    TheoryProgram program;
+    program.protocol_number = text_of(record, "protocol_number");
+    program.requested_category = text_of(record, "requested_category");
+    program.protocol_raw = text_of(record, "protocol_raw");
+    program.training_category = training_type_of(record);
+    program.default_instructor = text_of(record, "default_instructor");
+    if (record.is_object() && record.contains("lessons"))
+        program.lessons = records_of<TheoryLesson>(record["lessons"], theory_lesson_from_record);
+    program.extra = extras_of(record, {"protocol_number", "requested_category", "protocol_raw",
+                                       "training_category", "default_instructor", "lessons",
+                                       "inferred_training_type"});
+    return program;
+}
+
+Json theory_program_record(const TheoryProgram &program) {
+    Json lessons = Json::array();
+    for (const TheoryLesson &lesson : program.lessons)
+        lessons.push_back(theory_lesson_record(lesson));
+    Json record = new_theory_program(program.protocol_number, program.requested_category,
+                                     program.protocol_raw, program.training_category,
+                                     program.default_instructor, lessons);
+    append_extras(record, program.extra);
+    return record;
+}
+
+PracticeLesson practice_lesson_from_record(const Json &record) {
+    PracticeLesson lesson;
+    lesson.date = text_of(record, "date");
+    lesson.vehicle = text_of(record, "vehicle");
+    lesson.category = text_of(record, "category");
+    lesson.instructor = text_of(record, "instructor");
+    lesson.teaching_hours = text_of(record, "teaching_hours");
+    lesson.start = text_of(record, "start");
+    lesson.end = text_of(record, "end");
+    lesson.extra = extras_of(record, PRACTICE_LESSON_FIELDS);
+    lesson.missing = missing_of(record, PRACTICE_LESSON_FIELDS);
+    return lesson;
+}
+
+Json practice_lesson_record(const PracticeLesson &lesson) {
+    RecordWriter out(lesson.missing);
+    out.put("date", lesson.date);
+    out.put("vehicle", lesson.vehicle);
+    out.put("category", lesson.category);
+    out.put("instructor", lesson.instructor);
+    out.put("teaching_hours", lesson.teaching_hours);
+    out.put("start", lesson.start);
+    out.put("end", lesson.end);
+    append_extras(out.record, lesson.extra);
+    return std::move(out.record);
+}
+
+PracticeProgram practice_program_from_record(const Json &record) {
+    PracticeProgram program;
+    program.protocol_number = text_of(record, "protocol_number");
+    program.requested_category = text_of(record, "requested_category");
+    program.protocol_raw = text_of(record, "protocol_raw");
+    program.training_category = text_of(record, "training_category");
+    program.practice_category = text_of(record, "practice_category");
+    program.default_instructor = text_of(record, "default_instructor");
+    if (record.is_object() && record.contains("lessons"))
+        program.lessons =
+            records_of<PracticeLesson>(record["lessons"], practice_lesson_from_record);
+    program.extra = extras_of(record, PRACTICE_PROGRAM_FIELDS);
+    program.missing = missing_of(record, PRACTICE_PROGRAM_FIELDS);
+    return program;
+}
+
+Json practice_program_record(const PracticeProgram &program) {
+    RecordWriter out(program.missing);
+    out.put("protocol_number", program.protocol_number);
+    out.put("requested_category", program.requested_category);
+    out.put("protocol_raw", program.protocol_raw);
+    out.put("training_category", program.training_category);
+    out.put("practice_category", program.practice_category);
+    out.put("default_instructor", program.default_instructor);
+    Json lessons = Json::array();
+    for (const PracticeLesson &lesson : program.lessons)
+        lessons.push_back(practice_lesson_record(lesson));
+    out.put("lessons", std::move(lessons));
+    append_extras(out.record, program.extra);
+    return std::move(out.record);
+}
+
+Candidate candidate_from_record(const Json &student) {
+    Candidate candidate;
+    std::vector<std::string_view> known;
+    for (const CandidateField &field : CANDIDATE_FIELDS) {
+        known.emplace_back(field.key);
+        if (field.member)
+            candidate.*field.member = text_of(student, field.key);
+    }
+    candidate.source_pdf = text_of(student, "source_pdf");
+    if (student.is_object())
+        for (auto it = student.begin(); it != student.end(); ++it)
+            if (std::find(known.begin(), known.end(), it.key()) == known.end() &&
+                it.key() != "source_pdf" &&
+                std::find(std::begin(CANDIDATE_PROGRAM_KEYS), std::end(CANDIDATE_PROGRAM_KEYS),
+                          it.key()) == std::end(CANDIDATE_PROGRAM_KEYS))
+                candidate.extra[it.key()] = it.value();
+    return candidate;
+}
+
+Json candidate_record(const Candidate &candidate, const Json &programs) {
+    std::vector<std::pair<std::string, std::string>> holders;
+    for (const CandidateField &field : CANDIDATE_FIELDS)
+        holders.emplace_back(field.key, field.member ? candidate.*field.member : std::string());
+    holders.emplace_back("protocol_raw", "");
+    holders.emplace_back("source_pdf", candidate.source_pdf);
+    Json student = candidate_object(holders, programs);
+    append_extras(student, candidate.extra);
+    return student;
+}
+
+Json project_document(const Json &settings, const Project &project) {
+    Json programs = Json::array();
+    for (const TheoryProgram &program : project.theory_programs)
+        programs.push_back(theory_program_record(program));
+    Json practice_programs = Json::array();
+    for (const PracticeProgram &program : project.practice_programs)
+        practice_programs.push_back(practice_program_record(program));
+    Json practice_lessons = Json::array();
+    for (const PracticeLesson &lesson : project.practice_lessons)
+        practice_lessons.push_back(practice_lesson_record(lesson));
+    Json document = project_document(settings, candidate_record(project.candidate, programs),
+                                     programs, practice_programs, practice_lessons);
+    append_extras(document, project.extra);
+    return document;
+}
+
+Project project_from_document(const Json &document) {
+    OpenedProject opened = read_project_document(document);
+    Project project;
+    project.candidate = candidate_from_record(opened.student);
+    project.theory_programs =
+        records_of<TheoryProgram>(opened.programs, theory_program_from_record);
+    project.practice_programs =
+        records_of<PracticeProgram>(opened.practice_programs, practice_program_from_record);
+    project.practice_lessons =
+        records_of<PracticeLesson>(opened.practice_lessons, practice_lesson_from_record);
+    const std::string_view document_keys[] = {
+        "version",         "training_category", "default_instructor", "student",         "lessons",
+        "theory_programs", "protocol_entries",  "practice_programs",  "practice_lessons"};
+    auto known = [&](const std::string &key) {
+        return std::find(std::begin(document_keys), std::end(document_keys), key) !=
+                   std::end(document_keys) ||
+               std::find(std::begin(SCHOOL_KEYS), std::end(SCHOOL_KEYS), key) !=
+                   std::end(SCHOOL_KEYS);
+    };
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (!known(it.key()))
+            project.extra[it.key()] = it.value();
+    return project;
+}
+
 std::vector<std::string> unknown_training_types(const Json &programs, const Json &catalogue) {
     std::vector<std::string> unknown;
     for (const Json &program : programs) {
@@ -145,8 +394,8 @@ std::vector<std::string> unknown_training_types(const Json &programs, const Json
     return unknown;
 }
 
-std::string _suggested_filename(std::string_view last_name, const Json &programs,
-                                std::string_view extension) {
+std::string suggested_filename(std::string_view last_name, const Json &programs,
+                               std::string_view extension) {
     std::string surname = filename_part(trim(last_name));
     if (surname.empty())
         surname = "Υποψηφιος";

@@ -3,6 +3,7 @@
 // Pure rules over plain records; the state gathers and installs it.
 #pragma once
 
+#include "project_model.h"
 #include "records.h"
 
 #include <stdexcept>
@@ -23,6 +24,32 @@ Json candidate_object(const std::vector<std::pair<std::string, std::string>> &ho
 // The whole document, members in file order. `settings` gives the school's details.
 Json project_document(const Json &settings, const Json &student, const Json &programs,
                       const Json &practice_programs, const Json &practice_lessons);
+
+// The typed records and their file form. Reading takes the members' texts
+// (absent gives ""), keeps unknown members in `extra`; writing puts the known
+// members in the system's order, then the unknown ones.
+TheoryLesson theory_lesson_from_record(const Json &record);
+Json theory_lesson_record(const TheoryLesson &lesson);
+// The training type falls back to an older file's `inferred_training_type`.
+TheoryProgram theory_program_from_record(const Json &record);
+// Texts trimmed, as every program the state stores.
+Json theory_program_record(const TheoryProgram &program);
+PracticeLesson practice_lesson_from_record(const Json &record);
+Json practice_lesson_record(const PracticeLesson &lesson);
+PracticeProgram practice_program_from_record(const Json &record);
+Json practice_program_record(const PracticeProgram &program);
+// The candidate's own members; the protocol members the document repeats from
+// the programs are not the candidate's and are left out.
+Candidate candidate_from_record(const Json &student);
+// The candidate object as the document holds it, the protocol members computed
+// from `programs` (theory program records).
+Json candidate_record(const Candidate &candidate, const Json &programs);
+
+// The whole document of a typed project.
+Json project_document(const Json &settings, const Project &project);
+// The typed project a document holds; throws ProjectFormatError as
+// `read_project_document` does.
+Project project_from_document(const Json &document);
 
 // A document of a shape this program cannot open; what() is the reason, in Greek.
 // More theory or practice programs than this are refused at open.
@@ -49,7 +76,7 @@ OpenedProject read_project_document(const Json &document);
 std::vector<std::string> unknown_training_types(const Json &programs, const Json &catalogue);
 
 // "{surname}_{categories}.{extension}" for the save dialogs.
-std::string _suggested_filename(std::string_view last_name, const Json &programs,
-                                std::string_view extension);
+std::string suggested_filename(std::string_view last_name, const Json &programs,
+                               std::string_view extension);
 
 } // namespace rurez

@@ -2,7 +2,7 @@
 
 namespace rurez {
 
-Json _new_theory_program(const std::string &protocol_number, const std::string &requested_category,
+Json new_theory_program(const std::string &protocol_number, const std::string &requested_category,
                          const std::string &protocol_raw, const std::string &training_category,
                          const std::string &default_instructor, const Json &lessons) {
     Json program = Json::object();
@@ -23,7 +23,7 @@ std::string training_type_of(const Json &record) {
 
 Json copy_theory_program(const Json &record) {
     const std::string training = training_type_of(record);
-    return _new_theory_program(
+    return new_theory_program(
         text_of(record, "protocol_number"), text_of(record, "requested_category"),
         text_of(record, "protocol_raw"), training, text_of(record, "default_instructor"),
         record.contains("lessons") ? record["lessons"] : Json::array());
@@ -35,7 +35,7 @@ std::string protocol_details(const Json &program) {
                           " - ");
 }
 
-std::string _program_label(const Json &program, int index) {
+std::string program_label(const Json &program, int index) {
     std::string details = protocol_details(program);
     if (details.empty())
         details = trimmed_text_of(program, "training_category");

@@ -10,7 +10,7 @@ namespace rurez {
 
 // A record with the six fields in their order: the five texts trimmed (absent
 // gives ""), `lessons` always a list. Every program record is built here.
-Json _new_theory_program(const std::string &protocol_number = {},
+Json new_theory_program(const std::string &protocol_number = {},
                          const std::string &requested_category = {},
                          const std::string &protocol_raw = {},
                          const std::string &training_category = {},
@@ -32,6 +32,6 @@ std::string protocol_details(const Json &program);
 
 // "Πρόγραμμα {index + 1}: {details}", the details falling back to the
 // training category, then to "Χωρίς πρωτόκολλο".
-std::string _program_label(const Json &program, int index);
+std::string program_label(const Json &program, int index);
 
 } // namespace rurez

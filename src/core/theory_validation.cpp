@@ -118,7 +118,7 @@ std::optional<std::string> check_row(const Json &lesson, const std::string &pref
         return at + "δεν έχουν συμπληρωθεί ημερομηνία/διδάσκων/ώρες.";
     if (filled < 4)
         return at + "απαιτούνται ημερομηνία, διδάσκων, ώρα έναρξης και ώρα λήξης.";
-    const std::optional<CivilDate> day = _parse_date(date);
+    const std::optional<CivilDate> day = parse_date(date);
     if (!day)
         return at + "μη έγκυρη ημερομηνία «" + date + "».";
     const std::optional<int> start_minute = time_to_minutes(start);
@@ -241,7 +241,7 @@ DayMinute last_end(const ProgramPlan &plan) {
 
 } // namespace
 
-std::optional<CreationMoment> _parse_orvik_datetime(std::string_view text) {
+std::optional<CreationMoment> parse_orvik_datetime(std::string_view text) {
     const std::string collapsed = collapse_separators(text);
     for (const DateForm &form : DATE_FORMS)
         for (bool with_seconds : {false, true})
@@ -261,7 +261,7 @@ std::vector<std::string> validate_theory(const Json &student, const Json &progra
     if (created_at.empty()) {
         messages.push_back("Λείπει η ημερομηνία και ώρα δημιουργίας του ΔΕΕ.");
     } else {
-        created = _parse_orvik_datetime(created_at);
+        created = parse_orvik_datetime(created_at);
         if (!created)
             messages.push_back("Η ημερομηνία και ώρα δημιουργίας του ΔΕΕ δεν είναι έγκυρη.");
     }

@@ -39,7 +39,7 @@ struct CreationMoment {
 // day-month-year followed by hours:minutes with optional seconds. A "T" or a
 // comma may stand between date and time. Nothing for a date alone or a moment
 // that does not exist.
-std::optional<CreationMoment> _parse_orvik_datetime(std::string_view text);
+std::optional<CreationMoment> parse_orvik_datetime(std::string_view text);
 
 // The messages of the fifteen rules, in rule order; empty when the plan is
 // valid. `student` carries last_name, first_name and created_at; `programs`

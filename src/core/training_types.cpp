@@ -16,7 +16,7 @@ bool one_of(std::string_view code, std::initializer_list<std::string_view> codes
 
 } // namespace
 
-std::string _category_code(std::string_view text) {
+std::string category_code(std::string_view text) {
     std::string code;
     for (char c : unicode_upper(text))
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
@@ -39,7 +39,7 @@ bool is_d_code(std::string_view code) {
 
 std::string infer_training_type(std::string_view requested_category,
                                 std::string_view held_categories) {
-    const std::string code = _category_code(requested_category);
+    const std::string code = category_code(requested_category);
 
     bool holds_c = false;
     bool holds_d = false;
@@ -75,7 +75,7 @@ std::string infer_training_type(std::string_view requested_category,
     return {};
 }
 
-std::string _kind_for_day(std::string_view training_type, int day) {
+std::string kind_for_day(std::string_view training_type, int day) {
     const std::string n = std::to_string(day);
     if (training_type.starts_with("ΕΡΑΣΙΤΕΧΝΙΚΗ"))
         return "ΚΟΚ " + n;
@@ -105,7 +105,7 @@ std::string infer_practice_category(std::string_view requested, std::string_view
         {"D1E", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D1E"},
         {"DE", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ DE"},
     };
-    const std::string code = _category_code(requested);
+    const std::string code = category_code(requested);
     for (const auto &[key, value] : VALUES)
         if (code == key)
             return std::string(value);

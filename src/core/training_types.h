@@ -19,7 +19,7 @@ inline constexpr const char *TRAINING_D_WITH_C = "ΕΠΕΚΤΑΣΗ ΣΕ D αν �
 
 // A category text reduced to its Latin code: upper-cased, then everything but
 // A-Z and 0-9 removed ("b" gives B, "A 1" gives A1, "B+E" gives BE).
-std::string _category_code(std::string_view text);
+std::string category_code(std::string_view text);
 
 // Membership of a code (already reduced) in the licence families.
 bool is_moto_code(std::string_view code); // A, A1, A2, AM
@@ -55,6 +55,6 @@ std::string normalize_category(std::string_view value);
 
 // The kind of the n-th lesson day (from 1) for a training type, or "" when
 // the type has no per-day kind.
-std::string _kind_for_day(std::string_view training_type, int day);
+std::string kind_for_day(std::string_view training_type, int day);
 
 } // namespace rurez

@@ -4,6 +4,7 @@
 // functions over a Project document; none writes to it or fails on bad data.
 #pragma once
 
+#include "project_model.h"
 #include "records.h"
 
 #include <array>
@@ -23,23 +24,13 @@ struct ExportField {
     std::string_view key;
 };
 
-inline constexpr std::array<ExportField, 15> PERSONAL_FIELDS = {{
-    {"ΕΠΩΝΥΜΟ", "last_name"},
-    {"ΟΝΟΜΑ", "first_name"},
-    {"ΟΝΟΜΑ ΠΑΤΕΡΑ", "father_name"},
-    {"ΗΜ/ΝΙΑ ΓΕΝΝΗΣΗΣ", "birth_date"},
-    {"ΑΡΙΘΜ. ΕΓΓΡΑΦΟΥ ΤΑΥΤΟΠΟΙΗΣΗΣ", "identity_document"},
-    {"ΑΦΜ", "afm"},
-    {"ΑΡΙΘΜΟΣ ΑΔΕΙΑΣ ΟΔΗΓΗΣΗΣ", "driving_licence_number"},
-    {"ΥΠΑΡΧΟΥΣΕΣ ΚΑΤΗΓΟΡΙΕΣ", "driving_licence_categories"},
-    {"ΗΜ/ΝΙΑ ΕΚΔΟΣΗΣ", "issue_date"},
-    {"ΗΜ/ΝΙΑ ΛΗΞΗΣ", "expiry_date"},
-    {"ΗΜΕΡΟΜΗΝΙΑ ΔΗΜΙΟΥΡΓΙΑΣ", "created_at"},
-    {"ΑΡΙΘΜ. ΠΡΩΤΟΚΟΛΛΟΥ", "protocol_number"},
-    {"ΚΑΤΗΓΟΡΙΑ", "requested_category"},
-    {"ΓΛΩΣΣΑ ΘΕΩΡΗΤΙΚΗΣ ΕΞΕΤΑΣΗΣ", "theory_language"},
-    {"ΚΩΔΙΚΟΣ ΕΓΓΡΑΦΟΥ", "document_code"},
-}};
+// The candidate's members under their printed labels, in grid order.
+inline constexpr std::array<ExportField, CANDIDATE_FIELDS.size()> PERSONAL_FIELDS = [] {
+    std::array<ExportField, CANDIDATE_FIELDS.size()> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = {CANDIDATE_FIELDS[i].document_label, CANDIDATE_FIELDS[i].key};
+    return fields;
+}();
 
 // The theory lesson table: heading and the lesson key shown in that column.
 inline constexpr std::array<ExportField, 7> LESSON_HEADERS = {{

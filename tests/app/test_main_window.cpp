@@ -429,7 +429,7 @@ private slots:
         OrvikLessonsApp window(startup()); // real message boxes
         window.show();
         window.state().student_var("source_pdf").set(card.string());
-        window.state()._update_source_pdf_button();
+        window.state().update_source_pdf_button();
         QString title, text;
         QWidget *over = nullptr;
         answer_when_open<QMessageBox>([&](QMessageBox *box) {

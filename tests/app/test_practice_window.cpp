@@ -116,7 +116,7 @@ QStringList list_texts(const QWidget &window, const QComboBox *except) {
 // The window open on one program of `code`, with two rows, active.
 PracticeLessonsWindow *two_rows(OrvikLessonsApp &window, const char *code) {
     window.show();
-    window.state()._set_theory_programs(programs_of(code));
+    window.state().set_theory_programs(programs_of(code));
     PracticeLessonsWindow *practice = open_practice(window);
     if (practice == nullptr)
         return nullptr;
@@ -146,7 +146,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(programs_of("B", "A1"));
         window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
 
@@ -213,7 +213,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(programs_of("B", "A1"));
         PracticeLessonsWindow *practice = open_practice(window);
         practice->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(practice));
@@ -243,7 +243,7 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         const std::string a = first.toStdString(), b = second.toStdString();
-        window.state()._set_theory_programs(
+        window.state().set_theory_programs(
             programs_of(a.c_str(), b.empty() ? nullptr : b.c_str()));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
@@ -270,7 +270,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         practice->activateWindow();
@@ -398,7 +398,7 @@ private slots:
     void the_export_check_shows_over_the_practice_window() {
         OrvikLessonsApp window(startup()); // real message boxes
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
@@ -418,7 +418,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         named<QPushButton>(*practice, "add_row")->click();
@@ -465,7 +465,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         window.state().practice_lessons_data = Json::array({Json{{"date", "01/03/2025"}}});
         QPointer<PracticeLessonsWindow> practice = open_practice(window);
         QVERIFY(practice);
@@ -489,7 +489,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         Json lessons = Json::array();
         for (int k = 0; k < 70; ++k)
             lessons.push_back({{"date", format_date({2025, 3, 1 + k % 28})},
@@ -515,7 +515,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(programs_of("B"));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
@@ -532,7 +532,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state()._set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(programs_of("B", "A1"));
         window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
         window.state().student_var("father_name").set("ΓΕΩΡΓΙΟΣ");

@@ -29,7 +29,7 @@ TEST(Catalogue, ShippedCatalogueHasTheSixTypesWithTheirHours) {
         std::set<std::string> ids;
         for (std::size_t k = 0; k < items.size(); ++k) {
             EXPECT_EQ(text_of(items[k], "kok"),
-                      _kind_for_day(names[i], static_cast<int>(k / 4) + 1));
+                      kind_for_day(names[i], static_cast<int>(k / 4) + 1));
             EXPECT_EQ(text_of(items[k], "hours"), "1");
             EXPECT_FALSE(trimmed_text_of(items[k], "desc").empty());
             EXPECT_TRUE(ids.insert(text_of(items[k], "lesson")).second) << "unique identifiers";

@@ -24,7 +24,7 @@ TEST(Dates, ParseDate) {
         {"05/03/2025x", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
-        EXPECT_EQ(_parse_date(text), expected) << text;
+        EXPECT_EQ(parse_date(text), expected) << text;
     EXPECT_EQ(format_date({2025, 3, 5}), "05/03/2025");
 }
 

@@ -102,11 +102,11 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
 
 TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
     Fixture f;
-    f.state._set_theory_programs(Json::parse(R"([1, "x"])"));
+    f.state.set_theory_programs(Json::parse(R"([1, "x"])"));
     ASSERT_EQ(f.state.theory_programs.size(), 1u);
     EXPECT_EQ(f.state.program_selector_var.get(), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
 
-    f.state._set_theory_programs(Json::parse(R"([
+    f.state.set_theory_programs(Json::parse(R"([
         {"protocol_number": "1/2024", "requested_category": "B", "inferred_training_type": "ΜΟΤΟ"},
         {"protocol_number": "2/2024", "training_category": "", "inferred_training_type": "ΜΟΤΟ"},
         {"protocol_number": "3/2024", "training_category": "ΑΓΝΩΣΤΟ", "lessons": [{"date": "1"}]}
@@ -121,13 +121,13 @@ TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
     EXPECT_EQ(f.state.category_var.get(), "");
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_EQ(f.state.status_var.get(), "Επεξεργασία Πρόγραμμα 3: 3/2024.");
-    f.state._save_current_program_state();
+    f.state.store_current_program();
     EXPECT_EQ(f.state.theory_programs[2]["lessons"], Json::array());
 }
 
 TEST(TheoryPrograms, SwitchingWritesBackOnlyTheCurrentProgram) {
     Fixture f;
-    f.state._set_theory_programs(
+    f.state.set_theory_programs(
         Json::parse(R"([{"protocol_number": "1/2024"}, {"protocol_number": "2/2024"}])"));
     f.state.on_program_selected(1);
     f.state.student_var("protocol_number").set("22/2024");
@@ -140,7 +140,7 @@ TEST(TheoryPrograms, SwitchingWritesBackOnlyTheCurrentProgram) {
     EXPECT_EQ(f.state.theory_programs[1]["protocol_number"], "22/2024");
     EXPECT_EQ(f.state.protocol_summary(), "1/2024 | 22/2024");
     // A selection the application makes itself never switches.
-    f.state._suppress_program_switch = true;
+    f.state.suppress_program_switch = true;
     f.state.on_program_selected(1);
     EXPECT_EQ(f.state.current_program_index, 0);
 }
@@ -155,8 +155,8 @@ TEST(TheoryPrograms, BAndMotoDetection) {
     };
     for (const auto &[programs, expected] : cases) {
         Fixture f;
-        f.state._set_theory_programs(Json::parse(programs));
-        EXPECT_EQ(f.state._has_b_and_moto_protocols(), expected) << programs;
+        f.state.set_theory_programs(Json::parse(programs));
+        EXPECT_EQ(f.state.has_b_and_moto_protocols(), expected) << programs;
     }
 }
 
@@ -195,11 +195,11 @@ TEST(LessonTable, KindsFollowTheOrderOfTheLessonDays) {
         << "an undated row keeps its kind";
 
     f.state.category_var.set("ΕΠΕΚΤΑΣΗ ΣΕ D αν έχει C");
-    EXPECT_EQ(f.state._kind_for_day(1), "ΕΠΑΓΓ. D1");
+    EXPECT_EQ(f.state.kind_for_day(1), "ΕΠΑΓΓ. D1");
     f.state.category_var.set("ΜΟΤΟ");
-    EXPECT_EQ(f.state._kind_for_day(12), "ΜΟΤΟ 12");
+    EXPECT_EQ(f.state.kind_for_day(12), "ΜΟΤΟ 12");
     f.state.category_var.set("ΑΛΛΟ");
-    EXPECT_EQ(f.state._kind_for_day(1), "");
+    EXPECT_EQ(f.state.kind_for_day(1), "");
 }
 
 TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
@@ -209,7 +209,7 @@ TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
     values["school_name"] = "Σχολή";
     values["school_owner"] = "";
     values["study_director"] = "Διευθυντής";
-    ASSERT_TRUE(f.state._save_school_settings(values));
+    ASSERT_TRUE(f.state.save_school_settings(values));
     EXPECT_EQ(f.state.status_var.get(), "Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά.");
     Json stored = load_settings();
     EXPECT_EQ(stored["extra"], "κρατιέται");
@@ -220,7 +220,7 @@ TEST(SettingsSave, SchoolValuesReplaceOnlyTheirKeysAndAFailedWriteIsReported) {
     fs::remove(settings_path());
     fs::create_directory(settings_path());
     write_text(settings_path() / "keep", "x");
-    EXPECT_FALSE(f.state._save_instructors({"Κ1"}));
+    EXPECT_FALSE(f.state.save_instructors({"Κ1"}));
     EXPECT_EQ(f.state.settings["instructors"], Json::array({"Κ1"})) << "memory keeps the change";
     ASSERT_FALSE(f.ui.messages.empty());
     EXPECT_EQ(f.ui.messages.back().kind, "warning");
@@ -245,7 +245,7 @@ TEST(MainState, FirstRunPromptShowsTheMessageThenTheSchoolDialog) {
     Fixture f;
     RecordingView view;
     f.state.set_view(&view);
-    f.state._prompt_initial_school_settings();
+    f.state.prompt_initial_school_settings();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].kind, "info");
     EXPECT_EQ(f.ui.messages[0].title, "Αρχική ρύθμιση");
@@ -303,7 +303,7 @@ TEST(SettingsSave, SchoolSettingsAreRefusedWithoutASchoolName) {
         values["school_name"] = name;
         values["school_afm"] = "123";
         f.ui.messages.clear();
-        EXPECT_FALSE(f.state._save_school_settings(values));
+        EXPECT_FALSE(f.state.save_school_settings(values));
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].kind, "warning");
         EXPECT_EQ(f.ui.messages[0].title, "Ρυθμίσεις σχολής");
@@ -325,7 +325,7 @@ TEST(Startup, SettingsFallBackWithAWarningWhenTheDataFolderCannotBeMade) {
 TEST(SettingsSave, TheFirstSaveOverAnUnreadableFileNamesTheCopyKeptOfIt) {
     Fixture f;
     write_text(settings_path(), "{\"school_name\": \"Σχολή\",}");
-    ASSERT_TRUE(f.state._save_instructors({"Κ1"}));
+    ASSERT_TRUE(f.state.save_instructors({"Κ1"}));
     const std::string status = f.state.status_var.get();
     EXPECT_EQ(status.rfind("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά. Το προηγούμενο αρχείο "
                            "ρυθμίσεων δεν διαβαζόταν και φυλάχθηκε ως «settings.broken-",
@@ -333,7 +333,7 @@ TEST(SettingsSave, TheFirstSaveOverAnUnreadableFileNamesTheCopyKeptOfIt) {
               0u)
         << status;
     EXPECT_EQ(load_settings()["instructors"], Json::array({"Κ1"}));
-    ASSERT_TRUE(f.state._save_instructors({"Κ2"}));
+    ASSERT_TRUE(f.state.save_instructors({"Κ2"}));
     EXPECT_EQ(f.state.status_var.get(), "Η λίστα διδασκόντων αποθηκεύτηκε τοπικά.")
         << "a readable file is simply replaced";
 }
@@ -388,9 +388,9 @@ TEST(SettingsSave, TwoCopiesKeepEachOthersSavedLists) {
     OrvikLessonsState b{ui_b, load_settings(), small_catalogue()};
     const Json vehicles = Json::parse(R"([{"plate": "ΙΡΧ-1", "category": "ΜΟΤΟ A2"}])");
 
-    ASSERT_TRUE(a._save_school_settings({{"school_name", "Σχολή Α"}, {"school_phone", "210"}}));
-    ASSERT_TRUE(a._save_instructors({"Κ1"}));
-    ASSERT_TRUE(b._save_vehicles(vehicles));
+    ASSERT_TRUE(a.save_school_settings({{"school_name", "Σχολή Α"}, {"school_phone", "210"}}));
+    ASSERT_TRUE(a.save_instructors({"Κ1"}));
+    ASSERT_TRUE(b.save_vehicles(vehicles));
     Json stored = load_settings();
     EXPECT_EQ(stored["school_name"], "Σχολή Α");
     EXPECT_EQ(stored["instructors"], Json::array({"Κ1"}));
@@ -398,8 +398,8 @@ TEST(SettingsSave, TwoCopiesKeepEachOthersSavedLists) {
     EXPECT_EQ(b.settings["instructors"], Json::array({"Κ1"}))
         << "the copy now holds the file's lists";
 
-    ASSERT_TRUE(a._save_instructors({"Κ2"}));
-    ASSERT_TRUE(b._save_school_settings({{"school_name", "Σχολή Β"}}));
+    ASSERT_TRUE(a.save_instructors({"Κ2"}));
+    ASSERT_TRUE(b.save_school_settings({{"school_name", "Σχολή Β"}}));
     stored = load_settings();
     EXPECT_EQ(stored["instructors"], Json::array({"Κ2"}));
     EXPECT_EQ(stored["vehicles"], vehicles);

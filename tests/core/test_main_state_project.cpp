@@ -31,7 +31,7 @@ struct Fixture {
     void plan() {
         state.student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         state.student_var("created_at").set("15/01/2025 10:32:11");
-        state._set_theory_programs(Json::parse(R"([
+        state.set_theory_programs(Json::parse(R"([
             {"protocol_number": "1/2025", "requested_category": "B", "protocol_raw": "r1",
              "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1"},
             {"protocol_number": "2/2025", "requested_category": "A1", "protocol_raw": "r2",
@@ -219,7 +219,7 @@ TEST(ExportCheck, ThePlanIsCheckedWithTheCurrentEditsAndTheMessagesShownOnce) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "Πρόγραμμα 1 (1/2025 - B), γραμμή 3: δεν έχουν συμπληρωθεί "
                            "ημερομηνία/διδάσκων/ώρες.");
-    EXPECT_FALSE(f.state._check_before_export());
+    EXPECT_FALSE(f.state.check_before_export());
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].title, "Έλεγχος προγράμματος");
     EXPECT_EQ(f.ui.messages[0].text.rfind("• Πρόγραμμα 1 (1/2025 - B), γραμμή 3:", 0), 0u);

@@ -51,7 +51,7 @@ const Json NO_THEORY = Json::array();
 } // namespace
 
 TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
-    Json program = _blank_program(Json{{"protocol_number", " 7 "},
+    Json program = blank_program(Json{{"protocol_number", " 7 "},
                                        {"requested_category", "A1"},
                                        {"training_category", "ΜΟΤΟ"},
                                        {"extra", "x"}},
@@ -59,11 +59,11 @@ TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
     EXPECT_EQ(program, Json::parse(R"({"protocol_number": " 7 ", "requested_category": "A1",
         "protocol_raw": "", "training_category": "ΜΟΤΟ", "practice_category": "ΜΟΤΟ A1",
         "default_instructor": "", "lessons": [{"date": "1"}]})"));
-    EXPECT_EQ(_blank_program(Json{{"practice_category", "ΜΟΤΟ A"},
+    EXPECT_EQ(blank_program(Json{{"practice_category", "ΜΟΤΟ A"},
                                   {"requested_category", "B"}})["practice_category"],
               "ΜΟΤΟ A")
         << "a stored practice category wins";
-    EXPECT_EQ(_blank_program()["lessons"], Json::array());
+    EXPECT_EQ(blank_program()["lessons"], Json::array());
 }
 
 TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory) {
@@ -77,7 +77,7 @@ TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory)
          "lessons": []},
         {"protocol_number": "OLD-1", "requested_category": "B", "lessons": [{"date": "b"}]}
     ])");
-    Json programs = _initialise_programs(saved, Json::array({Json{{"date", "ignored"}}}), theories);
+    Json programs = initialise_programs(saved, Json::array({Json{{"date", "ignored"}}}), theories);
     ASSERT_EQ(programs.size(), 4u);
     EXPECT_EQ(protocols(programs), (std::vector<std::string>{"OLD-1", "OLD-2", " P3 ", "LOST"}))
         << "saved values win over the theory program's, unclaimed ones come last";
@@ -91,7 +91,7 @@ TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory)
 }
 
 TEST(PracticePrograms, TheoryProgramsWithoutSavedOnesGetNoLessons) {
-    Json programs = _initialise_programs(
+    Json programs = initialise_programs(
         Json::array(), Json::array(),
         Json::array({theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")}));
     ASSERT_EQ(programs.size(), 2u);
@@ -99,8 +99,8 @@ TEST(PracticePrograms, TheoryProgramsWithoutSavedOnesGetNoLessons) {
     EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A1");
     EXPECT_EQ(programs[1]["default_instructor"], "Θ");
     EXPECT_EQ(programs[1]["lessons"], Json::array());
-    EXPECT_EQ(_initialise_programs(Json::array(), Json::array(), Json::array()),
-              Json::array({_blank_program()}))
+    EXPECT_EQ(initialise_programs(Json::array(), Json::array(), Json::array()),
+              Json::array({blank_program()}))
         << "never empty";
 }
 
@@ -117,7 +117,7 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
         "not a record",
         {"protocol_number": "x", "lessons": []}
     ])");
-    Json programs = _initialise_programs(saved, Json::array(), theories);
+    Json programs = initialise_programs(saved, Json::array(), theories);
     auto dates = [&](std::size_t i) {
         std::vector<std::string> list;
         for (const Json &item : programs[i]["lessons"])
@@ -130,7 +130,7 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
     EXPECT_EQ(dates(2), (std::vector<std::string>{"c-key"}));
 
     // Saved flat lessons take precedence over the flat list in the programs' place.
-    Json other = _initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"),
+    Json other = initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"),
                                       theories);
     EXPECT_EQ(other[0]["lessons"], Json::parse(R"([{"date": "flat", "category": "b"}])"));
     EXPECT_EQ(other[1]["lessons"], Json::array());
@@ -141,7 +141,7 @@ TEST(PracticePrograms, LabelsAndRowLabels) {
                   Json{{"protocol_number", " 12/2025 "}, {"requested_category", "B"}}, 0),
               "Πρακτικά 1: 12/2025 - B");
     EXPECT_EQ(practice_program_label(Json{{"requested_category", "A1"}}, 1), "Πρακτικά 2: A1");
-    EXPECT_EQ(practice_program_label(_blank_program(), 0), "Πρακτικά 1");
+    EXPECT_EQ(practice_program_label(blank_program(), 0), "Πρακτικά 1");
     EXPECT_EQ(practice_row_label(Json{{"protocol_number", "5"}}), "5");
 }
 
@@ -184,8 +184,8 @@ TEST(PracticeRows, StartingValuesWithAndWithoutStoredKeys) {
             row_starting_values(c.lesson.is_null() ? nullptr : &c.lesson, c.defaults, vehicles);
         EXPECT_EQ(v.to_lesson(), c.values.to_lesson()) << c.name;
     }
-    EXPECT_EQ(_vehicle_plates(vehicles), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
-    EXPECT_EQ(_vehicle_category(vehicles, "ιρχ-3"), "");
+    EXPECT_EQ(vehicle_plates(vehicles), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
+    EXPECT_EQ(vehicle_category(vehicles, "ιρχ-3"), "");
 }
 
 TEST(PracticeRows, AutoEndFromStartAndHours) {
@@ -230,7 +230,7 @@ TEST(PracticeValidation, DailyLimitCountsEveryProgramAndTheTrueDuration) {
                               lesson("05/03/2025", "09:00", "09:45", "P1"),
                               lesson("2025-03-05", "10:00", "10:45", "P2", "A1", "ΙΡΧ-2", "Κ2")});
     EXPECT_TRUE(validate_practice(three, NO_STUDENT, NO_THEORY).empty()) << "3.00 passes";
-    EXPECT_EQ(practice_summary_text("Πρακτικά 1: P1 - B", 2, _sum_hours(three)),
+    EXPECT_EQ(practice_summary_text("Πρακτικά 1: P1 - B", 2, sum_hours(three)),
               "Πρακτικά 1: P1 - B: 2,00 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 3,00");
 
     Json four = three;
@@ -243,7 +243,7 @@ TEST(PracticeValidation, DailyLimitCountsEveryProgramAndTheTrueDuration) {
     EXPECT_EQ(validate_practice(odd, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"P1 - B / γραμμή 1: η διάρκεια πρέπει να είναι 45, 90 ή 135 "
                                        "λεπτά."});
-    EXPECT_EQ(practice_summary_text("", _sum_hours(odd), 0),
+    EXPECT_EQ(practice_summary_text("", sum_hours(odd), 0),
               "Τρέχον πρόγραμμα: 1,33 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 0,00");
     odd.push_back(lesson("06/03/2025", "10:00", "11:30"));
     odd.push_back(lesson("06/03/2025", "12:00", "12:45"));
@@ -317,7 +317,7 @@ std::vector<std::string> overlaps_pair_by_pair(const Json &flat) {
             const Json &a = flat[i];
             const Json &b = flat[j];
             auto text = [](const Json &l, const char *key) { return l[key].get<std::string>(); };
-            if (_parse_date(text(a, "date")) != _parse_date(text(b, "date")))
+            if (parse_date(text(a, "date")) != parse_date(text(b, "date")))
                 continue;
             const bool apart = !text(a, "vehicle").empty() && !text(b, "vehicle").empty() &&
                                text(a, "vehicle") != text(b, "vehicle") &&
@@ -393,7 +393,7 @@ TEST(PracticeValidation, PracticeStartsAtTheEndOfTheLastTheoryOfItsProtocol) {
               std::vector<std::string>{"Πρακτικά / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά "
                                        "το τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (10/03/2025 "
                                        "12:00)."});
-    TheoryEndMaps maps = _last_theory_end_maps(theories);
+    TheoryEndMaps maps = last_theory_end_maps(theories);
     EXPECT_EQ(maps.by_protocol.count("P1"), 1u);
     EXPECT_EQ(maps.by_protocol.count(""), 0u);
     EXPECT_EQ(maps.by_category.at("ΜΟΤΟ").minutes, 12 * 60);

@@ -70,7 +70,7 @@ struct Fixture {
         main.student_var("first_name").set("ΝΙΚΟΣ");
         main.student_var("father_name").set("ΓΙΩΡΓΟΣ");
         main.student_var("created_at").set("01/03/2025 09:00");
-        main._set_theory_programs(Json::parse(R"([
+        main.set_theory_programs(Json::parse(R"([
             {"protocol_number": "1/2025", "requested_category": "B",
              "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
              "lessons": [{"date": "04/03/2025", "start": "09:15", "end": "10:00"}]},
@@ -160,8 +160,8 @@ TEST(PracticeWindow, OpensOnceWithOneProgramPerProtocolAndItsFixedLines) {
     EXPECT_EQ(&*f.main.practice_window, &state) << "not rebuilt";
     EXPECT_EQ(state.rows()[0]->date.get(), "05/03/2025");
 
-    f.main._set_theory_programs(Json::parse(R"([{"requested_category": "B"}])"));
-    ASSERT_FALSE(f.main._has_b_and_moto_protocols());
+    f.main.set_theory_programs(Json::parse(R"([{"requested_category": "B"}])"));
+    ASSERT_FALSE(f.main.has_b_and_moto_protocols());
     EXPECT_TRUE(state.banner_visible()) << "fixed for the window's life";
     EXPECT_EQ(state.program_labels().size(), 2u);
 }
@@ -363,7 +363,7 @@ TEST(PracticeWindow, HelpAndVehicleAndInstructorLists) {
 
     EXPECT_EQ(state.vehicle_plates(), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
     f.row(0).vehicle.set("ΙΡΧ-2");
-    ASSERT_TRUE(state._save_vehicles(Json::parse(R"([{"plate": "ΝΕΟ-1", "category": "ΜΟΤΟ A"}])")));
+    ASSERT_TRUE(state.save_vehicles(Json::parse(R"([{"plate": "ΝΕΟ-1", "category": "ΜΟΤΟ A"}])")));
     EXPECT_EQ(f.main.settings["vehicles"][0]["plate"], "ΝΕΟ-1");
     EXPECT_EQ(load_settings()["vehicles"][0]["plate"], "ΝΕΟ-1");
     EXPECT_EQ(f.main.status_var.get(), "Η λίστα οχημάτων αποθηκεύτηκε τοπικά.");
@@ -371,7 +371,7 @@ TEST(PracticeWindow, HelpAndVehicleAndInstructorLists) {
     EXPECT_EQ(state.vehicle_plates(), std::vector<std::string>{"ΝΕΟ-1"});
     EXPECT_EQ(f.row(0).vehicle.get(), "ΙΡΧ-2") << "rows keep their vehicles";
 
-    ASSERT_TRUE(f.main._save_instructors({"Κ5"}));
+    ASSERT_TRUE(f.main.save_instructors({"Κ5"}));
     EXPECT_EQ(f.view.instructors, 1);
     EXPECT_EQ(state.instructors(), std::vector<std::string>{"Κ5"});
 }

@@ -144,6 +144,45 @@ TEST(ProjectDocument, SuggestedFileNames) {
         {"ΐ/ΰ", R"([{"requested_category": "B/E"}])", "xlsx", "ΐ_ΰ_B_E.xlsx"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_suggested_filename(c.last_name, Json::parse(c.programs), c.extension), c.name)
+        EXPECT_EQ(suggested_filename(c.last_name, Json::parse(c.programs), c.extension), c.name)
             << c.last_name;
+}
+
+// A file of a later version: unknown members at every level, and known ones
+// left out where absence means something (a lesson without a kind, a practice
+// list without lessons). Through the typed records and back, byte for byte.
+TEST(ProjectDocument, TypedRoundTripKeepsEveryMemberKnownOrNot) {
+    Json settings = default_settings();
+    settings["school_name"] = "Σχολή";
+    Project project;
+    project.candidate.last_name = "ΠΑΠΑΔΟΠΟΥΛΟΣ";
+    project.candidate.created_at = "15/01/2025 10:32:11";
+    project.candidate.source_pdf = "/κάρτες/α.pdf";
+    project.theory_programs.push_back(theory_program_from_record(two_programs()[0]));
+    project.theory_programs.push_back(theory_program_from_record(two_programs()[1]));
+    PracticeProgram practice;
+    practice.protocol_number = "P";
+    practice.lessons.push_back(practice_lesson_from_record(
+        Json::parse(R"({"date": "10/03/2025", "vehicle": "ΙΡΧ-1", "teaching_hours": "2"})")));
+    project.practice_programs.push_back(practice);
+    Json document = project_document(settings, project);
+
+    document["future"] = {{"a", 1}};
+    document["student"]["nickname"] = "Τάκης";
+    document["theory_programs"][0]["colour"] = "red";
+    document["theory_programs"][0]["lessons"][0]["room"] = 3;
+    document["lessons"] = document["theory_programs"][0]["lessons"]; // the first program's
+    document["theory_programs"][1]["lessons"] = Json::parse(R"([{"date": "01/04/2025"}])");
+    document["practice_programs"][0]["note"] = "x";
+    document["practice_programs"][0]["lessons"][0]["mileage"] = 12.5;
+    document["practice_programs"].push_back(Json::parse(R"({"protocol_number": "Q"})"));
+    document["practice_lessons"] =
+        Json::parse(R"([{"date": "10/03/2025", "protocol_number": "P", "extra": [1]}])");
+
+    const Project typed = project_from_document(document);
+    EXPECT_EQ(typed.candidate.extra, Json({{"nickname", "Τάκης"}}));
+    EXPECT_EQ(typed.theory_programs[1].lessons[0].missing.size(), 7u) << "only the date was there";
+    EXPECT_EQ(typed.practice_programs[1].missing.back(), "lessons");
+    EXPECT_EQ(dump_json(project_document(settings, typed)), dump_json(document));
+    EXPECT_EQ(project_from_document(project_document(settings, typed)), typed);
 }

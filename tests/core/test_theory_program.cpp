@@ -6,15 +6,15 @@
 using namespace rurez;
 
 TEST(TheoryPrograms, Labels) {
-    EXPECT_EQ(_program_label(_new_theory_program(), 0), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
-    EXPECT_EQ(_program_label(_new_theory_program("", "", "", "ΜΟΤΟ"), 1), "Πρόγραμμα 2: ΜΟΤΟ");
-    EXPECT_EQ(_program_label(_new_theory_program(" 123/2024 ", "B", "", "ΜΟΤΟ"), 0),
+    EXPECT_EQ(program_label(new_theory_program(), 0), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
+    EXPECT_EQ(program_label(new_theory_program("", "", "", "ΜΟΤΟ"), 1), "Πρόγραμμα 2: ΜΟΤΟ");
+    EXPECT_EQ(program_label(new_theory_program(" 123/2024 ", "B", "", "ΜΟΤΟ"), 0),
               "Πρόγραμμα 1: 123/2024 - B");
-    EXPECT_EQ(_program_label(_new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
+    EXPECT_EQ(program_label(new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
 }
 
 TEST(TheoryPrograms, RecordsAreTidiedAndCopiesTakeTheInferredTypeOnlyWhenTheirOwnIsMissing) {
-    Json program = _new_theory_program(" 1/2024 ", "B ", "", " ΜΟΤΟ", "  ", Json("x"));
+    Json program = new_theory_program(" 1/2024 ", "B ", "", " ΜΟΤΟ", "  ", Json("x"));
     EXPECT_EQ(program.dump(), R"({"protocol_number":"1/2024","requested_category":"B",)"
                               R"("protocol_raw":"","training_category":"ΜΟΤΟ",)"
                               R"("default_instructor":"","lessons":[]})");

@@ -262,7 +262,7 @@ TEST(TheoryValidation, CreationMomentForms) {
         {"", std::nullopt},
     };
     for (const auto &[text, moment] : cases)
-        EXPECT_EQ(_parse_orvik_datetime(text), moment) << text;
+        EXPECT_EQ(parse_orvik_datetime(text), moment) << text;
 }
 
 TEST(TheoryValidation, NeverThrowsOnOddShapes) {

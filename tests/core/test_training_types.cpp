@@ -44,7 +44,7 @@ TEST(TrainingTypes, CategoryCodeKeepsOnlyLatinCapitalsAndDigits) {
         {"B+E", "BE"}, {"ΒΕ", ""},    {"Β κατηγορία", ""}, {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_category_code(c.text), c.code) << c.text;
+        EXPECT_EQ(category_code(c.text), c.code) << c.text;
 }
 
 TEST(TrainingTypes, KindForDayByTrainingType) {
@@ -63,7 +63,7 @@ TEST(TrainingTypes, KindForDayByTrainingType) {
         {"", 1, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_kind_for_day(c.type, c.day), c.kind) << c.type;
+        EXPECT_EQ(kind_for_day(c.type, c.day), c.kind) << c.type;
 }
 
 TEST(PracticeCategories, ValuesAreGreekWordsWithLatinCodes) {
@@ -75,7 +75,7 @@ TEST(PracticeCategories, ValuesAreGreekWordsWithLatinCodes) {
         std::string text = value;
         std::string code = text.substr(text.rfind(' ') + 1);
         if (text != TRAINING_B) {
-            EXPECT_EQ(_category_code(code), code) << "ASCII code in " << text;
+            EXPECT_EQ(category_code(code), code) << "ASCII code in " << text;
         }
     }
 }
