@@ -1,12 +1,13 @@
 // rurez-cli: the command-line companion for batch work over cards and projects.
 //
-// Exit codes: 0 done, 1 the input was refused (the reason alone on standard
-// error) or the plan has messages, 2 the command line was wrong, 3 a project
-// could not be opened or written.
+// Exit codes: 0 done; 1 the input was refused (a card, a project without a
+// training type; the reason alone on standard error) or the plan has messages;
+// 2 the command line was wrong; 3 a project could not be opened or written,
+// an export failed, the catalogue could not be used, or anything unforeseen.
 //
-// The project commands drive the same state object as the window, answering
-// its file dialogs from a script, so a project checked or made here is the one
-// the window would check or make.
+// The project commands call the same state operations as the window, which
+// return why they failed instead of showing a box, so a project checked or
+// made here is the one the window would check or make.
 #include "catalogue.h"
 #include "error_text.h"
 #include "exporter.h"
@@ -100,6 +101,11 @@ int read_command(const std::vector<std::string_view> &args) {
     }
 }
 
+// The exit code of a failure.
+int exit_code(const rurez::Failure &failure) {
+    return failure.kind == rurez::FailureKind::Refused ? kRefused : kProjectFailed;
+}
+
 // What the state showed through the port, one text a line, as the window's boxes would.
 void print_messages(const rurez::ScriptedUserPort &ui) {
     for (const rurez::ScriptedUserPort::Message &message : ui.messages)
@@ -159,9 +165,10 @@ int validate_command(const std::vector<std::string_view> &args) {
     std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
     if (!state)
         return kProjectFailed;
-    if (!state->open_project_file(rurez::path_from_utf8(args[0]))) {
-        print_messages(ui);
-        return kProjectFailed;
+    if (std::optional<rurez::Failure> failure =
+            state->open_project(rurez::path_from_utf8(args[0]))) {
+        std::cerr << printable(failure->message) << '\n';
+        return exit_code(*failure);
     }
     rurez::Json result = rurez::Json::object();
     result["theory"] = state->validate_project();
@@ -174,8 +181,9 @@ int validate_command(const std::vector<std::string_view> &args) {
     return result["theory"].empty() && result["practice"].empty() ? 0 : kRefused;
 }
 
-// "Άνοιγμα PDF ΔΕΕ" then "Αποθήκευση έργου", the two dialogs answered with the
-// card and the output file; the card's copy goes into the data folder as in the window.
+// "Άνοιγμα PDF ΔΕΕ" then "Αποθήκευση έργου" into the given file; the card's
+// copy goes into the data folder as in the window. A copy that could not be
+// kept is told (a warning through the port), and the project is still made.
 int new_project_command(const std::vector<std::string_view> &args) {
     if (args.size() != 2)
         return usage(std::cerr, kUsage);
@@ -183,32 +191,14 @@ int new_project_command(const std::vector<std::string_view> &args) {
     std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
     if (!state)
         return kProjectFailed;
-    ui.file_answers.push_back(rurez::path_from_utf8(args[0]));
-    ui.file_answers.push_back(rurez::path_from_utf8(args[1]));
-    state->open_pdf();
-    auto shown = [&ui](const char *kind) {
-        for (const rurez::ScriptedUserPort::Message &message : ui.messages)
-            if (message.kind == kind)
-                return true;
-        return false;
-    };
-    // The only error of reading a card is its refusal; a copy that could not be
-    // kept is a warning, and the project is still made.
-    if (shown("error")) {
-        print_messages(ui);
-        return kRefused;
-    }
-    const std::size_t before_save = ui.messages.size();
-    const bool saved = state->save_project_action();
+    std::optional<rurez::Failure> failure = state->open_card(rurez::path_from_utf8(args[0]));
+    if (!failure)
+        failure = state->write_project(rurez::path_from_utf8(args[1]));
     print_messages(ui);
-    if (saved)
+    if (!failure)
         return 0;
-    // The save action warns when no program has a training type and shows an
-    // error when the system refused the write.
-    for (std::size_t i = before_save; i < ui.messages.size(); ++i)
-        if (ui.messages[i].kind == "error")
-            return kProjectFailed;
-    return kRefused;
+    std::cerr << printable(failure->message) << '\n';
+    return exit_code(*failure);
 }
 
 // Opens the project as "Άνοιγμα έργου" does, refuses a plan the window's check
@@ -236,9 +226,10 @@ int export_command(const std::vector<std::string_view> &args) {
     std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
     if (!state)
         return kProjectFailed;
-    if (!state->open_project_file(rurez::path_from_utf8(positional[1]))) {
-        print_messages(ui);
-        return kProjectFailed;
+    if (std::optional<rurez::Failure> failure =
+            state->open_project(rurez::path_from_utf8(positional[1]))) {
+        std::cerr << printable(failure->message) << '\n';
+        return exit_code(*failure);
     }
     if (!skip_checks) {
         const std::vector<std::string> messages = export_check(*state, kind->id);
@@ -314,8 +305,9 @@ int main(int argc, char **argv) {
         if (command == "export")
             return export_command(rest);
     } catch (const std::exception &e) {
+        // Nothing foreseen ends here, so it is no refusal of the input.
         std::cerr << printable(e.what()) << '\n';
-        return kRefused;
+        return kProjectFailed;
     }
     return usage(std::cerr, kUsage);
 }

@@ -32,6 +32,10 @@ OrvikLessonsState::OrvikLessonsState(UserPort &ui, Json settings_record, Json ca
         student_vars.emplace_back(field.key, std::make_unique<TextVar>());
     student_vars.emplace_back("protocol_raw", std::make_unique<TextVar>());
     student_vars.emplace_back("source_pdf", std::make_unique<TextVar>());
+    for (auto &[key, var] : student_vars)
+        watch_edits(*var);
+    watch_edits(category_var);
+    watch_edits(default_instructor_var);
 }
 
 const TextVar &OrvikLessonsState::student_var(const std::string &key) const {

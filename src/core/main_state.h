@@ -8,6 +8,7 @@
 
 #include "dates.h"
 #include "export_port.h"
+#include "failure.h"
 #include "practice_state.h"
 #include "project_history.h"
 #include "project_model.h"
@@ -131,8 +132,12 @@ public:
     Project project() const;
     // Every user action ends here: what changed since the last step becomes
     // one step named `name`. Inside an `EditScope` it waits for the outermost
-    // one, so an action made of others is still one step.
+    // one, so an action made of others is still one step. Nothing to do when
+    // no field was written since the last step (the window commits at every
+    // move of the focus).
     void commit_edit(const std::string &name);
+    // A field of the project was written; the next commit looks at the project.
+    void note_edit() { edits_pending_ = true; }
     // Holds back the steps of the actions it runs, and records one, `name`, when
     // it ends; an empty name records none (building rows is no edit).
     class EditScope {
@@ -200,8 +205,12 @@ public:
 
     // --- opening a ΔΕΕ card (main_state_card.cpp) ---
     void open_pdf();
-    // The card at `path`, read as "Άνοιγμα PDF ΔΕΕ" reads the one chosen.
+    // The card at `path`, read as "Άνοιγμα PDF ΔΕΕ" reads the one chosen; a
+    // refusal shown in a box.
     void open_card_file(const std::filesystem::path &path);
+    // The same without the box: the refusal is returned (a card copy that
+    // could not be kept is still a warning through the port, and the card is open).
+    std::optional<Failure> open_card(const std::filesystem::path &path);
     // A file given to the program (a double-click, a second start): a card
     // when it ends in .pdf, otherwise a project; after the unsaved-work
     // question. False when nothing was opened.
@@ -220,6 +229,11 @@ public:
     void load_project_action();
     // Opens a project file as "Άνοιγμα έργου" does; false, with the error shown, when refused.
     bool open_project_file(const std::filesystem::path &path);
+    // The same without the box: why the file was not opened (always FileFailed).
+    std::optional<Failure> open_project(const std::filesystem::path &path);
+    // Writes the project to `path` and binds it there, without a question:
+    // Refused without a training type, FileFailed when the system refused the write.
+    std::optional<Failure> write_project(const std::filesystem::path &path);
     std::string suggested_filename(const std::string &extension);
 
     // --- unsaved work (main_state_project.cpp) ---
@@ -298,8 +312,9 @@ private:
     void reset_history();
     void mark_saved();
     // Puts `project` in place of the open one (undo and redo); the shown
-    // programs stay shown.
-    void install_project(const Project &project);
+    // programs stay shown. `shown`, when known, is the project the window
+    // shows now: the parts equal to it are left as they are.
+    void install_project(const Project &project, const Project *shown = nullptr);
     void history_changed() { view().history_changed(); }
     MainView &view() { return view_ ? *view_ : null_view_; }
 
@@ -310,8 +325,22 @@ private:
     std::vector<std::unique_ptr<LessonRow>> spare_rows_;
     std::string rows_category_; // the training type the current rows were built for
     ProjectHistory history_;
+    // The typed form of stored records, kept with the records it was made
+    // from: every commit asks for the whole project, and the records that did
+    // not change need not be read again.
+    template <typename Typed> struct Converted {
+        Json source;
+        Typed typed;
+    };
+    mutable std::vector<Converted<TheoryProgram>> theory_cache_;
+    mutable std::optional<Converted<std::vector<PracticeProgram>>> practice_programs_cache_;
+    mutable std::optional<Converted<std::vector<PracticeLesson>>> practice_lessons_cache_;
     int edit_depth_ = 0;
     bool installing_ = false;
+    bool edits_pending_ = false;
+    // Records what changed as one step, whether or not a field was written.
+    void record_step(const std::string &name);
+    void watch_edits(TextVar &var);
     // Members of the opened file that this version does not know, written back.
     Json candidate_extra_ = Json::object();
     Json project_extra_ = Json::object();

@@ -71,6 +71,11 @@ bool OrvikLessonsState::open_given_file(const fs::path &path) {
 }
 
 void OrvikLessonsState::open_card_file(const fs::path &path) {
+    if (std::optional<Failure> failure = open_card(path))
+        ui_.show_error("Αδυναμία ανάγνωσης", failure->message);
+}
+
+std::optional<Failure> OrvikLessonsState::open_card(const fs::path &path) {
     status_var.set("Διαβάζεται το PDF...");
     view().repaint_now();
 
@@ -85,9 +90,8 @@ void OrvikLessonsState::open_card_file(const fs::path &path) {
         }
     }
     if (!refusal.empty()) {
-        ui_.show_error("Αδυναμία ανάγνωσης", refusal);
         status_var.set("Αποτυχία ανάγνωσης PDF.");
-        return;
+        return Failure{FailureKind::Refused, refusal};
     }
 
     try {
@@ -134,6 +138,7 @@ void OrvikLessonsState::open_card_file(const fs::path &path) {
     status_var.set("Διαβάστηκε: " + text_of(record, "last_name") + " " +
                    text_of(record, "first_name") + " - " + programs_text + ": " +
                    protocol_summary() + ". Η εγκυρότητα δεν ελέγχεται online από την εφαρμογή.");
+    return std::nullopt;
 }
 
 void OrvikLessonsState::update_source_pdf_button() {

@@ -8,6 +8,27 @@
 
 namespace rurez {
 
+namespace {
+
+// `convert(source)`, or the typed form kept from the last time `source` was the same.
+template <typename Typed, typename Cache, typename Convert>
+const Typed &converted(const Json &source, Cache &cache, Convert convert) {
+    if (!cache || cache->source != source)
+        cache = {source, convert(source)};
+    return cache->typed;
+}
+
+template <typename Record, typename Convert>
+std::vector<Record> list_of(const Json &list, Convert convert) {
+    std::vector<Record> out;
+    out.reserve(list.size());
+    for (const Json &item : list)
+        out.push_back(convert(item));
+    return out;
+}
+
+} // namespace
+
 Project OrvikLessonsState::project() const {
     Project project;
     for (const CandidateField &field : CANDIDATE_FIELDS)
@@ -16,18 +37,32 @@ Project OrvikLessonsState::project() const {
     project.candidate.source_pdf = student_var("source_pdf").get();
     project.candidate.extra = candidate_extra_;
     project.theory_programs.reserve(theory_programs.size());
-    for (std::size_t i = 0; i < theory_programs.size(); ++i)
-        project.theory_programs.push_back(theory_program_from_record(
-            static_cast<int>(i) == current_program_index ? current_program_record()
-                                                         : theory_programs[i]));
-    const Json programs =
-        practice_window ? practice_window->collect_programs() : practice_programs_data;
-    const Json lessons =
-        practice_window ? practice_window->collect_lessons() : practice_lessons_data;
-    for (const Json &program : programs)
-        project.practice_programs.push_back(practice_program_from_record(program));
-    for (const Json &lesson : lessons)
-        project.practice_lessons.push_back(practice_lesson_from_record(lesson));
+    theory_cache_.resize(theory_programs.size());
+    for (std::size_t i = 0; i < theory_programs.size(); ++i) {
+        if (static_cast<int>(i) == current_program_index) {
+            project.theory_programs.push_back(theory_program_from_record(current_program_record()));
+            continue;
+        }
+        Converted<TheoryProgram> &kept = theory_cache_[i];
+        if (kept.source != theory_programs[i])
+            kept = {theory_programs[i], theory_program_from_record(theory_programs[i])};
+        project.theory_programs.push_back(kept.typed);
+    }
+    if (practice_window) {
+        project.practice_programs = list_of<PracticeProgram>(practice_window->collect_programs(),
+                                                             practice_program_from_record);
+        project.practice_lessons = list_of<PracticeLesson>(practice_window->collect_lessons(),
+                                                           practice_lesson_from_record);
+    } else {
+        project.practice_programs = converted<std::vector<PracticeProgram>>(
+            practice_programs_data, practice_programs_cache_, [](const Json &list) {
+                return list_of<PracticeProgram>(list, practice_program_from_record);
+            });
+        project.practice_lessons = converted<std::vector<PracticeLesson>>(
+            practice_lessons_data, practice_lessons_cache_, [](const Json &list) {
+                return list_of<PracticeLesson>(list, practice_lesson_from_record);
+            });
+    }
     project.extra = project_extra_;
     return project;
 }
@@ -39,23 +74,34 @@ OrvikLessonsState::EditScope::EditScope(OrvikLessonsState &state, std::string na
 
 OrvikLessonsState::EditScope::~EditScope() {
     if (--state_.edit_depth_ == 0 && !name_.empty())
-        state_.commit_edit(name_);
+        state_.record_step(name_);
+}
+
+void OrvikLessonsState::watch_edits(TextVar &var) {
+    var.watch([this](const std::string &) { edits_pending_ = true; });
 }
 
 void OrvikLessonsState::commit_edit(const std::string &name) {
+    if (edits_pending_)
+        record_step(name);
+}
+
+void OrvikLessonsState::record_step(const std::string &name) {
     // Putting a step in place writes every field; that is no action of the user.
     if (edit_depth_ > 0 || installing_)
         return;
+    edits_pending_ = false;
     if (history_.record(name, project()))
         history_changed();
 }
 
 bool OrvikLessonsState::has_unsaved_changes() const {
-    return !history_.is_clean() || !history_.is_current(project());
+    return !history_.is_clean() || (edits_pending_ && !history_.is_current(project()));
 }
 
 void OrvikLessonsState::reset_history() {
     history_.reset(project());
+    edits_pending_ = false;
     history_changed();
 }
 
@@ -68,23 +114,26 @@ void OrvikLessonsState::mark_saved() {
 
 void OrvikLessonsState::undo() {
     commit_edit("Επεξεργασία");
-    if (std::optional<Project> before = history_.undo()) {
-        install_project(*before);
-        status_var.set("Αναίρεση.");
-    }
+    if (!history_.can_undo())
+        return;
+    // Committed just now, the current step is what the window shows.
+    const Project now = history_.current();
+    install_project(*history_.undo(), &now);
+    status_var.set("Αναίρεση.");
     history_changed();
 }
 
 void OrvikLessonsState::redo() {
     commit_edit("Επεξεργασία");
-    if (std::optional<Project> after = history_.redo()) {
-        install_project(*after);
-        status_var.set("Επανάληψη.");
-    }
+    if (!history_.can_redo())
+        return;
+    const Project now = history_.current();
+    install_project(*history_.redo(), &now);
+    status_var.set("Επανάληψη.");
     history_changed();
 }
 
-void OrvikLessonsState::install_project(const Project &project) {
+void OrvikLessonsState::install_project(const Project &project, const Project *shown) {
     installing_ = true;
     try {
         for (const CandidateField &field : CANDIDATE_FIELDS)
@@ -93,19 +142,24 @@ void OrvikLessonsState::install_project(const Project &project) {
         student_var("source_pdf").set(project.candidate.source_pdf);
         candidate_extra_ = project.candidate.extra;
         project_extra_ = project.extra;
-        Json programs = Json::array();
-        for (const TheoryProgram &program : project.theory_programs)
-            programs.push_back(theory_program_record(program));
-        const int shown = std::max(current_program_index, 0);
-        set_theory_programs(programs, shown);
-        practice_programs_data = Json::array();
-        for (const PracticeProgram &program : project.practice_programs)
-            practice_programs_data.push_back(practice_program_record(program));
-        practice_lessons_data = Json::array();
-        for (const PracticeLesson &lesson : project.practice_lessons)
-            practice_lessons_data.push_back(practice_lesson_record(lesson));
-        if (practice_window)
-            practice_window->reload(practice_programs_data);
+        // What the window shows already stays: a table is rebuilt only when its records differ.
+        if (!shown || shown->theory_programs != project.theory_programs) {
+            Json programs = Json::array();
+            for (const TheoryProgram &program : project.theory_programs)
+                programs.push_back(theory_program_record(program));
+            set_theory_programs(programs, std::max(current_program_index, 0));
+        }
+        if (!shown || shown->practice_programs != project.practice_programs ||
+            shown->practice_lessons != project.practice_lessons) {
+            practice_programs_data = Json::array();
+            for (const PracticeProgram &program : project.practice_programs)
+                practice_programs_data.push_back(practice_program_record(program));
+            practice_lessons_data = Json::array();
+            for (const PracticeLesson &lesson : project.practice_lessons)
+                practice_lessons_data.push_back(practice_lesson_record(lesson));
+            if (practice_window)
+                practice_window->reload(practice_programs_data);
+        }
         update_source_pdf_button();
         update_multi_category_indicator();
     } catch (...) {
@@ -113,6 +167,8 @@ void OrvikLessonsState::install_project(const Project &project) {
         throw;
     }
     installing_ = false;
+    // The fields now show the step itself.
+    edits_pending_ = false;
 }
 
 } // namespace rurez

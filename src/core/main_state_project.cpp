@@ -44,10 +44,29 @@ std::string OrvikLessonsState::suggested_filename(const std::string &extension) 
                                      extension);
 }
 
-bool OrvikLessonsState::save_project_action() {
+std::optional<Failure> OrvikLessonsState::write_project(const fs::path &path) {
     const Json programs = all_theory_programs();
     bool typed = false;
     for (const Json &program : programs)
+        typed = typed || !trimmed_text_of(program, "training_category").empty();
+    if (!typed)
+        return Failure{FailureKind::Refused, "Επιλέξτε πρώτα είδος εκπαίδευσης."};
+    FileStamp stamp;
+    try {
+        save_project(path, collect_project(), &stamp);
+    } catch (const std::exception &error) {
+        return Failure{FailureKind::FileFailed, error_text(error)};
+    }
+    current_project_path = path;
+    project_file_stamp_ = stamp;
+    mark_saved();
+    status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(path));
+    return std::nullopt;
+}
+
+bool OrvikLessonsState::save_project_action() {
+    bool typed = false;
+    for (const Json &program : all_theory_programs())
         typed = typed || !trimmed_text_of(program, "training_category").empty();
     if (!typed) {
         ui_.show_warning("Αποθήκευση", "Επιλέξτε πρώτα είδος εκπαίδευσης.");
@@ -75,17 +94,10 @@ bool OrvikLessonsState::save_project_action() {
         if (!path)
             return false;
     }
-    FileStamp stamp;
-    try {
-        save_project(*path, collect_project(), &stamp);
-    } catch (const std::exception &error) {
-        ui_.show_error("Αποθήκευση", error_text(error));
+    if (std::optional<Failure> failure = write_project(*path)) {
+        ui_.show_error("Αποθήκευση", failure->message);
         return false;
     }
-    current_project_path = *path;
-    project_file_stamp_ = stamp;
-    mark_saved();
-    status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(*path));
     return true;
 }
 
@@ -109,24 +121,30 @@ void OrvikLessonsState::load_project_action() {
 }
 
 bool OrvikLessonsState::open_project_file(const fs::path &path) {
+    if (std::optional<Failure> failure = open_project(path)) {
+        ui_.show_error("Άνοιγμα έργου", failure->message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Failure> OrvikLessonsState::open_project(const fs::path &path) {
     Project opened;
     FileStamp stamp;
     try {
         opened = project_from_document(load_project(path, &stamp));
     } catch (const std::exception &error) {
-        ui_.show_error("Άνοιγμα έργου", "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error));
-        return false;
+        return Failure{FailureKind::FileFailed,
+                       "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error)};
     }
     // Named as the file spells them, untrimmed.
     Json programs = Json::array();
     for (const TheoryProgram &program : opened.theory_programs)
         programs.push_back({{"training_category", program.training_category}});
     const std::vector<std::string> unknown = unknown_training_types(programs, categories);
-    if (!unknown.empty()) {
-        ui_.show_error("Άνοιγμα έργου", "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: " +
-                                            join_non_empty(unknown, ", "));
-        return false;
-    }
+    if (!unknown.empty())
+        return Failure{FailureKind::FileFailed, "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: " +
+                                                    join_non_empty(unknown, ", ")};
     discard_practice_window();
     current_program_index = 0;
     install_project(opened);
@@ -135,7 +153,7 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
     reset_history();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
-    return true;
+    return std::nullopt;
 }
 
 } // namespace rurez

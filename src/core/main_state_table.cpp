@@ -38,6 +38,9 @@ LessonRow &OrvikLessonsState::take_row() {
             if (is_active(*row))
                 update_total_hours();
         });
+        for (TextVar *var : {&row->date, &row->instructor, &row->kind, &row->hours, &row->start,
+                             &row->end, &row->description})
+            watch_edits(*var);
     }
     row->serial = next_row_serial_++;
     rows.push_back(std::move(row));

@@ -193,7 +193,7 @@ Json blank_program(const Json &source, const Json &lessons) {
 }
 
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                          const Json &theory_programs) {
+                         const Json &theory_programs) {
     Json theory = Json::array();
     if (theory_programs.is_array())
         for (const Json &program : theory_programs)

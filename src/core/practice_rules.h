@@ -35,7 +35,7 @@ Json blank_program(const Json &source = Json::object(), const Json &lessons = Js
 // saved programs (by protocol number, then by requested category), or, for a
 // saved list in the older flat form, receive the flat lessons. Never empty.
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                          const Json &theory_programs);
+                         const Json &theory_programs);
 
 // "Πρακτικά {index + 1}: {protocol - code}", or "Πρακτικά {index + 1}".
 std::string practice_program_label(const Json &program, int index);

@@ -43,6 +43,9 @@ PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &
                       " | Πατέρας: " + main.student_var("father_name").get() +
                       " | ΔΕΕ: " + main.protocol_summary();
     banner_visible_ = main.has_b_and_moto_protocols();
+    // Both are stored with the program they show.
+    for (TextVar *var : {&default_category_var, &default_instructor_var})
+        var->watch([this](const std::string &) { main_.note_edit(); });
     load_program(0);
 }
 
@@ -168,7 +171,27 @@ void PracticeLessonsState::reload(const Json &programs) {
     for (const Json &program : programs)
         practice_programs.push_back(
             blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
-    load_program(std::max(current_program_index, 0));
+    const int index = std::max(current_program_index, 0);
+    const Json *lessons = nullptr;
+    if (index < static_cast<int>(practice_programs.size()))
+        lessons = &practice_programs[static_cast<std::size_t>(index)]["lessons"];
+    if (!lessons || lessons->size() != rows_.size() || rows_.empty()) {
+        load_program(index);
+        return;
+    }
+    // As many rows as before (an undone quick fill, a date, a vehicle): the
+    // rows take the values in place, and the window keeps its widgets.
+    OrvikLessonsState::EditScope hold(main_, "");
+    const Json &program = practice_programs[static_cast<std::size_t>(index)];
+    batch([&] {
+        default_category_var.set(text_of(program, "practice_category"));
+        std::string instructor = text_of(program, "default_instructor");
+        default_instructor_var.set(instructor.empty() ? main_.default_instructor_var.get()
+                                                      : instructor);
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            set_values(*rows_[i], row_starting_values(&(*lessons)[i], quick_fill(), vehicles()));
+        refresh_pending_ = true;
+    });
 }
 
 void PracticeLessonsState::on_program_selected(int index) {
@@ -303,7 +326,10 @@ PracticeRow *PracticeLessonsState::row_by_serial(std::uint64_t serial) {
 void PracticeLessonsState::watch_row(PracticeRow &row) {
     for (TextVar *var : {&row.date, &row.vehicle, &row.category, &row.instructor, &row.hours,
                          &row.start, &row.end})
-        var->watch([this](const std::string &) { refresh_summary(); });
+        var->watch([this](const std::string &) {
+            main_.note_edit();
+            refresh_summary();
+        });
 }
 
 PracticeRow &PracticeLessonsState::add_row(const Json *lesson) {

@@ -3,8 +3,8 @@
 namespace rurez {
 
 Json new_theory_program(const std::string &protocol_number, const std::string &requested_category,
-                         const std::string &protocol_raw, const std::string &training_category,
-                         const std::string &default_instructor, const Json &lessons) {
+                        const std::string &protocol_raw, const std::string &training_category,
+                        const std::string &default_instructor, const Json &lessons) {
     Json program = Json::object();
     program["protocol_number"] = trim(protocol_number);
     program["requested_category"] = trim(requested_category);

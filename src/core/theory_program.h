@@ -11,11 +11,11 @@ namespace rurez {
 // A record with the six fields in their order: the five texts trimmed (absent
 // gives ""), `lessons` always a list. Every program record is built here.
 Json new_theory_program(const std::string &protocol_number = {},
-                         const std::string &requested_category = {},
-                         const std::string &protocol_raw = {},
-                         const std::string &training_category = {},
-                         const std::string &default_instructor = {},
-                         const Json &lessons = Json::array());
+                        const std::string &requested_category = {},
+                        const std::string &protocol_raw = {},
+                        const std::string &training_category = {},
+                        const std::string &default_instructor = {},
+                        const Json &lessons = Json::array());
 
 // A record's training type as written: `training_category`, or, for a card's
 // protocol entry or an older record without one, `inferred_training_type`.
