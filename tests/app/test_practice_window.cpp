@@ -243,8 +243,7 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         const std::string a = first.toStdString(), b = second.toStdString();
-        window.state().set_theory_programs(
-            programs_of(a.c_str(), b.empty() ? nullptr : b.c_str()));
+        window.state().set_theory_programs(programs_of(a.c_str(), b.empty() ? nullptr : b.c_str()));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         auto *label = practice->findChild<QLabel *>("practice_banner");
@@ -526,6 +525,57 @@ private slots:
             QVERIFY(ui.messages.back().text.starts_with("• "));
         }
         QVERIFY(ui.file_questions.empty());
+    }
+
+    // A quick fill undone from the practice window's button, and redone with
+    // the key in the main window: one history for both.
+    void undoing_a_quick_fill_in_either_window() {
+        ScriptedUserPort ui;
+        testing::TempDir files;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state().set_theory_programs(programs_of("B"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        named<QPushButton>(*practice, "add_row")->click();
+        ui.file_answers.push_back(files.path() / "p.orvik.json");
+        named<QPushButton>(*practice, "save_project_action")->click();
+        QVERIFY(!window.windowTitle().endsWith(" *"));
+
+        auto vehicles = [&] {
+            QStringList shown;
+            for (auto *combo : row_cells<QComboBox>(*practice, "vehicle"))
+                shown << combo->currentText();
+            return shown;
+        };
+        QCOMPARE(vehicles(), QStringList({"", ""}));
+        QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
+        QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
+        QVERIFY(window.windowTitle().endsWith(" *"));
+        auto *undo = named<QPushButton>(*practice, "undo");
+        QVERIFY(undo->isEnabled());
+        QVERIFY(undo->toolTip().startsWith("Αναίρεση: Γρήγορη συμπλήρωση ("));
+        const QByteArray dir = qgetenv("RUREZ_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(practice->grab().save(QString(dir) + "/undo-before.png"));
+        }
+
+        undo->click();
+        QCOMPARE(vehicles(), QStringList({"", ""}));
+        QVERIFY2(!window.windowTitle().endsWith(" *"), "back at the saved project");
+        QVERIFY(named<QPushButton>(window, "redo")->isEnabled());
+        if (!dir.isEmpty())
+            QVERIFY(practice->grab().save(QString(dir) + "/undo-after.png"));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
+        QVERIFY(window.windowTitle().endsWith(" *"));
+        QVERIFY(!named<QPushButton>(*practice, "redo")->isEnabled());
     }
 
     void screenshot() {
