@@ -163,7 +163,7 @@ void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type
         document.note_unfit("Σφραγίδα σχολής");
 }
 
-Json _project_for_sections(const Json &project) {
+Json project_for_sections(const Json &project) {
     Json base = Json::object();
     if (!project.is_object())
         return base;

@@ -75,7 +75,7 @@ struct PdfSection {
 // The project as each section's per-program copy starts from: the programs
 // keep what the protocol line reads and leave their lessons out, so that a
 // section does not carry every other program's rows again.
-Json _project_for_sections(const Json &project);
+Json project_for_sections(const Json &project);
 
 // The whole document, the way both PDFs are built: the fonts are found first
 // among `font_candidates` (a missing font ends it before anything is written),

@@ -78,7 +78,7 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
     if (programs.empty())
         programs.push_back(Json{{"lessons", Json::array()}});
 
-    const Json base = _project_for_sections(project);
+    const Json base = project_for_sections(project);
     auto make_section = [&](std::size_t index) {
         const std::size_t number = index + 1;
         PdfSection section;

@@ -70,7 +70,7 @@ std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, con
     if (programs.empty())
         programs.push_back(Json::object());
 
-    const Json base = _project_for_sections(project);
+    const Json base = project_for_sections(project);
     auto make_section = [&](std::size_t number) {
         const Json &program = programs[number];
         PdfSection section;
