@@ -8,10 +8,10 @@
 
 namespace rurez {
 
-// The school and candidate lines at the top of every page of a section, from
-// its per-program project; `title` is the document's own line, and
-// `protocol_label` leads the protocol line. Returns TABLE_TOP.
-double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+// The school and candidate lines at the top of every page of a section: the
+// `heading`, then the rest from its per-program project; `protocol_label`
+// leads the protocol line. Returns TABLE_TOP.
+double draw_page_header(PdfPage &page, const Json &program_project, const ProgramHeading &heading,
                         std::string_view protocol_label);
 
 struct TableColumn {
@@ -66,8 +66,8 @@ void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts);
 
 // One program's section of a document, ready to draw.
 struct PdfSection {
-    Json project;      // the per-program project: header, signature and stamp
-    std::string title; // the header's title line
+    Json project; // the per-program project: header, signature and stamp
+    ProgramHeading heading;
     std::vector<std::vector<std::string>> rows;
     std::vector<BoxText> summary;
 };

@@ -75,8 +75,7 @@ std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, con
         const Json &program = programs[number];
         PdfSection section;
         section.project = _project_for_theory_program(base, program);
-        section.title = "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
-                        safe_text_of(section.project, "training_category");
+        section.heading = program_heading(section.project, DocumentType::Theory);
         section.rows = lesson_rows(section.project);
         section.summary = {
             {"Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
