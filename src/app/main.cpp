@@ -3,6 +3,7 @@
 #include "app.h"
 #include "bindings.h"
 #include "catalogue.h"
+#include "launch_args.h"
 #include "qt_user_port.h"
 #include "single_instance.h"
 #include "storage.h"
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
@@ -48,12 +51,12 @@ int main(int argc, char **argv) {
     rurez::OrvikLessonsApp window(std::move(data));
     // A file given on the command line (a double-click on a project or a card).
     auto open_given = [&window](const QStringList &arguments) {
+        std::vector<std::string> args;
+        args.reserve(static_cast<std::size_t>(arguments.size()));
         for (const QString &argument : arguments)
-            if (!argument.startsWith('-')) {
-                window.state().open_given_file(
-                    rurez::path_from_utf8(rurez::utf8_from_qstring(argument)));
-                return;
-            }
+            args.push_back(rurez::utf8_from_qstring(argument));
+        if (const auto file = rurez::file_argument(args))
+            window.state().open_given_file(rurez::path_from_utf8(*file));
     };
     if (instance)
         QObject::connect(instance.get(), &rurez::SingleInstance::started_again, &window,

@@ -59,11 +59,7 @@ void OrvikLessonsState::open_pdf() {
 bool OrvikLessonsState::open_given_file(const fs::path &path) {
     if (!confirm_unsaved_work())
         return false;
-    std::string extension = path_to_utf8(path.extension());
-    for (char &c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (extension == ".pdf") {
+    if (ends_with_ignoring_ascii_case(path_to_utf8(path.extension()), ".pdf")) {
         open_card_file(path);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace rurez {
@@ -29,6 +30,15 @@ std::string text_of(const Json &record, std::string_view key) {
 
 std::string trimmed_text_of(const Json &record, std::string_view key) {
     return trim(text_of(record, key));
+}
+
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    return std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(),
+                      [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::string join_non_empty(std::initializer_list<std::string_view> parts,

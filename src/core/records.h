@@ -26,6 +26,11 @@ std::string text_of(const Json &record, std::string_view key);
 // The same, trimmed.
 std::string trimmed_text_of(const Json &record, std::string_view key);
 
+// Whether `text` ends with `suffix`, ASCII letters alike in either case and
+// every other byte as it is: file name suffixes, where ".PDF" is ".pdf" in
+// any locale.
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix);
+
 // The parts that are not empty, in order, with `separator` between them.
 std::string join_non_empty(std::initializer_list<std::string_view> parts,
                            std::string_view separator);

@@ -1,24 +1,9 @@
 #include "user_port.h"
 
+#include "records.h"
 #include "storage.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace rurez {
-
-namespace {
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(),
-                      text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-} // namespace
 
 std::filesystem::path with_default_suffix(const std::filesystem::path &chosen,
                                           const FileType &type) {
@@ -27,7 +12,7 @@ std::filesystem::path with_default_suffix(const std::filesystem::path &chosen,
     const std::string name = path_to_utf8(chosen.filename());
     for (const std::string &pattern : type.patterns)
         if (pattern.starts_with('*') &&
-            ends_with_ignoring_case(name, std::string_view(pattern).substr(1)))
+            ends_with_ignoring_ascii_case(name, std::string_view(pattern).substr(1)))
             return chosen;
     // A name the user gave an extension of their own keeps it: the exporter
     // mends a wrong one, and "proj.json" is a project file as it stands.

@@ -393,4 +393,33 @@ std::string _practice_certification_category(const Json &project) {
     return join_non_empty(labels, " / ");
 }
 
+ProgramHeading program_heading(const Json &program_project, DocumentType type) {
+    ProgramHeading heading;
+    heading.school_name = safe_text_of(program_project, "school_name");
+    heading.licences =
+        "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " + safe_text_of(program_project, "school_licences");
+    if (type == DocumentType::Theory)
+        heading.title = "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
+                        safe_text_of(program_project, "training_category");
+    else
+        heading.title = "ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ";
+    return heading;
+}
+
+std::optional<std::array<std::string, PRACTICE_HEADERS.size()>>
+practice_row_cells(const Json &lesson) {
+    std::array<std::string, PRACTICE_HEADERS.size()> cells;
+    bool listed = false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == PRACTICE_HOURS_COLUMN)
+            continue;
+        cells[i] = lesson_cell_text(lesson, PRACTICE_HEADERS[i].key);
+        listed = listed || !cells[i].empty();
+    }
+    if (!listed)
+        return std::nullopt;
+    cells[PRACTICE_HOURS_COLUMN] = _format_hours(_practice_hours_value(lesson));
+    return cells;
+}
+
 } // namespace rurez

@@ -8,6 +8,7 @@
 #include "records.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,5 +171,21 @@ std::string short_label(std::string_view category);
 // the requested or training category; shortened, distinct, joined by " / ";
 // UNKNOWN_CERTIFICATION_CATEGORY when there is none.
 std::string _practice_certification_category(const Json &project);
+
+// ---- Headings and rows ------------------------------------------------------------
+
+// The lines over a program's table that both kinds of document print, from
+// its per-program project. The theory title names the training category.
+struct ProgramHeading {
+    std::string school_name;
+    std::string licences;
+    std::string title;
+};
+ProgramHeading program_heading(const Json &program_project, DocumentType type);
+
+// The cells of a practice lesson's row, in PRACTICE_HEADERS order. None for a
+// lesson that holds nothing but an hour value: it is a leftover, not a lesson.
+std::optional<std::array<std::string, PRACTICE_HEADERS.size()>>
+practice_row_cells(const Json &lesson);
 
 } // namespace rurez

@@ -97,20 +97,10 @@ void write_beside(const fs::path &given, const fs::path &target,
     }
 }
 
-bool ends_with_pdf(const std::string &name) {
-    if (name.size() < 4)
-        return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char &c : tail)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return tail == ".pdf";
-}
-
 } // namespace
 
 fs::path pdf_target_path(const fs::path &target) {
-    if (ends_with_pdf(path_to_utf8(target.filename())))
+    if (ends_with_ignoring_ascii_case(path_to_utf8(target.filename()), ".pdf"))
         return target;
     fs::path result = target;
     result.replace_extension(".pdf");

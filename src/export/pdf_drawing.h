@@ -148,7 +148,7 @@ private:
 // usual wide faces first (DejaVu, Noto, Droid Sans Fallback, Segoe UI Symbol,
 // the Windows CJK faces), then every other file of the font folders (those of
 // Linux and macOS, and the Windows one from WINDIR), like fontconfig would.
-std::vector<std::filesystem::path> _fallback_font_files();
+std::vector<std::filesystem::path> fallback_font_files();
 
 // The fallback faces of one document, opened in order only as far as a
 // missing character needs, and the characters that no face has.
@@ -239,7 +239,7 @@ public:
     // fallback faces are looked for among `fallback_files` when needed.
     explicit PdfDocument(
         const FontFiles &fonts,
-        std::function<std::vector<std::filesystem::path>()> fallback_files = _fallback_font_files);
+        std::function<std::vector<std::filesystem::path>()> fallback_files = fallback_font_files);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;

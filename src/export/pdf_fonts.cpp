@@ -119,7 +119,7 @@ std::size_t preference(const fs::path &file) {
 
 } // namespace
 
-std::vector<fs::path> _fallback_font_files() {
+std::vector<fs::path> fallback_font_files() {
     fs::path windows = env_path("WINDIR");
     if (windows.empty())
         windows = path_from_utf8("C:\\Windows");

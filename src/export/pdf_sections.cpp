@@ -20,7 +20,7 @@ std::string cell_name(const TableLayout &table, std::size_t column, std::size_t 
 
 } // namespace
 
-double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+double draw_page_header(PdfPage &page, const Json &program_project, const ProgramHeading &heading,
                         std::string_view protocol_label) {
     const Json &project = program_project;
     const Json empty = Json::object();
@@ -31,13 +31,11 @@ double draw_page_header(PdfPage &page, const Json &program_project, std::string_
     constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
 
     PdfDocument &document = page.document();
-    if (!_draw_textbox(page, {LEFT, 15, RIGHT, 38}, safe_text_of(project, "school_name"),
-                       REGULAR_FONT, 16, DARK_BLUE, Align::Centre, true))
+    if (!_draw_textbox(page, {LEFT, 15, RIGHT, 38}, heading.school_name, REGULAR_FONT, 16,
+                       DARK_BLUE, Align::Centre, true))
         document.note_unfit("Επωνυμία σχολής");
-    if (!_draw_textbox(page, {LEFT, 37, RIGHT, 51},
-                       "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
-                           safe_text_of(project, "school_licences"),
-                       REGULAR_FONT, 8.5, GREY, Align::Centre))
+    if (!_draw_textbox(page, {LEFT, 37, RIGHT, 51}, heading.licences, REGULAR_FONT, 8.5, GREY,
+                       Align::Centre))
         document.note_unfit("Αριθμοί αδειών σχολής");
     const std::string address = safe_text_of(project, "school_address");
     const std::string phone = safe_text_of(project, "school_phone");
@@ -48,7 +46,7 @@ double draw_page_header(PdfPage &page, const Json &program_project, std::string_
                        Align::Centre))
         document.note_unfit("Διεύθυνση και επικοινωνία σχολής");
     page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
-    if (!_draw_textbox(page, {LEFT, 69, RIGHT, 88}, title, REGULAR_FONT, 11.5, DARK_BLUE,
+    if (!_draw_textbox(page, {LEFT, 69, RIGHT, 88}, heading.title, REGULAR_FONT, 11.5, DARK_BLUE,
                        Align::Centre, true))
         document.note_unfit("Τίτλος", true);
     if (!_draw_textbox(page, {LEFT, 89, RIGHT, 102},
@@ -163,7 +161,7 @@ void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type
         document.note_unfit("Σφραγίδα σχολής");
 }
 
-Json _project_for_sections(const Json &project) {
+Json project_for_sections(const Json &project) {
     Json base = Json::object();
     if (!project.is_object())
         return base;
@@ -207,7 +205,7 @@ write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout 
         PdfPage &last = draw_table_section(
             document, table,
             [&](PdfPage &page) {
-                draw_page_header(page, section.project, section.title, protocol_label);
+                draw_page_header(page, section.project, section.heading, protocol_label);
             },
             section.rows);
         draw_summary_box(last, section.summary);

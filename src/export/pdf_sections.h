@@ -8,10 +8,10 @@
 
 namespace rurez {
 
-// The school and candidate lines at the top of every page of a section, from
-// its per-program project; `title` is the document's own line, and
-// `protocol_label` leads the protocol line. Returns TABLE_TOP.
-double draw_page_header(PdfPage &page, const Json &program_project, std::string_view title,
+// The school and candidate lines at the top of every page of a section: the
+// `heading`, then the rest from its per-program project; `protocol_label`
+// leads the protocol line. Returns TABLE_TOP.
+double draw_page_header(PdfPage &page, const Json &program_project, const ProgramHeading &heading,
                         std::string_view protocol_label);
 
 struct TableColumn {
@@ -66,8 +66,8 @@ void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts);
 
 // One program's section of a document, ready to draw.
 struct PdfSection {
-    Json project;      // the per-program project: header, signature and stamp
-    std::string title; // the header's title line
+    Json project; // the per-program project: header, signature and stamp
+    ProgramHeading heading;
     std::vector<std::vector<std::string>> rows;
     std::vector<BoxText> summary;
 };
@@ -75,7 +75,7 @@ struct PdfSection {
 // The project as each section's per-program copy starts from: the programs
 // keep what the protocol line reads and leave their lessons out, so that a
 // section does not carry every other program's rows again.
-Json _project_for_sections(const Json &project);
+Json project_for_sections(const Json &project);
 
 // The whole document, the way both PDFs are built: the fonts are found first
 // among `font_candidates` (a missing font ends it before anything is written),

@@ -6,6 +6,8 @@
 #include "pdf_sections.h"
 #include "product_config.h"
 
+#include <iterator>
+
 namespace rurez {
 
 namespace {
@@ -34,28 +36,15 @@ const TableLayout &practice_table() {
     return table;
 }
 
-// A row that holds nothing but an hour value is not listed.
-bool is_listed(const Json &lesson) {
-    for (const char *key : {"date", "vehicle", "category", "instructor", "start", "end"})
-        if (!safe_text_of(lesson, key).empty())
-            return true;
-    return false;
-}
-
 std::vector<std::vector<std::string>> practice_rows(const Json &program_project) {
     std::vector<std::vector<std::string>> rows;
     const auto lessons = program_project.find("practice_lessons");
     if (lessons == program_project.end() || !lessons->is_array())
         return rows;
-    for (const Json &lesson : *lessons) {
-        if (!lesson.is_object() || !is_listed(lesson))
-            continue;
-        std::vector<std::string> &cells = rows.emplace_back();
-        for (std::size_t i = 0; i < PRACTICE_HEADERS.size(); ++i)
-            cells.push_back(i == PRACTICE_HOURS_COLUMN
-                                ? _format_hours(_practice_hours_value(lesson))
-                                : lesson_cell_text(lesson, PRACTICE_HEADERS[i].key));
-    }
+    for (const Json &lesson : *lessons)
+        if (auto cells = practice_row_cells(lesson))
+            rows.emplace_back(std::make_move_iterator(cells->begin()),
+                              std::make_move_iterator(cells->end()));
     return rows;
 }
 
@@ -78,14 +67,14 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
     if (programs.empty())
         programs.push_back(Json{{"lessons", Json::array()}});
 
-    const Json base = _project_for_sections(project);
+    const Json base = project_for_sections(project);
     auto make_section = [&](std::size_t index) {
         const std::size_t number = index + 1;
         PdfSection section;
         section.project = _project_for_practice_program(base, programs[index]);
-        section.title = "ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ";
+        section.heading = program_heading(section.project, DocumentType::Practice);
         if (programs.size() > 1)
-            section.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
+            section.heading.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
         section.rows = practice_rows(section.project);
         section.summary = {
             {"Συνολικές ώρες πρακτικής εκπαίδευσης: " +

@@ -2,6 +2,7 @@
 // measure with the embedded font, the workbooks in column characters.
 #pragma once
 
+#include "settings_forms.h"
 #include "unicode_text.h"
 
 #include <string>
@@ -26,13 +27,10 @@ std::vector<std::string> wrap_lines(std::string_view text, double width, const A
     constexpr double EPSILON = 1e-9;
     const double space = advance(U' ');
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view paragraph = text.substr(start, end - start);
-
+    // The carriage return split_lines drops at a line's end would be white
+    // space here, skipped all the same.
+    for (const std::string &paragraph_text : split_lines(text)) {
+        const std::string_view paragraph = paragraph_text;
         std::string line;
         double line_width = 0;
         bool open = false;
@@ -87,7 +85,6 @@ std::vector<std::string> wrap_lines(std::string_view text, double width, const A
             }
         }
         lines.push_back(std::move(line));
-        start = end + 1;
     }
     return lines;
 }

@@ -70,13 +70,12 @@ std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, con
     if (programs.empty())
         programs.push_back(Json::object());
 
-    const Json base = _project_for_sections(project);
+    const Json base = project_for_sections(project);
     auto make_section = [&](std::size_t number) {
         const Json &program = programs[number];
         PdfSection section;
         section.project = _project_for_theory_program(base, program);
-        section.title = "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
-                        safe_text_of(section.project, "training_category");
+        section.heading = program_heading(section.project, DocumentType::Theory);
         section.rows = lesson_rows(section.project);
         section.summary = {
             {"Άθροισμα των συνολικών ωρών εκπαίδευσης: " +

@@ -354,7 +354,6 @@ struct SheetKind {
     std::string_view number_prefix;   // or prefix and the program's number
     std::vector<Json> (*programs)(const Json &project);
     Json (*narrow)(const Json &project, const Json &program);
-    std::string (*heading)(const Json &program_project); // row 4
     const std::array<ExportField, COLUMNS> *columns;
     std::array<double, COLUMNS> widths;
     std::array<CellAlign, COLUMNS> alignment;
@@ -395,23 +394,9 @@ std::vector<RowTexts> practice_rows(const Json &project) {
     const auto it = project.find("practice_lessons");
     if (it == project.end() || !it->is_array())
         return rows;
-    for (const Json &lesson : *it) {
-        if (!lesson.is_object())
-            continue;
-        RowTexts row;
-        bool listed = false;
-        for (std::size_t c = 0; c < COLUMNS; ++c) {
-            if (c == PRACTICE_HOURS_COLUMN)
-                continue;
-            row[c] = lesson_cell_text(lesson, PRACTICE_HEADERS[c].key);
-            listed = listed || !row[c].empty();
-        }
-        // A row holding nothing but hours is a leftover, not a lesson.
-        if (!listed)
-            continue;
-        row[PRACTICE_HOURS_COLUMN] = _format_hours(_practice_hours_value(lesson));
-        rows.push_back(std::move(row));
-    }
+    for (const Json &lesson : *it)
+        if (auto cells = practice_row_cells(lesson))
+            rows.push_back(std::move(*cells));
     return rows;
 }
 
@@ -439,11 +424,6 @@ const SheetKind THEORY{
     .number_prefix = "Πρόγραμμα ",
     .programs = _theory_programs,
     .narrow = _project_for_theory_program,
-    .heading =
-        [](const Json &project) {
-            return "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - " +
-                   safe_text_of(project, "training_category");
-        },
     .columns = &LESSON_HEADERS,
     .widths = {15, 32, 22, 9, 15, 15, 70},
     .alignment = {CellAlign::Plain, CellAlign::Plain, CellAlign::Plain, CellAlign::Plain,
@@ -462,9 +442,6 @@ const SheetKind PRACTICE = [] {
     kind.number_prefix = "Πρακτικά ";
     kind.programs = _practice_programs;
     kind.narrow = _project_for_practice_program;
-    kind.heading = [](const Json &) {
-        return std::string("ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ");
-    };
     kind.columns = &PRACTICE_HEADERS;
     kind.widths = {16, 24, 28, 42, 18, 15, 15};
     kind.alignment = {CellAlign::Centre, CellAlign::Left,   CellAlign::Left,  CellAlign::Left,
@@ -494,13 +471,10 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
     const Json &student = student_of(project);
     constexpr int LAST = COLUMNS - 1;
 
-    writer.merged(1, 0, LAST, safe_text_of(project, "school_name"), styles.title,
-                  "ΕΠΩΝΥΜΙΑ ΣΧΟΛΗΣ");
-    writer.merged(2, 0, LAST,
-                  "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: " +
-                      safe_text_of(project, "school_licences"),
-                  styles.centred, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ");
-    writer.merged(4, 0, LAST, kind.heading(project), styles.heading, "ΚΑΤΗΓΟΡΙΑ ΕΚΠΑΙΔΕΥΣΗΣ");
+    const ProgramHeading heading = program_heading(project, kind.signer);
+    writer.merged(1, 0, LAST, heading.school_name, styles.title, "ΕΠΩΝΥΜΙΑ ΣΧΟΛΗΣ");
+    writer.merged(2, 0, LAST, heading.licences, styles.centred, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ");
+    writer.merged(4, 0, LAST, heading.title, styles.heading, "ΚΑΤΗΓΟΡΙΑ ΕΚΠΑΙΔΕΥΣΗΣ");
 
     writer.label(6, 0, "ΥΠΟΨΗΦΙΟΣ", styles.label);
     writer.text(6, 1,

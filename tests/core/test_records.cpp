@@ -93,3 +93,28 @@ TEST(ParseJson, SyntaxErrorsAreReportedAsBeforeAndTheResultIsWhole) {
     }
     EXPECT_EQ(parse_json("\xEF\xBB\xBF" + nested_mixed(100)), Json::parse(nested_mixed(100)));
 }
+
+// Only ASCII letters fold: a Greek capital is another byte sequence, not
+// another case.
+TEST(EndsWithIgnoringAsciiCase, FileNameSuffixes) {
+    const struct {
+        const char *text;
+        const char *suffix;
+        bool ends;
+    } cases[] = {
+        {"κάρτα.pdf", ".pdf", true},
+        {"ΚΑΡΤΑ.PDF", ".pdf", true},
+        {"card.PdF", ".pDf", true},
+        {"έργο.ORVIK.json", ".orvik.json", true},
+        {".pdf", ".pdf", true},
+        {"card", "", true},
+        {"", ".pdf", false},
+        {"pdf", ".pdf", false},
+        {"card.pdf.json", ".pdf", false},
+        {"card_pdf", ".pdf", false},
+        {"ΚΆΡΤΑ.pdf", "κάρτα.pdf", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ends_with_ignoring_ascii_case(c.text, c.suffix), c.ends)
+            << c.text << " " << c.suffix;
+}

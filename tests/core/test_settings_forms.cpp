@@ -53,3 +53,20 @@ TEST(SettingsForms, VehicleLinesOneCaseAtATime) {
               Json::parse(R"([{"plate": "Κ-1", "category": ""}])"))
         << "an entry without a plate is left out of the text, so saving drops it";
 }
+
+// The settings' lists and the documents' cell lines both break here.
+TEST(SettingsForms, SplitLinesAtLineFeeds) {
+    const struct {
+        const char *text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"α", {"α"}},
+        {"α\nβ", {"α", "β"}},
+        {"α\r\nβ\r\n", {"α", "β", ""}},
+        {"\n\n", {"", "", ""}},
+        {"α\rβ \r\r\n", {"α\rβ \r", ""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
+}

@@ -233,5 +233,48 @@ TEST(ExportModel, SignatureDetails) {
     EXPECT_EQ(_signature_details(Json::object(), DocumentType::Practice).person, "");
 }
 
+// Both kinds of document head a program with these three lines.
+TEST(ExportModel, ProgramHeading) {
+    const Json project = {{"school_name", " Σχολή\rΑ "},
+                          {"school_licences", "12/34"},
+                          {"training_category", "ΜΟΤΟ A1"}};
+    const ProgramHeading theory = program_heading(project, DocumentType::Theory);
+    EXPECT_EQ(theory.school_name, "Σχολή Α");
+    EXPECT_EQ(theory.licences, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: 12/34");
+    EXPECT_EQ(theory.title, "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - ΜΟΤΟ A1");
+    EXPECT_EQ(program_heading(project, DocumentType::Practice).title,
+              "ΠΡΟΓΡΑΜΜΑ ΠΡΑΚΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ ΟΔΗΓΗΣΗΣ");
+    const ProgramHeading blank = program_heading(Json::object(), DocumentType::Theory);
+    EXPECT_EQ(blank.school_name, "");
+    EXPECT_EQ(blank.licences, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ/ΕΚΠΑΙΔΕΥΤΗ/ΚΕΘΕΥΟ: ");
+    EXPECT_EQ(blank.title, "ΩΡΙΑΙΟ ΤΥΠΙΚΟ ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ - ");
+}
+
+// The workbook and the PDF list the same practice rows with the same cells.
+TEST(ExportModel, PracticeRowCells) {
+    using Cells = std::array<std::string, PRACTICE_HEADERS.size()>;
+    const struct {
+        Json lesson;
+        std::optional<Cells> cells;
+    } cases[] = {
+        {{{"date", "15/02/2024"},
+          {"vehicle", "ΙΡΧ-1"},
+          {"category", "ΜΟΤΟ A1"},
+          {"instructor", " Νίκος "},
+          {"teaching_hours", "1.5"},
+          {"start", "8.00"},
+          {"end", "πρωί"}},
+         Cells{"15/02/2024", "ΙΡΧ-1", "ΜΟΤΟ A1", "Νίκος", "1,50", "08:00", "πρωί"}},
+        {{{"start", "08:00"}, {"end", "09:30"}}, Cells{"", "", "", "", "2", "08:00", "09:30"}},
+        {{{"vehicle", "ΙΡΧ-1"}}, Cells{"", "ΙΡΧ-1", "", "", "0", "", ""}},
+        {{{"teaching_hours", "2"}, {"hours", "3"}}, std::nullopt},
+        {{{"date", "  "}, {"teaching_hours", "2"}}, std::nullopt},
+        {Json::object(), std::nullopt},
+        {Json("15/02/2024"), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(practice_row_cells(c.lesson), c.cells) << c.lesson.dump();
+}
+
 } // namespace
 } // namespace rurez

@@ -408,7 +408,8 @@ TEST(PdfUnfitFields, BoxesLeftEmptyAreNamedOnce) {
     EXPECT_FALSE(_draw_textbox(page, {24, 100, 818, 120}, long_text, REGULAR_FONT, 10));
     Json project = {{"school_name", long_text}, {"study_director", long_text}};
     for (int twice = 0; twice < 2; ++twice) {
-        draw_page_header(page, project, "ΤΙΤΛΟΣ", "ΠΡΩΤΟΚΟΛΛΑ: ");
+        draw_page_header(page, project, program_heading(project, DocumentType::Theory),
+                         "ΠΡΩΤΟΚΟΛΛΑ: ");
         _draw_signature_stamp(page, project);
     }
     document.set_program("πρόγραμμα 2");

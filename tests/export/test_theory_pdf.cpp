@@ -286,7 +286,7 @@ TEST(TheoryPdf, SectionsDoNotCopyTheOtherProgramsLessons) {
     Json own = program("", "", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 3);
     const Json document =
         project(Json::array({own, program("222", "A1", "ΜΟΤΟ", 40), program("333", "C", "C", 40)}));
-    const Json base = _project_for_sections(document);
+    const Json base = project_for_sections(document);
     EXPECT_LT(base.dump().size(), 2000u);
     const Json section = _project_for_theory_program(base, own);
     EXPECT_EQ(section["lessons"].size(), 3u);
