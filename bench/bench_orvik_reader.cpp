@@ -40,12 +40,12 @@ BENCHMARK(BM_ReadCard)->Unit(benchmark::kMicrosecond);
 void BM_ExtractText(benchmark::State &state) {
     const fs::path &path = card_path();
     for (auto _ : state)
-        benchmark::DoNotOptimize(rurez::_extract_pdf_text(path));
+        benchmark::DoNotOptimize(rurez::extract_pdf_text(path));
 }
 BENCHMARK(BM_ExtractText)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseText(benchmark::State &state) {
-    const std::string text = rurez::_extract_pdf_text(card_path());
+    const std::string text = rurez::extract_pdf_text(card_path());
     for (auto _ : state)
         benchmark::DoNotOptimize(rurez::parse_orvik_text(text, "/card.pdf"));
 }

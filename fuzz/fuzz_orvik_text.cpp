@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const rurez::OrvikReadError &) {
     }
     // The single steps must hold on their own too, on any line.
-    auto licence = rurez::_split_licence(text);
+    auto licence = rurez::split_licence(text);
     (void)licence;
-    (void)rurez::_split_protocol(text);
+    (void)rurez::split_protocol(text);
     (void)rurez::infer_training_type(text, text);
     return 0;
 }

@@ -120,11 +120,11 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *pract
     });
     state_->export_kinds = export_kinds();
     install_drop_down_guard();
-    _build_ui();
+    build_ui();
     if (state_->first_run_prompt_due())
         QTimer::singleShot(250, this, [this] { state_->prompt_initial_school_settings(); });
     state_->install_blank_program();
-    _setup_clipboard_support(this);
+    setup_clipboard_support(this);
 }
 
 OrvikLessonsApp::~OrvikLessonsApp() {
@@ -134,7 +134,7 @@ OrvikLessonsApp::~OrvikLessonsApp() {
     delete takeCentralWidget();
 }
 
-void OrvikLessonsApp::_build_ui() {
+void OrvikLessonsApp::build_ui() {
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

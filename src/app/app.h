@@ -74,7 +74,7 @@ private:
     QGroupBox *theory_help_frame = nullptr;
     QSplitter *main_paned = nullptr;
 
-    void _build_ui();
+    void build_ui();
     QWidget *build_toolbar();
     QGroupBox *build_help_panel();
     QGroupBox *build_candidate_panel();

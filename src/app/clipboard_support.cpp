@@ -112,11 +112,11 @@ ClipboardSupport::ClipboardSupport(QWidget *main_window) : QObject(main_window) 
     for (const auto &[caption, action] : entries) {
         const QString name = QString::fromLatin1(action);
         clipboard_menu->addAction(QString::fromUtf8(caption), this,
-                                  [this, name] { _clipboard_action(name, _menu_target); });
+                                  [this, name] { clipboard_action(name, menu_target); });
     }
     clipboard_menu->addSeparator();
     clipboard_menu->addAction(QStringLiteral("Επιλογή όλων"), this, [this] {
-        _clipboard_action(QStringLiteral("select_all"), _menu_target);
+        clipboard_action(QStringLiteral("select_all"), menu_target);
     });
     qApp->installEventFilter(this);
 }
@@ -126,21 +126,21 @@ ClipboardSupport::~ClipboardSupport() {
         qApp->removeEventFilter(this);
 }
 
-bool ClipboardSupport::_is_editable_widget(QWidget *widget) {
+bool ClipboardSupport::is_editable_widget(QWidget *widget) {
     return editable_target(widget) != nullptr;
 }
 
-bool ClipboardSupport::_show_clipboard_menu(QMouseEvent *event, QWidget *receiver) {
+bool ClipboardSupport::show_clipboard_menu(QMouseEvent *event, QWidget *receiver) {
     QWidget *target = editable_target(receiver);
     if (!target)
         return false;
     target->setFocus(Qt::MouseFocusReason);
-    _menu_target = target;
+    menu_target = target;
     clipboard_menu->popup(event->globalPosition().toPoint());
     return true;
 }
 
-bool ClipboardSupport::_clipboard_action(const QString &action, QWidget *widget) {
+bool ClipboardSupport::clipboard_action(const QString &action, QWidget *widget) {
     QWidget *target = editable_target(widget ? widget : QApplication::focusWidget());
     if (!target)
         return false;
@@ -189,11 +189,11 @@ bool ClipboardSupport::eventFilter(QObject *watched, QEvent *event) {
         return false;
     case QEvent::KeyPress: {
         const QString action = shortcut_action(static_cast<QKeyEvent *>(event));
-        return !action.isEmpty() && _clipboard_action(action, widget);
+        return !action.isEmpty() && clipboard_action(action, widget);
     }
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        return mouse->button() == Qt::RightButton && _show_clipboard_menu(mouse, widget);
+        return mouse->button() == Qt::RightButton && show_clipboard_menu(mouse, widget);
     }
     case QEvent::ContextMenu: {
         // Our menu replaces the fields' own; a mouse click already showed it.
@@ -203,7 +203,7 @@ bool ClipboardSupport::eventFilter(QObject *watched, QEvent *event) {
         if (menu_event->reason() != QContextMenuEvent::Mouse) {
             QWidget *target = editable_target(widget);
             target->setFocus(Qt::OtherFocusReason);
-            _menu_target = target;
+            menu_target = target;
             clipboard_menu->popup(menu_event->globalPos());
         }
         return true;
@@ -213,7 +213,7 @@ bool ClipboardSupport::eventFilter(QObject *watched, QEvent *event) {
     }
 }
 
-ClipboardSupport *_setup_clipboard_support(QWidget *main_window) {
+ClipboardSupport *setup_clipboard_support(QWidget *main_window) {
     if (auto *existing =
             main_window->findChild<ClipboardSupport *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;

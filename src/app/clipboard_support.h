@@ -23,16 +23,16 @@ public:
     ~ClipboardSupport() override;
 
     // True for the widgets this support serves (the viewport of a text field counts as the field).
-    static bool _is_editable_widget(QWidget *widget);
+    static bool is_editable_widget(QWidget *widget);
 
     // Right-click handler: focuses the field under the pointer and pops the
     // menu up there. Returns whether the click was consumed.
-    bool _show_clipboard_menu(QMouseEvent *event, QWidget *receiver);
+    bool show_clipboard_menu(QMouseEvent *event, QWidget *receiver);
 
     // Performs "copy", "cut", "paste" or "select_all" on `widget`, or on the
     // focused widget when none is given. Returns whether the triggering event
     // is consumed: false only when there is no editable target.
-    bool _clipboard_action(const QString &action, QWidget *widget = nullptr);
+    bool clipboard_action(const QString &action, QWidget *widget = nullptr);
 
     QMenu *clipboard_menu = nullptr;
 
@@ -40,9 +40,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> _menu_target;
+    QPointer<QWidget> menu_target;
 };
 
 // Installs the support for the whole application once per main window
 // (a second call returns the first one) and returns it.
-ClipboardSupport *_setup_clipboard_support(QWidget *main_window);
+ClipboardSupport *setup_clipboard_support(QWidget *main_window);

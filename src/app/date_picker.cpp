@@ -52,7 +52,7 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial
     year = shown.year();
     month = shown.month();
     _build(default_hours);
-    _draw_calendar();
+    draw_calendar();
     show();
 }
 
@@ -87,12 +87,12 @@ void DatePickerDialog::_build(int default_hours) {
     _grid = new QGridLayout(calendar);
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(1);
-    _cell_width = rurez::char_width(calendar, 5);
+    cell_width = rurez::char_width(calendar, 5);
     for (int column = 0; column < 7; ++column) {
         auto *name = new QLabel(rurez::qstring_from_utf8(DAY_NAMES[column]), calendar);
         name->setFont(rurez::ui_font(9, true));
         name->setAlignment(Qt::AlignCenter);
-        name->setFixedWidth(_cell_width);
+        name->setFixedWidth(cell_width);
         _grid->addWidget(name, 0, column);
     }
     outer->addWidget(calendar, 0, Qt::AlignHCenter);
@@ -154,7 +154,7 @@ void DatePickerDialog::_build(int default_hours) {
 void DatePickerDialog::show_month(int new_year, int new_month) {
     year = new_year;
     month = new_month;
-    _draw_calendar();
+    draw_calendar();
 }
 
 void DatePickerDialog::step_month(int delta) {
@@ -163,7 +163,7 @@ void DatePickerDialog::step_month(int delta) {
     show_month(count / 12, count % 12 + 1);
 }
 
-void DatePickerDialog::_draw_calendar() {
+void DatePickerDialog::draw_calendar() {
     for (int index = _grid->count() - 1; index >= 0; --index) {
         int row = 0, column = 0, row_span = 0, column_span = 0;
         _grid->getItemPosition(index, &row, &column, &row_span, &column_span);
@@ -196,7 +196,7 @@ void DatePickerDialog::_draw_calendar() {
             connect(button, &QPushButton::clicked, this, [this, day] { choose_day(day); });
             widget = button;
         }
-        widget->setFixedWidth(_cell_width);
+        widget->setFixedWidth(cell_width);
         _grid->addWidget(widget, 1 + cell / 7, cell % 7);
         widget->show();
     }

@@ -75,12 +75,12 @@ protected:
 
 private:
     void _build(int default_hours);
-    void _draw_calendar();
+    void draw_calendar();
 
     Variant _variant;
     QLabel *_month_title = nullptr;
     QGridLayout *_grid = nullptr;
-    int _cell_width = 0;
+    int cell_width = 0;
     bool _chosen = false;
 };
 

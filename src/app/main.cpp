@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     // Every window's icon, the one the desktop entry shows in the menu.
     application.setWindowIcon(QIcon(":/icons/rurez.png"));
     QGuiApplication::setDesktopFileName("gr.rurez.Rurez");
-    rurez::_configure_style(application);
+    rurez::configure_style(application);
     rurez::QtUserPort ui(nullptr);
 
     rurez::StartupData data;

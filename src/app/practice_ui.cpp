@@ -95,7 +95,7 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     idle_build_->setSingleShot(true);
     idle_build_->setInterval(0);
     connect(idle_build_, &QTimer::timeout, this, [this] { build_waiting_rows(); });
-    _build_ui();
+    build_ui();
     if (ui == nullptr) {
         owned_ui_ = std::make_unique<QtUserPort>(this);
         ui = owned_ui_.get();
@@ -128,7 +128,7 @@ void PracticeLessonsWindow::detach_state() {
     state_ptr_ = nullptr;
 }
 
-void PracticeLessonsWindow::_build_ui() {
+void PracticeLessonsWindow::build_ui() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -327,11 +327,11 @@ QWidget *PracticeLessonsWindow::build_table() {
     // One pixel around every cell.
     table_->grid()->setContentsMargins(1, 1, 1, 1);
     table_->grid()->setSpacing(2);
-    _draw_headers();
+    draw_headers();
     return with_margins(this, table_, 12, 0, 12, 8);
 }
 
-void PracticeLessonsWindow::_draw_headers() {
+void PracticeLessonsWindow::draw_headers() {
     QGridLayout *grid = table_->grid();
     for (int c = 0; c < kColumnCount; ++c) {
         auto *header = styled_label(kColumns[c].header, table_->inner(), "Header");

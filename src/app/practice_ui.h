@@ -101,7 +101,7 @@ private:
 
     HistoryButtons *history_buttons_ = nullptr;
 
-    void _build_ui();
+    void build_ui();
     QWidget *build_toolbar();
     QWidget *build_help_panel();
     QWidget *build_banner();
@@ -109,7 +109,7 @@ private:
     QWidget *build_quick_fill();
     QWidget *build_table();
     QWidget *build_summary();
-    void _draw_headers();
+    void draw_headers();
     RowWidgets &make_row_widgets();
     // Gives the next row of the table its widgets: a resting set, or a new one.
     void materialise_next_row();

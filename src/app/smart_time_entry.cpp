@@ -33,7 +33,7 @@ void SmartTimeEntry::set_width_chars(int chars) {
 bool SmartTimeEntry::commit() {
     const auto normalized = rurez::normalize_value(rurez::utf8_from_qstring(text()), true);
     if (normalized)
-        _set_own_text(rurez::qstring_from_utf8(*normalized));
+        set_own_text(rurez::qstring_from_utf8(*normalized));
     if (on_commit)
         on_commit();
     return normalized.has_value();
@@ -85,10 +85,10 @@ void SmartTimeEntry::_live_format() {
     if (_formatting)
         return;
     if (const auto rewritten = rurez::live_format(rurez::utf8_from_qstring(text())))
-        _set_own_text(rurez::qstring_from_utf8(*rewritten));
+        set_own_text(rurez::qstring_from_utf8(*rewritten));
 }
 
-void SmartTimeEntry::_set_own_text(const QString &new_text) {
+void SmartTimeEntry::set_own_text(const QString &new_text) {
     _formatting = true;
     // Through the holder, so its watchers hear every rewrite exactly once,
     // even one that leaves the text as it was; the watcher updates the field.

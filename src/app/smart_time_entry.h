@@ -49,7 +49,7 @@ protected:
 
 private:
     void _live_format();
-    void _set_own_text(const QString &text);
+    void set_own_text(const QString &text);
 
     rurez::Binding *_binding;
     bool _formatting = false;

@@ -38,7 +38,7 @@ int char_width(const QWidget *widget, int chars) {
     return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
-void _configure_style(QApplication &application) {
+void configure_style(QApplication &application) {
     // Fusion is the flat cross-platform theme closest to the designed look.
     if (QStyleFactory::keys().contains("Fusion"))
         application.setStyle(QStyleFactory::create("Fusion"));

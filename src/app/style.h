@@ -14,7 +14,7 @@ namespace rurez {
 // red two-category warning.
 void set_style(QWidget *widget, const char *name);
 
-void _configure_style(QApplication &application);
+void configure_style(QApplication &application);
 
 // The designed face "Segoe UI", or the closest sans-serif face where it is missing.
 QFont ui_font(int point_size, bool bold = false);

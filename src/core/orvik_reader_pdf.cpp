@@ -357,7 +357,7 @@ fz_stext_page *page_text(fz_context *ctx, pdf_document *doc, int number, Budget 
 
 } // namespace
 
-std::string _extract_pdf_text(const fs::path &path) {
+std::string extract_pdf_text(const fs::path &path) {
     // Checked before MuPDF sees the file: it would read all of it to find
     // out that it is no card.
     std::error_code size_error;
@@ -423,7 +423,7 @@ OrvikData read_orvik_pdf(const fs::path &path) {
     std::error_code ec;
     if (!fs::is_regular_file(resolved, ec))
         throw OrvikReadError(NOT_FOUND + path_to_utf8(resolved));
-    std::string text = _extract_pdf_text(resolved);
+    std::string text = extract_pdf_text(resolved);
     return parse_orvik_text(text, path_to_utf8(resolved));
 }
 

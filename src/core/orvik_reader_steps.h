@@ -46,7 +46,7 @@ public:
     bool matches(std::string_view line) const;
 
     // The first line from `from` on that matches: its index and the text after
-    // the match. Lines are expected cleaned (`_clean_line`).
+    // the match. Lines are expected cleaned (`clean_line`).
     std::optional<std::pair<std::size_t, std::string>>
     find_first(const std::vector<std::string> &lines, std::size_t from = 0) const;
 
@@ -56,27 +56,27 @@ private:
 };
 
 // No-break spaces become spaces, runs of white space one space, ends trimmed.
-std::string _clean_line(std::string_view text);
+std::string clean_line(std::string_view text);
 
 // The line model: split at every line break, each line cleaned, empty ones dropped.
-std::vector<std::string> _text_lines(std::string_view text);
+std::vector<std::string> card_text_lines(std::string_view text);
 
 // The whole text of the PDF (pages joined by a line feed, trimmed). Refuses a
 // file, a page count or a text beyond the limits above before reading on.
-std::string _extract_pdf_text(const std::filesystem::path &path);
+std::string extract_pdf_text(const std::filesystem::path &path);
 
 // The value after the first line that matches `label`: on the same line, or
 // the next line that is not a lone "_"; "" when absent.
-std::string _inline_or_next(const std::vector<std::string> &lines, const LabelPattern &label);
+std::string inline_or_next(const std::vector<std::string> &lines, const LabelPattern &label);
 
 // (licence number, categories held) from the licence field.
-std::pair<std::string, std::string> _split_licence(std::string_view field);
+std::pair<std::string, std::string> split_licence(std::string_view field);
 
 // (protocol number, requested category) from one protocol line.
-std::pair<std::string, std::string> _split_protocol(std::string_view line);
+std::pair<std::string, std::string> split_protocol(std::string_view line);
 
 // (raw protocol text, entries) from the protocol block of the card.
 std::pair<std::string, std::vector<ProtocolEntry>>
-_extract_protocol_entries(const std::vector<std::string> &lines, std::string_view held_categories);
+extract_protocol_entries(const std::vector<std::string> &lines, std::string_view held_categories);
 
 } // namespace rurez

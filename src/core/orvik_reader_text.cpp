@@ -178,23 +178,23 @@ LabelPattern::find_first(const std::vector<std::string> &lines, std::size_t from
 
 // ---- Line model -----------------------------------------------------------
 
-std::string _clean_line(std::string_view text) {
+std::string clean_line(std::string_view text) {
     std::string out;
     clean_into(text, false, [&out](std::string &&line) { out = std::move(line); });
     return out;
 }
 
-std::vector<std::string> _text_lines(std::string_view text) {
+std::vector<std::string> card_text_lines(std::string_view text) {
     std::vector<std::string> lines;
     clean_into(text, true, [&lines](std::string &&line) { lines.push_back(std::move(line)); });
     return lines;
 }
 
-std::string _inline_or_next(const std::vector<std::string> &lines, const LabelPattern &label) {
+std::string inline_or_next(const std::vector<std::string> &lines, const LabelPattern &label) {
     auto found = label.find_first(lines);
     if (!found)
         return {};
-    std::string same_line = ltrim_colons_then_trim(_clean_line(found->second));
+    std::string same_line = ltrim_colons_then_trim(clean_line(found->second));
     if (!same_line.empty())
         return same_line;
     for (std::size_t i = found->first + 1; i < lines.size(); ++i) {
@@ -209,8 +209,8 @@ std::string _inline_or_next(const std::vector<std::string> &lines, const LabelPa
 
 // Same result as matching "(.+?)\s*(\[[^\]]+\])\s*$" from the start of the
 // cleaned text, in linear time: a hostile file cannot make it crawl.
-std::pair<std::string, std::string> _split_licence(std::string_view field) {
-    std::string text = _clean_line(field);
+std::pair<std::string, std::string> split_licence(std::string_view field) {
+    std::string text = clean_line(field);
     auto no_match = [&text] { return std::make_pair(text, std::string()); };
     if (text.size() < 4 || text.back() != ']')
         return no_match();
@@ -240,9 +240,9 @@ std::pair<std::string, std::string> _split_licence(std::string_view field) {
 
 // ---- Protocol block and training type -------------------------------------
 
-std::pair<std::string, std::string> _split_protocol(std::string_view line) {
+std::pair<std::string, std::string> split_protocol(std::string_view line) {
     const Patterns &p = patterns();
-    icu::UnicodeString text = to_unicode(_clean_line(line));
+    icu::UnicodeString text = to_unicode(clean_line(line));
 
     auto main = p.protocol_main.matcher();
     if (search(*main, text)) {
@@ -263,14 +263,14 @@ std::pair<std::string, std::string> _split_protocol(std::string_view line) {
 }
 
 std::pair<std::string, std::vector<ProtocolEntry>>
-_extract_protocol_entries(const std::vector<std::string> &lines, std::string_view held_categories) {
+extract_protocol_entries(const std::vector<std::string> &lines, std::string_view held_categories) {
     const Patterns &p = patterns();
     auto label = p.protocol_block.find_first(lines);
     if (!label)
         return {};
 
     std::vector<std::string> raw_parts;
-    std::string first = ltrim_colons_then_trim(_clean_line(label->second));
+    std::string first = ltrim_colons_then_trim(clean_line(label->second));
     if (!first.empty())
         raw_parts.push_back(std::move(first));
 
@@ -278,7 +278,7 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
     std::size_t end = stop ? stop->first : lines.size();
     auto number = p.protocol_number.matcher();
     for (std::size_t i = label->first + 1; i < end; ++i) {
-        std::string line = _clean_line(lines[i]);
+        std::string line = clean_line(lines[i]);
         if (line.empty() || line == "_")
             continue;
         if (search(*number, to_unicode(line)))
@@ -287,7 +287,7 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
 
     std::vector<ProtocolEntry> entries;
     for (const std::string &part : raw_parts) {
-        auto [protocol_number, category] = _split_protocol(part);
+        auto [protocol_number, category] = split_protocol(part);
         if (protocol_number.empty() && category.empty())
             continue;
         bool seen = false;
@@ -306,7 +306,7 @@ _extract_protocol_entries(const std::vector<std::string> &lines, std::string_vie
 // ---- The record -------------------------------------------------------------
 
 OrvikData parse_orvik_text(std::string_view text, std::string_view source_pdf) {
-    std::vector<std::string> lines = _text_lines(text);
+    std::vector<std::string> lines = card_text_lines(text);
 
     bool recognised = false;
     for (const std::string &line : lines)
@@ -317,32 +317,30 @@ OrvikData parse_orvik_text(std::string_view text, std::string_view source_pdf) {
 
     const Patterns &p = patterns();
     OrvikData data;
-    data.last_name = _inline_or_next(lines, p.last_name);
-    data.first_name = _inline_or_next(lines, p.first_name);
-    data.father_name = _inline_or_next(lines, p.father_name);
-    data.birth_date = _inline_or_next(lines, p.birth_date);
-    data.identity_document = _inline_or_next(lines, p.identity_document);
-    data.afm = _inline_or_next(lines, p.afm);
-    std::string licence = _inline_or_next(lines, p.licence);
-    data.issue_date = _inline_or_next(lines, p.issue_date);
-    data.expiry_date = _inline_or_next(lines, p.expiry_date);
-    data.theory_language = _inline_or_next(lines, p.theory_language);
-    data.created_at = _inline_or_next(lines, p.created_at);
-    data.document_code = _inline_or_next(lines, p.document_code);
+    data.last_name = inline_or_next(lines, p.last_name);
+    data.first_name = inline_or_next(lines, p.first_name);
+    data.father_name = inline_or_next(lines, p.father_name);
+    data.birth_date = inline_or_next(lines, p.birth_date);
+    data.identity_document = inline_or_next(lines, p.identity_document);
+    data.afm = inline_or_next(lines, p.afm);
+    std::string licence = inline_or_next(lines, p.licence);
+    data.issue_date = inline_or_next(lines, p.issue_date);
+    data.expiry_date = inline_or_next(lines, p.expiry_date);
+    data.theory_language = inline_or_next(lines, p.theory_language);
+    data.created_at = inline_or_next(lines, p.created_at);
+    data.document_code = inline_or_next(lines, p.document_code);
 
-    std::tie(data.driving_licence_number, data.driving_licence_categories) =
-        _split_licence(licence);
+    std::tie(data.driving_licence_number, data.driving_licence_categories) = split_licence(licence);
 
-    auto [raw, entries] = _extract_protocol_entries(lines, data.driving_licence_categories);
+    auto [raw, entries] = extract_protocol_entries(lines, data.driving_licence_categories);
     if (!entries.empty()) {
         data.protocol_raw = std::move(raw);
         data.protocol_number = entries.front().protocol_number;
         data.requested_category = entries.front().requested_category;
     } else {
         // No protocol line with a number: take whatever follows the label.
-        data.protocol_raw = _inline_or_next(lines, p.protocol_block);
-        std::tie(data.protocol_number, data.requested_category) =
-            _split_protocol(data.protocol_raw);
+        data.protocol_raw = inline_or_next(lines, p.protocol_block);
+        std::tie(data.protocol_number, data.requested_category) = split_protocol(data.protocol_raw);
         if (!data.protocol_number.empty() || !data.requested_category.empty())
             entries.push_back(
                 {data.protocol_number, data.requested_category, data.protocol_raw,

@@ -428,7 +428,7 @@ fs::path settings_path() {
     return app_data_dir() / "settings.json";
 }
 
-std::string _safe_filename_part(std::string_view value, std::string_view fallback) {
+std::string safe_filename_part(std::string_view value, std::string_view fallback) {
     const std::u32string out =
         replace_runs(utf8_to_u32(unicode_trim(value)), kept_filename_char, U'_');
     auto strip = [](char32_t c) { return c == U'.' || c == U'_' || c == U'-' || c == U' '; };
@@ -451,15 +451,15 @@ fs::path store_source_pdf(const fs::path &source, std::string_view document_code
     if (!fs::is_regular_file(resolved, ec))
         throw FileNotFoundError("Δεν βρέθηκε το PDF: " + path_to_utf8(resolved), resolved);
 
-    std::string code = _safe_filename_part(document_code, "");
-    std::string candidate = _safe_filename_part(candidate_name, "");
+    std::string code = safe_filename_part(document_code, "");
+    std::string candidate = safe_filename_part(candidate_name, "");
     std::string stem;
     if (!code.empty())
         stem = code;
     else if (!candidate.empty())
         stem = candidate + "_" + local_stamp();
     else
-        stem = _safe_filename_part(path_to_utf8(resolved.stem())) + "_" + local_stamp();
+        stem = safe_filename_part(path_to_utf8(resolved.stem())) + "_" + local_stamp();
 
     fs::path target = documents_dir() / path_from_utf8(stem + ".pdf");
     fs::path resolved_target = fs::weakly_canonical(target, ec);

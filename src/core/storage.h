@@ -50,8 +50,8 @@ std::filesystem::path settings_path();
 // the path exists.
 std::filesystem::path resolve_user_path(const std::filesystem::path &given);
 
-std::string _safe_filename_part(std::string_view value,
-                                std::string_view fallback = DEFAULT_FILENAME_FALLBACK);
+std::string safe_filename_part(std::string_view value,
+                               std::string_view fallback = DEFAULT_FILENAME_FALLBACK);
 
 // The copy keeps the source's modification time but gets the permissions of a
 // newly made file, so a read-only card can be stored again, and a read-only

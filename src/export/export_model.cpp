@@ -142,7 +142,7 @@ std::string clean_text(std::string_view text) {
     return clean;
 }
 
-std::string _safe_text(const Json &value) {
+std::string safe_text(const Json &value) {
     return trim(clean_text(value_text(value)));
 }
 
@@ -158,10 +158,10 @@ std::string safe_text_of(const Json &record, std::string_view key) {
     if (!record.is_object())
         return {};
     const auto it = record.find(key);
-    return it == record.end() ? std::string() : _safe_text(*it);
+    return it == record.end() ? std::string() : safe_text(*it);
 }
 
-std::vector<Json> _theory_programs(const Json &project) {
+std::vector<Json> theory_programs_of(const Json &project) {
     std::vector<Json> programs;
     for (const Json &item : list_of(project, "theory_programs"))
         if (item.is_object())
@@ -169,7 +169,7 @@ std::vector<Json> _theory_programs(const Json &project) {
     return programs;
 }
 
-std::vector<Json> _practice_programs(const Json &project) {
+std::vector<Json> practice_programs_of(const Json &project) {
     std::vector<Json> programs;
     for (const Json &item : list_of(project, "practice_programs"))
         if (item.is_object()) {
@@ -180,20 +180,20 @@ std::vector<Json> _practice_programs(const Json &project) {
     return programs;
 }
 
-Json _project_for_theory_program(const Json &project, const Json &program) {
+Json project_for_theory_program(const Json &project, const Json &program) {
     Json copy = narrowed_project(project, program);
     copy["lessons"] = list_of(program, "lessons");
     return copy;
 }
 
-Json _project_for_practice_program(const Json &project, const Json &program) {
+Json project_for_practice_program(const Json &project, const Json &program) {
     Json copy = narrowed_project(project, program);
     copy["practice_lessons"] = list_of(program, "lessons");
     copy["practice_programs"] = Json::array({program});
     return copy;
 }
 
-std::vector<ExportProtocolEntry> _protocol_entries(const Json &project) {
+std::vector<ExportProtocolEntry> export_protocol_entries(const Json &project) {
     std::vector<ExportProtocolEntry> entries;
     auto read = [&entries](const Json &list) {
         for (const Json &item : list) {
@@ -216,14 +216,14 @@ std::vector<ExportProtocolEntry> _protocol_entries(const Json &project) {
     return entries;
 }
 
-std::string _protocol_summary(const Json &project) {
+std::string protocol_summary_of(const Json &project) {
     std::vector<std::string> parts;
-    for (const auto &entry : _protocol_entries(project))
+    for (const auto &entry : export_protocol_entries(project))
         parts.push_back(join_non_empty({entry.protocol_number, entry.requested_category}, " - "));
     return join_non_empty(parts, " | ");
 }
 
-std::vector<std::string> _stamp_lines(const Json &project) {
+std::vector<std::string> stamp_lines_of(const Json &project) {
     const auto value = [&project](std::string_view key) { return safe_text_of(project, key); };
     const std::string phone = value("school_phone");
     const std::string email = value("school_email");
@@ -256,13 +256,13 @@ std::vector<std::string> _stamp_lines(const Json &project) {
     return lines;
 }
 
-SignatureDetails _signature_details(const Json &project, DocumentType type) {
+SignatureDetails signature_details(const Json &project, DocumentType type) {
     if (type == DocumentType::Practice)
         return {"Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ", safe_text_of(project, "school_owner")};
     return {"Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ", safe_text_of(project, "study_director")};
 }
 
-int _total_teaching_hours(const Json &project) {
+int total_teaching_hours(const Json &project) {
     int count = 0;
     for (const Json &lesson : list_of(project, "lessons"))
         if (!safe_text_of(lesson, "date").empty())
@@ -270,7 +270,7 @@ int _total_teaching_hours(const Json &project) {
     return count;
 }
 
-double _practice_hours_value(const Json &lesson) {
+double practice_hours_value(const Json &lesson) {
     if (!lesson.is_object())
         return 0.0;
     std::string raw;
@@ -290,7 +290,7 @@ double _practice_hours_value(const Json &lesson) {
     return 0.0;
 }
 
-std::string _format_hours(double value) {
+std::string format_hours(double value) {
     char buffer[64];
     const double whole = std::round(value);
     const bool is_whole = std::fabs(value - whole) < 0.0001;
@@ -317,7 +317,7 @@ PracticeSummary _practice_summary(const Json &project) {
         const std::string stored_category = text_of(lesson, "category");
         const std::string category = stored_category.empty() ? std::string(NO_CATEGORY_LABEL)
                                                              : trim(clean_text(stored_category));
-        const double hours = _practice_hours_value(lesson);
+        const double hours = practice_hours_value(lesson);
         summary.total += hours;
         add_to(summary.by_day, date, hours);
         add_to(summary.by_category, category, hours);
@@ -359,7 +359,7 @@ std::string short_label(std::string_view category) {
     return collapsed;
 }
 
-std::string _practice_certification_category(const Json &project) {
+std::string practice_certification_category(const Json &project) {
     std::vector<std::string> categories;
     for (const Json &lesson : list_of(project, "practice_lessons")) {
         std::string category = safe_text_of(lesson, "category");
@@ -418,7 +418,7 @@ practice_row_cells(const Json &lesson) {
     }
     if (!listed)
         return std::nullopt;
-    cells[PRACTICE_HOURS_COLUMN] = _format_hours(_practice_hours_value(lesson));
+    cells[PRACTICE_HOURS_COLUMN] = format_hours(practice_hours_value(lesson));
     return cells;
 }
 

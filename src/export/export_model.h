@@ -45,7 +45,7 @@ inline constexpr std::array<ExportField, 7> LESSON_HEADERS = {{
 }};
 
 // The practice lesson table. The column at PRACTICE_HOURS_COLUMN shows the
-// lesson's hour value (`_practice_hours_value`, `_format_hours`), not the
+// lesson's hour value (`practice_hours_value`, `format_hours`), not the
 // stored text of its key.
 inline constexpr std::array<ExportField, 7> PRACTICE_HEADERS = {{
     {"ΗΜΕΡΟΜΗΝΙΑ", "date"},
@@ -73,7 +73,7 @@ inline constexpr std::string_view UNKNOWN_CERTIFICATION_CATEGORY = "............
 // The text every document shows for a value: absent or null gives "", carriage
 // returns become spaces (line feeds stay), surrounding white space is trimmed,
 // and `clean_text` has removed what no document can carry.
-std::string _safe_text(const Json &value);
+std::string safe_text(const Json &value);
 
 // Text a workbook's XML and a PDF can both carry: noncharacters (U+FFFE,
 // U+FFFF, U+FDD0 to U+FDEF and the last two of every plane) are dropped, and
@@ -81,7 +81,7 @@ std::string _safe_text(const Json &value);
 // end the text in the workbook writer, the rest are not allowed in XML).
 std::string clean_text(std::string_view text);
 
-// `_safe_text` of a record's member; a non-object record or a missing key gives "".
+// `safe_text` of a record's member; a non-object record or a missing key gives "".
 std::string safe_text_of(const Json &record, std::string_view key);
 
 // What a lesson table's cell shows for `key`: a start or end time as the HH:MM
@@ -93,20 +93,20 @@ std::string lesson_cell_text(const Json &lesson, std::string_view key);
 // ---- Programs and the per-program project ---------------------------------------
 
 // The maps of `theory_programs`, in order; other items are skipped.
-std::vector<Json> _theory_programs(const Json &project);
+std::vector<Json> theory_programs_of(const Json &project);
 
 // Copies of the maps of `practice_programs`, each with its own `lessons` list
 // (empty when absent).
-std::vector<Json> _practice_programs(const Json &project);
+std::vector<Json> practice_programs_of(const Json &project);
 
 // The project narrowed to one theory program: the candidate's protocol number,
 // requested category and single protocol entry are the program's, and
 // `training_category` and `lessons` are the program's own.
-Json _project_for_theory_program(const Json &project, const Json &program);
+Json project_for_theory_program(const Json &project, const Json &program);
 
 // The same for one practice program: `practice_lessons` holds the program's
 // lessons and `practice_programs` the program alone.
-Json _project_for_practice_program(const Json &project, const Json &program);
+Json project_for_practice_program(const Json &project, const Json &program);
 
 // ---- Protocols, stamp, signature ----------------------------------------------
 
@@ -119,14 +119,14 @@ struct ExportProtocolEntry {
 
 // The candidate's protocol entries, else those of the theory programs; trimmed,
 // empty pairs dropped, repeats removed with the first keeping its place.
-std::vector<ExportProtocolEntry> _protocol_entries(const Json &project);
+std::vector<ExportProtocolEntry> export_protocol_entries(const Json &project);
 
 // "123 - Β | A1": each entry's non-empty parts joined by " - ", entries by " | ".
-std::string _protocol_summary(const Json &project);
+std::string protocol_summary_of(const Json &project);
 
 // The school's stamp: name, address, contact line, tax line, licences, then
 // the non-blank lines of the extra stamp text; each line only when non-empty.
-std::vector<std::string> _stamp_lines(const Json &project);
+std::vector<std::string> stamp_lines_of(const Json &project);
 
 enum class DocumentType { Theory, Practice };
 
@@ -136,21 +136,21 @@ struct SignatureDetails {
 };
 
 // The study director signs the theory documents, the school's owner the practice ones.
-SignatureDetails _signature_details(const Json &project, DocumentType type);
+SignatureDetails signature_details(const Json &project, DocumentType type);
 
 // ---- Hours ------------------------------------------------------------------------
 
 // The dated rows of `lessons`: each theory row is one teaching hour, whatever
 // its `hours` column says.
-int _total_teaching_hours(const Json &project);
+int total_teaching_hours(const Json &project);
 
 // A practice lesson's teaching hours: the stored `teaching_hours` (else
 // `hours`) read as a decimal number, a comma serving as the point; failing
 // that, the minutes from `start` to `end` over 45 when positive; else 0.
-double _practice_hours_value(const Json &lesson);
+double practice_hours_value(const Json &lesson);
 
 // "2" for a whole number (within 0.0001), otherwise two decimals with a comma: "1,50".
-std::string _format_hours(double value);
+std::string format_hours(double value);
 
 // The sums over the dated lessons of `practice_lessons`. The maps keep the
 // order of first occurrence; the documents sort them as they print them.
@@ -170,7 +170,7 @@ std::string short_label(std::string_view category);
 // project: the lessons' categories, else the program's practice category, else
 // the requested or training category; shortened, distinct, joined by " / ";
 // UNKNOWN_CERTIFICATION_CATEGORY when there is none.
-std::string _practice_certification_category(const Json &project);
+std::string practice_certification_category(const Json &project);
 
 // ---- Headings and rows ------------------------------------------------------------
 

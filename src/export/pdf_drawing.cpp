@@ -22,7 +22,7 @@ constexpr double SMALLEST_SIZE = 5.5;
 constexpr double EPSILON = 1e-9;
 
 std::string clean(std::string_view text) {
-    return _safe_text(Json(std::string(text)));
+    return safe_text(Json(std::string(text)));
 }
 
 } // namespace
@@ -310,7 +310,7 @@ std::u32string visual_order(std::u32string_view line) {
 
 } // namespace
 
-double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size) {
+double fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size) {
     const std::string cleaned = clean(text);
     if (cleaned.empty())
         return size;
@@ -318,9 +318,9 @@ double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, 
     return fit(MeasuredText(font, cleaned), rect, size, lines);
 }
 
-bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
-                   std::string_view font_name, double size, PdfColor colour, Align align,
-                   bool bold) {
+bool draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+                  std::string_view font_name, double size, PdfColor colour, Align align,
+                  bool bold) {
     const std::string cleaned = clean(text);
     if (cleaned.empty())
         return true;
@@ -350,8 +350,8 @@ bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
     return true;
 }
 
-std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
-                                    double size) {
+std::vector<std::string> wrap_text(const PdfFont &font, std::string_view text, double width,
+                                   double size) {
     return wrap_lines(clean(text), width,
                       [&font, size](char32_t c) { return font.glyph(c).advance * size; });
 }
@@ -424,8 +424,8 @@ void PdfDocument::draw_footers(const std::tm &now) {
         std::string footer = lead;
         footer += std::to_string(i + 1);
         footer += of;
-        _draw_textbox(pages_[i], {PAGE_MARGIN, 576, PAGE_WIDTH - PAGE_MARGIN, 588}, footer,
-                      REGULAR_FONT, 6.8, FOOTER_TEXT);
+        draw_textbox(pages_[i], {PAGE_MARGIN, 576, PAGE_WIDTH - PAGE_MARGIN, 588}, footer,
+                     REGULAR_FONT, 6.8, FOOTER_TEXT);
     }
 }
 

@@ -89,8 +89,8 @@ std::vector<FontFiles> _font_candidates();
 // The first candidate whose regular file exists, its bold file replaced by the
 // regular one when missing. Throws ExportError with NO_GREEK_FONT_MESSAGE when
 // no candidate has its regular file. Nothing is cached: every export searches.
-FontFiles _find_system_fonts();
-FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates);
+FontFiles find_system_fonts();
+FontFiles find_system_fonts(const std::vector<FontFiles> &candidates);
 
 class FallbackFonts;
 
@@ -183,8 +183,8 @@ private:
 // words (split at any white space) placed greedily while the line measured
 // with `font` at `size` stays within `width`. A word wider than the line is
 // not broken; it takes a line of its own. An empty text is one empty line.
-std::vector<std::string> _wrap_text(const PdfFont &font, std::string_view text, double width,
-                                    double size);
+std::vector<std::string> wrap_text(const PdfFont &font, std::string_view text, double width,
+                                   double size);
 
 // ---- Pages -------------------------------------------------------------------------
 
@@ -298,10 +298,10 @@ private:
 // all lines fit the rectangle's height; nothing is drawn when none does, and
 // then the result is false. `font_name` is REGULAR_FONT or BOLD_FONT; `bold`
 // picks BOLD_FONT whatever it says.
-bool _draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
-                   std::string_view font_name, double size, PdfColor colour = BLACK,
-                   Align align = Align::Left, bool bold = false);
+bool draw_textbox(PdfPage &page, const PdfRect &rect, std::string_view text,
+                  std::string_view font_name, double size, PdfColor colour = BLACK,
+                  Align align = Align::Left, bool bold = false);
 
-// The size `_draw_textbox` would draw at, or 0 when the text fits at no size.
-double _fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size);
+// The size `draw_textbox` would draw at, or 0 when the text fits at no size.
+double fitting_size(PdfFont &font, const PdfRect &rect, std::string_view text, double size);
 } // namespace rurez

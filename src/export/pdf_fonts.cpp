@@ -40,11 +40,11 @@ std::vector<FontFiles> _font_candidates() {
     };
 }
 
-FontFiles _find_system_fonts() {
-    return _find_system_fonts(_font_candidates());
+FontFiles find_system_fonts() {
+    return find_system_fonts(_font_candidates());
 }
 
-FontFiles _find_system_fonts(const std::vector<FontFiles> &candidates) {
+FontFiles find_system_fonts(const std::vector<FontFiles> &candidates) {
     for (const FontFiles &pair : candidates) {
         std::error_code error;
         if (!fs::exists(pair.regular, error))

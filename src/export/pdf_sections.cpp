@@ -31,36 +31,36 @@ double draw_page_header(PdfPage &page, const Json &program_project, const Progra
     constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
 
     PdfDocument &document = page.document();
-    if (!_draw_textbox(page, {LEFT, 15, RIGHT, 38}, heading.school_name, REGULAR_FONT, 16,
-                       DARK_BLUE, Align::Centre, true))
+    if (!draw_textbox(page, {LEFT, 15, RIGHT, 38}, heading.school_name, REGULAR_FONT, 16, DARK_BLUE,
+                      Align::Centre, true))
         document.note_unfit("Επωνυμία σχολής");
-    if (!_draw_textbox(page, {LEFT, 37, RIGHT, 51}, heading.licences, REGULAR_FONT, 8.5, GREY,
-                       Align::Centre))
+    if (!draw_textbox(page, {LEFT, 37, RIGHT, 51}, heading.licences, REGULAR_FONT, 8.5, GREY,
+                      Align::Centre))
         document.note_unfit("Αριθμοί αδειών σχολής");
     const std::string address = safe_text_of(project, "school_address");
     const std::string phone = safe_text_of(project, "school_phone");
     const std::string email = safe_text_of(project, "school_email");
     const std::string phone_text = phone.empty() ? std::string() : "Τηλ: " + phone;
     const std::string contacts = join_non_empty({address, phone_text, email}, " | ");
-    if (!_draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY,
-                       Align::Centre))
+    if (!draw_textbox(page, {LEFT, 50, RIGHT, 63}, contacts, REGULAR_FONT, 7.5, GREY,
+                      Align::Centre))
         document.note_unfit("Διεύθυνση και επικοινωνία σχολής");
     page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
-    if (!_draw_textbox(page, {LEFT, 69, RIGHT, 88}, heading.title, REGULAR_FONT, 11.5, DARK_BLUE,
-                       Align::Centre, true))
+    if (!draw_textbox(page, {LEFT, 69, RIGHT, 88}, heading.title, REGULAR_FONT, 11.5, DARK_BLUE,
+                      Align::Centre, true))
         document.note_unfit("Τίτλος", true);
-    if (!_draw_textbox(page, {LEFT, 89, RIGHT, 102},
-                       "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
-                           safe_text_of(student, "first_name") +
-                           "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
-                           "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
-                       REGULAR_FONT, 8.2, BLACK, Align::Left, true))
+    if (!draw_textbox(page, {LEFT, 89, RIGHT, 102},
+                      "ΥΠΟΨΗΦΙΟΣ: " + safe_text_of(student, "last_name") + " " +
+                          safe_text_of(student, "first_name") +
+                          "   |   ΠΑΤΕΡΑΣ: " + safe_text_of(student, "father_name") +
+                          "   |   ΑΦΜ: " + safe_text_of(student, "afm"),
+                      REGULAR_FONT, 8.2, BLACK, Align::Left, true))
         document.note_unfit("Στοιχεία υποψηφίου");
-    if (!_draw_textbox(page, {LEFT, 102, RIGHT, 116},
-                       std::string(protocol_label) + _protocol_summary(project) +
-                           "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
-                           "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
-                       REGULAR_FONT, 8.0, BLACK))
+    if (!draw_textbox(page, {LEFT, 102, RIGHT, 116},
+                      std::string(protocol_label) + protocol_summary_of(project) +
+                          "   |   ΑΡ. ΑΔΕΙΑΣ: " + safe_text_of(student, "driving_licence_number") +
+                          "   |   ΛΗΞΗ ΔΕΕ: " + safe_text_of(student, "expiry_date"),
+                      REGULAR_FONT, 8.0, BLACK))
         document.note_unfit("Πρωτόκολλα και άδεια οδήγησης", true);
     return TABLE_TOP;
 }
@@ -70,8 +70,8 @@ double draw_table_header(PdfPage &page, double y, const TableLayout &table) {
         const TableColumn &column = table.columns[i];
         const PdfRect cell{column.x, y, column.x + column.width, y + HEADING_ROW_HEIGHT};
         page.draw_rect(cell, DARK_BLUE, DARK_BLUE, 0.7);
-        _draw_textbox(page, cell.inset(3, 4, 3, 3), table.headings[i], REGULAR_FONT,
-                      table.heading_size, WHITE, Align::Centre, true);
+        draw_textbox(page, cell.inset(3, 4, 3, 3), table.headings[i], REGULAR_FONT,
+                     table.heading_size, WHITE, Align::Centre, true);
     }
     return y + HEADING_ROW_HEIGHT;
 }
@@ -81,7 +81,7 @@ double table_row_height(const PdfFont &font, const std::vector<std::string> &cel
     std::size_t most = 1;
     for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
         const double width = std::max(table.columns[i].width - 8, 10.0);
-        most = std::max(most, _wrap_text(font, cells[i], width, table.cell_size).size());
+        most = std::max(most, wrap_text(font, cells[i], width, table.cell_size).size());
     }
     const double height = table.height_per_line * static_cast<double>(most) + 8;
     return std::clamp(height, table.min_row_height, table.max_row_height);
@@ -94,8 +94,8 @@ double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &c
         const TableColumn &column = table.columns[i];
         const PdfRect cell{column.x, y, column.x + column.width, y + height};
         page.draw_rect(cell, fill, CELL_BORDER, 0.55);
-        if (i < cells.size() && !_draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT,
-                                               table.cell_size, CELL_TEXT, column.align))
+        if (i < cells.size() && !draw_textbox(page, cell.inset(3, 4, 3, 3), cells[i], REGULAR_FONT,
+                                              table.cell_size, CELL_TEXT, column.align))
             page.document().note_unfit(cell_name(table, i, index), true);
     }
     return y + height;
@@ -129,25 +129,25 @@ void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts) {
         {PAGE_MARGIN, PAGE_HEIGHT - 126, PAGE_WIDTH - PAGE_MARGIN - 360 - 14, PAGE_HEIGHT - 26},
         PALE_BLUE, DARK_BLUE, 1.0);
     for (const BoxText &text : texts)
-        if (!_draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour,
-                           Align::Left, text.bold))
+        if (!draw_textbox(page, text.rect, text.text, REGULAR_FONT, text.size, text.colour,
+                          Align::Left, text.bold))
             page.document().note_unfit(text.field, true);
 }
 
-void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
+void draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
     constexpr double W = PAGE_WIDTH;
     constexpr double H = PAGE_HEIGHT;
-    const SignatureDetails signature = _signature_details(project, type);
+    const SignatureDetails signature = signature_details(project, type);
     PdfDocument &document = page.document();
-    _draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
-                  DARK_BLUE, Align::Centre, true);
+    draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
+                 DARK_BLUE, Align::Centre, true);
     if (!signature.person.empty() &&
-        !_draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT,
-                       8.5, BLACK, Align::Centre))
+        !draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT, 8.5,
+                      BLACK, Align::Centre))
         document.note_unfit("Υπογραφή");
     const PdfRect frame{W - 384, H - 90, W - 24, H - 26};
     page.stroke_rect(frame, DARK_BLUE, 1.0);
-    const std::vector<std::string> lines = _stamp_lines(project);
+    const std::vector<std::string> lines = stamp_lines_of(project);
     std::string stamp;
     for (const std::string &line : lines) {
         if (!stamp.empty())
@@ -156,8 +156,8 @@ void _draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type
     }
     if (stamp.empty())
         stamp = "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ";
-    if (!_draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE,
-                       Align::Centre, true))
+    if (!draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE,
+                      Align::Centre, true))
         document.note_unfit("Σφραγίδα σχολής");
 }
 
@@ -196,7 +196,7 @@ write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout 
                     std::string_view protocol_label, DocumentType signer, std::size_t count,
                     const std::function<PdfSection(std::size_t)> &make_section, const PdfInfo &info,
                     const std::vector<FontFiles> &font_candidates) {
-    PdfDocument document(_find_system_fonts(font_candidates));
+    PdfDocument document(find_system_fonts(font_candidates));
     for (std::size_t number = 0; number < count; ++number) {
         // Made and dropped in turn: only the pages outlive a section.
         const PdfSection section = make_section(number);
@@ -209,7 +209,7 @@ write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout 
             },
             section.rows);
         draw_summary_box(last, section.summary);
-        _draw_signature_stamp(last, section.project, signer);
+        draw_signature_stamp(last, section.project, signer);
     }
     document.draw_footers(now);
     document.save(path, info, now);

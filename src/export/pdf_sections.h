@@ -92,7 +92,7 @@ write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now, const
 // The signature title, the person under it when there is one, and the stamp
 // frame with the school's stamp lines (or "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"), at the
 // bottom right of a section's last page.
-void _draw_signature_stamp(PdfPage &page, const Json &project,
-                           DocumentType type = DocumentType::Theory);
+void draw_signature_stamp(PdfPage &page, const Json &project,
+                          DocumentType type = DocumentType::Theory);
 
 } // namespace rurez

@@ -61,7 +61,7 @@ PdfInfo document_info(const Json &project) {
 std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, const Json &project,
                                             const std::tm &now,
                                             const std::vector<FontFiles> &font_candidates) {
-    std::vector<Json> programs = _practice_programs(project);
+    std::vector<Json> programs = practice_programs_of(project);
     // The practice window always hands over a program; without one the
     // document still gets its one section rather than no page at all.
     if (programs.empty())
@@ -71,14 +71,14 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
     auto make_section = [&](std::size_t index) {
         const std::size_t number = index + 1;
         PdfSection section;
-        section.project = _project_for_practice_program(base, programs[index]);
+        section.project = project_for_practice_program(base, programs[index]);
         section.heading = program_heading(section.project, DocumentType::Practice);
         if (programs.size() > 1)
             section.heading.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
         section.rows = practice_rows(section.project);
         section.summary = {
             {"Συνολικές ώρες πρακτικής εκπαίδευσης: " +
-                 _format_hours(_practice_summary(section.project).total),
+                 format_hours(_practice_summary(section.project).total),
              {34, 478, 434, 498},
              10.2,
              true,
@@ -87,7 +87,7 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
             {"Ο ανωτέρω υποψήφιος ολοκλήρωσε τις απαιτούμενες ώρες εκπαίδευσης και θεωρείται "
              "ΙΚΑΝΟΣ να συμμετάσχει στην Πρακτική εξέταση για απόκτηση άδειας οδήγησης "
              "κατηγορίας " +
-                 _practice_certification_category(section.project) + ".",
+                 practice_certification_category(section.project) + ".",
              {34, 503, 434, 560},
              8.4,
              false,

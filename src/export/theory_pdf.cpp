@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> lesson_rows(const Json &program_project) {
 
 PdfInfo document_info(const Json &project) {
     std::vector<std::string> categories;
-    for (const Json &program : _theory_programs(project))
+    for (const Json &program : theory_programs_of(project))
         categories.push_back(trimmed_text_of(program, "training_category"));
     const auto student = project.find("student");
     const std::string last_name =
@@ -64,7 +64,7 @@ PdfInfo document_info(const Json &project) {
 std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, const Json &project,
                                           const std::tm &now,
                                           const std::vector<FontFiles> &font_candidates) {
-    std::vector<Json> programs = _theory_programs(project);
+    std::vector<Json> programs = theory_programs_of(project);
     // The main window always hands over a program; without one the document
     // still gets its one section rather than no page at all.
     if (programs.empty())
@@ -74,12 +74,12 @@ std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, con
     auto make_section = [&](std::size_t number) {
         const Json &program = programs[number];
         PdfSection section;
-        section.project = _project_for_theory_program(base, program);
+        section.project = project_for_theory_program(base, program);
         section.heading = program_heading(section.project, DocumentType::Theory);
         section.rows = lesson_rows(section.project);
         section.summary = {
             {"Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
-                 std::to_string(_total_teaching_hours(section.project)),
+                 std::to_string(total_teaching_hours(section.project)),
              {34, 479, 434, 503},
              10,
              true,

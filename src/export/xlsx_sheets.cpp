@@ -383,7 +383,7 @@ int theory_summary(SheetWriter &writer, const Json &project, int s) {
     const Styles &styles = writer.styles();
     writer.merged(s, 0, COLUMNS - 1,
                   "Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
-                      std::to_string(_total_teaching_hours(project)),
+                      std::to_string(total_teaching_hours(project)),
                   styles.hour_sum, {});
     writer.merged(s + 1, 0, COLUMNS - 1, std::string(COMPLETION_TEXT), styles.completion, {});
     return s + 4;
@@ -403,17 +403,17 @@ std::vector<RowTexts> practice_rows(const Json &project) {
 int practice_summary(SheetWriter &writer, const Json &project, int s) {
     PracticeSummary summary = _practice_summary(project);
     writer.merged(s, 0, COLUMNS - 1,
-                  "Συνολικές ώρες πρακτικής εκπαίδευσης: " + _format_hours(summary.total),
+                  "Συνολικές ώρες πρακτικής εκπαίδευσης: " + format_hours(summary.total),
                   writer.styles().practice_sum, {});
     // Character order of the stored texts, as the school reads its own dates.
     std::sort(summary.by_day.begin(), summary.by_day.end());
     std::sort(summary.by_category.begin(), summary.by_category.end());
     int row = s + 1;
     for (const auto &[day, hours] : summary.by_day)
-        writer.merged(row++, 0, 2, day + ": " + _format_hours(hours) + " ώρες", nullptr,
+        writer.merged(row++, 0, 2, day + ": " + format_hours(hours) + " ώρες", nullptr,
                       PRACTICE_HEADERS[0].label);
     for (const auto &[category, hours] : summary.by_category)
-        writer.merged(row++, 3, COLUMNS - 1, category + ": " + _format_hours(hours) + " ώρες",
+        writer.merged(row++, 3, COLUMNS - 1, category + ": " + format_hours(hours) + " ώρες",
                       nullptr, PRACTICE_HEADERS[2].label);
     return std::max(row + 2, s + 5);
 }
@@ -422,8 +422,8 @@ const SheetKind THEORY{
     .single_title = "Πρόγραμμα",
     .category_prefix = "Θεωρία ",
     .number_prefix = "Πρόγραμμα ",
-    .programs = _theory_programs,
-    .narrow = _project_for_theory_program,
+    .programs = theory_programs_of,
+    .narrow = project_for_theory_program,
     .columns = &LESSON_HEADERS,
     .widths = {15, 32, 22, 9, 15, 15, 70},
     .alignment = {CellAlign::Plain, CellAlign::Plain, CellAlign::Plain, CellAlign::Plain,
@@ -440,8 +440,8 @@ const SheetKind PRACTICE = [] {
     kind.single_title = "Πρακτικά";
     kind.category_prefix = "Πρακτικά ";
     kind.number_prefix = "Πρακτικά ";
-    kind.programs = _practice_programs;
-    kind.narrow = _project_for_practice_program;
+    kind.programs = practice_programs_of;
+    kind.narrow = project_for_practice_program;
     kind.columns = &PRACTICE_HEADERS;
     kind.widths = {16, 24, 28, 42, 18, 15, 15};
     kind.alignment = {CellAlign::Centre, CellAlign::Left,   CellAlign::Left,  CellAlign::Left,
@@ -478,14 +478,14 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
 
     writer.label(6, 0, "ΥΠΟΨΗΦΙΟΣ", styles.label);
     writer.text(6, 1,
-                _safe_text(text_of(student, "last_name") + " " + text_of(student, "first_name")),
+                safe_text(text_of(student, "last_name") + " " + text_of(student, "first_name")),
                 nullptr, "ΥΠΟΨΗΦΙΟΣ");
     writer.label(6, 3, "ΠΑΤΕΡΑΣ", styles.label);
     writer.text(6, 4, safe_text_of(student, "father_name"), nullptr, "ΠΑΤΕΡΑΣ");
     writer.label(7, 0, "ΑΦΜ", styles.label);
     writer.text(7, 1, safe_text_of(student, "afm"), nullptr, "ΑΦΜ");
     writer.label(7, 3, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ", styles.label);
-    writer.text(7, 4, _protocol_summary(project), nullptr, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ");
+    writer.text(7, 4, protocol_summary_of(project), nullptr, "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ");
 
     for (int c = 0; c < COLUMNS; ++c)
         writer.label(HEADING_ROW, c, (*kind.columns)[c].label, styles.column_heading);
@@ -499,11 +499,11 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
     }
 
     const int t = kind.summary(writer, project, last_row + 2);
-    const SignatureDetails signature = _signature_details(project, kind.signer);
+    const SignatureDetails signature = signature_details(project, kind.signer);
     writer.merged(t, 4, LAST, signature.title, styles.label_centred, {});
     if (!signature.person.empty())
         writer.merged(t + 1, 4, LAST, signature.person, styles.centred, signature.title);
-    const std::vector<std::string> stamp = _stamp_lines(project);
+    const std::vector<std::string> stamp = stamp_lines_of(project);
     const int r = t + 3;
     const int stamp_rows = std::max(4, static_cast<int>(stamp.size()) + 1);
     std::string stamp_text;
@@ -534,10 +534,10 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
     for (const ExportField &field : PERSONAL_FIELDS) {
         std::string value = safe_text_of(student, field.key);
         if (combined && field.key == "protocol_number") {
-            value = _protocol_summary(project);
+            value = protocol_summary_of(project);
         } else if (combined && field.key == "requested_category") {
             std::vector<std::string> categories;
-            for (const auto &entry : _protocol_entries(project))
+            for (const auto &entry : export_protocol_entries(project))
                 categories.push_back(entry.requested_category);
             value = join_non_empty(categories, " / ");
         }

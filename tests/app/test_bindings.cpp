@@ -103,7 +103,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    rurez::_configure_style(application);
+    rurez::configure_style(application);
     TestBindings test;
     return QTest::qExec(&test, argc, argv);
 }

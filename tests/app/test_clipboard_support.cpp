@@ -49,7 +49,7 @@ public:
         select_all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
         addAction(select_all);
         connect(select_all, &QAction::triggered, this, [this] { ++window_shortcuts; });
-        support = _setup_clipboard_support(this);
+        support = setup_clipboard_support(this);
     }
     ~Window() override { delete time_entry; }
 
@@ -116,7 +116,7 @@ private slots:
     void cleanup() { window.reset(); }
 
     void installs_once_with_its_menu() {
-        QCOMPARE(_setup_clipboard_support(window.get()), window->support);
+        QCOMPARE(setup_clipboard_support(window.get()), window->support);
         QStringList entries;
         for (QAction *action : window->support->clipboard_menu->actions())
             entries << (action->isSeparator() ? "—" : action->text());
@@ -206,7 +206,7 @@ private slots:
         QWidget *widget = window->field(field);
         set_text(widget, initial);
         focus(widget);
-        QVERIFY(window->support->_clipboard_action("select_all", widget));
+        QVERIFY(window->support->clipboard_action("select_all", widget));
         QGuiApplication::clipboard()->setText("XY");
 
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), typed,
@@ -246,7 +246,7 @@ private slots:
         focus(window->field("button"));
         press(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->window_shortcuts, 1);
-        QVERIFY(!window->support->_clipboard_action("copy"));
+        QVERIFY(!window->support->clipboard_action("copy"));
     }
 
     void paste_into_time_field_commits_once() {

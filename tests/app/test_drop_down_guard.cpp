@@ -125,7 +125,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    rurez::_configure_style(application);
+    rurez::configure_style(application);
     TestDropDownGuard test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -580,7 +580,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    _configure_style(application);
+    configure_style(application);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -606,7 +606,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    rurez::_configure_style(application);
+    rurez::configure_style(application);
     PracticeWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -121,7 +121,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    _configure_style(application);
+    configure_style(application);
     TheoryPlanningTest test;
     return QTest::qExec(&test, argc, argv);
 }

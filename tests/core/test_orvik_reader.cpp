@@ -54,12 +54,12 @@ TEST(OrvikLines, CleaningFoldsEveryKindOfWhiteSpace) {
         {"x\xff", "x\uFFFD"}, // bad bytes cannot leak into the record's JSON
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_clean_line(c.in), c.out) << c.in;
+        EXPECT_EQ(clean_line(c.in), c.out) << c.in;
 }
 
 TEST(OrvikLines, SplitAtEveryLineBreakAndDropEmptyLines) {
     std::string text = "a\nb\rc\r\nd\ve\ff\x1cg\x1dh\x1ei\u0085j\u2028k\u2029l\n\n \t\nm\x1fn";
-    EXPECT_EQ(_text_lines(text),
+    EXPECT_EQ(card_text_lines(text),
               (Lines{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m n"}));
 }
 
@@ -93,7 +93,7 @@ TEST(OrvikLabels, ValueOnTheLineOrOnTheNext) {
         {"^Κωδικός\\s+εγγράφου\\s*:", {"ΚΩΔΙΚΌΣ ΕΓΓΡΆΦΟΥ:", "AB-12"}, "AB-12"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_inline_or_next(c.lines, LabelPattern(c.pattern)), c.value)
+        EXPECT_EQ(inline_or_next(c.lines, LabelPattern(c.pattern)), c.value)
             << c.pattern << " / " << c.lines.front();
 }
 
@@ -123,7 +123,7 @@ TEST(OrvikLicence, NumberAndBracketedCategories) {
         {"", "", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_split_licence(c.field), std::make_pair(c.number, c.categories)) << c.field;
+        EXPECT_EQ(split_licence(c.field), std::make_pair(c.number, c.categories)) << c.field;
 }
 
 // The licence split is hand-written for linear time; it must agree with the
@@ -143,7 +143,7 @@ TEST(OrvikLicence, AgreesWithTheRegularExpressionExhaustively) {
             std::string field;
             for (int d : digits)
                 field += letters[static_cast<std::size_t>(d)];
-            std::string cleaned = _clean_line(field);
+            std::string cleaned = clean_line(field);
             icu::UnicodeString u = icu::UnicodeString::fromUTF8(cleaned);
             m->reset(u);
             std::pair<std::string, std::string> expected{cleaned, ""};
@@ -153,10 +153,10 @@ TEST(OrvikLicence, AgreesWithTheRegularExpressionExhaustively) {
                 m->group(2, status).toUTF8String(group);
                 std::size_t b = group.find_first_not_of("[] ");
                 std::size_t e = group.find_last_not_of("[] ");
-                expected = {_clean_line(number),
+                expected = {clean_line(number),
                             b == std::string::npos ? "" : group.substr(b, e - b + 1)};
             }
-            ASSERT_EQ(_split_licence(field), expected) << "'" << field << "'";
+            ASSERT_EQ(split_licence(field), expected) << "'" << field << "'";
             ++compared;
             std::size_t i = 0;
             while (i < digits.size() && ++digits[i] == static_cast<int>(letters.size()))
@@ -191,7 +191,7 @@ TEST(OrvikProtocol, SplitMainAndFallbackForms) {
         {"", "", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_split_protocol(c.line), std::make_pair(c.number, c.category)) << c.line;
+        EXPECT_EQ(split_protocol(c.line), std::make_pair(c.number, c.category)) << c.line;
 }
 
 TEST(OrvikProtocol, BlockOfProtocolLines) {
@@ -234,7 +234,7 @@ TEST(OrvikProtocol, BlockOfProtocolLines) {
         {"no block label", {"1/2025 - B", kStop}, "", "", {}},
     };
     for (const Case &c : cases) {
-        auto [raw, entries] = _extract_protocol_entries(c.lines, c.held);
+        auto [raw, entries] = extract_protocol_entries(c.lines, c.held);
         EXPECT_EQ(raw, c.raw) << c.name;
         EXPECT_EQ(entries, c.entries) << c.name;
     }

@@ -381,13 +381,13 @@ TEST(Storage, SafeFilenamePart) {
         {std::string(130, 'x'), std::string(120, 'x')},
     };
     for (const auto &[in, out] : cases)
-        EXPECT_EQ(_safe_filename_part(in), out) << in;
-    EXPECT_EQ(_safe_filename_part("...", ""), "");
+        EXPECT_EQ(safe_filename_part(in), out) << in;
+    EXPECT_EQ(safe_filename_part("...", ""), "");
     // 130 Greek letters are cut by characters, not bytes.
     std::string greek;
     for (int i = 0; i < 130; ++i)
         greek += "λ";
-    EXPECT_EQ(_safe_filename_part(greek).size(), 240u);
+    EXPECT_EQ(safe_filename_part(greek).size(), 240u);
 }
 
 TEST(Storage, StoreSourcePdfNaming) {

@@ -6,10 +6,10 @@ namespace rurez {
 namespace {
 
 TEST(ExportModel, SafeTextTurnsCarriageReturnsIntoSpacesAndKeepsLineFeeds) {
-    EXPECT_EQ(_safe_text(Json()), "");
-    EXPECT_EQ(_safe_text(Json("")), "");
-    EXPECT_EQ(_safe_text(Json(3)), "3");
-    EXPECT_EQ(_safe_text(Json("  α\rβ\nγ  ")), "α β\nγ");
+    EXPECT_EQ(safe_text(Json()), "");
+    EXPECT_EQ(safe_text(Json("")), "");
+    EXPECT_EQ(safe_text(Json(3)), "3");
+    EXPECT_EQ(safe_text(Json("  α\rβ\nγ  ")), "α β\nγ");
     EXPECT_EQ(safe_text_of(Json::object(), "missing"), "");
 }
 
@@ -34,7 +34,7 @@ TEST(ExportModel, CleanTextKeepsOnlyWhatEveryDocumentCarries) {
     };
     for (const auto &[given, expected] : cases) {
         EXPECT_EQ(clean_text(given), expected);
-        EXPECT_EQ(_safe_text(Json(given)), expected);
+        EXPECT_EQ(safe_text(Json(given)), expected);
     }
 }
 
@@ -61,7 +61,7 @@ TEST(ExportModel, FormatHours) {
         {0.0, "0"}, {-0.00001, "0"}, {12.5, "12,50"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(_format_hours(c.value), c.text) << c.value;
+        EXPECT_EQ(format_hours(c.value), c.text) << c.value;
 }
 
 TEST(ExportModel, PracticeHoursValue) {
@@ -84,7 +84,7 @@ TEST(ExportModel, PracticeHoursValue) {
         {Json("not a lesson"), 0.0},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(_practice_hours_value(c.lesson), c.hours) << c.lesson.dump();
+        EXPECT_DOUBLE_EQ(practice_hours_value(c.lesson), c.hours) << c.lesson.dump();
 }
 
 TEST(ExportModel, CertificationCategory) {
@@ -94,21 +94,21 @@ TEST(ExportModel, CertificationCategory) {
             lessons.push_back({{"category", category}});
         return Json{{"practice_lessons", lessons}};
     };
-    EXPECT_EQ(_practice_certification_category(project_with({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΜΟΤΟ A1"})),
+    EXPECT_EQ(practice_certification_category(project_with({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΜΟΤΟ A1"})),
               "Β / A1");
-    EXPECT_EQ(_practice_certification_category(project_with({"ΜΟΤΟ A1", "", "ΜΟΤΟ  A1"})), "A1");
-    EXPECT_EQ(_practice_certification_category(Json::object()), "..............");
+    EXPECT_EQ(practice_certification_category(project_with({"ΜΟΤΟ A1", "", "ΜΟΤΟ  A1"})), "A1");
+    EXPECT_EQ(practice_certification_category(Json::object()), "..............");
 
     // Without lesson categories: the program's, then the requested, then the training category.
     Json fallback = {{"practice_lessons", Json::array({{{"date", "01/02/2024"}}})},
                      {"practice_programs", Json::array({{{"practice_category", "ΜΟΤΟ A2"}}})},
                      {"student", {{"requested_category", "B"}}},
                      {"training_category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}};
-    EXPECT_EQ(_practice_certification_category(fallback), "A2");
+    EXPECT_EQ(practice_certification_category(fallback), "A2");
     fallback["practice_programs"] = Json::array({Json::object()});
-    EXPECT_EQ(_practice_certification_category(fallback), "B");
+    EXPECT_EQ(practice_certification_category(fallback), "B");
     fallback["student"] = Json::object();
-    EXPECT_EQ(_practice_certification_category(fallback), "Β");
+    EXPECT_EQ(practice_certification_category(fallback), "Β");
 }
 
 TEST(ExportModel, ShortLabel) {
@@ -125,7 +125,7 @@ TEST(ExportModel, ShortLabel) {
 
 TEST(ExportModel, StampLines) {
     const Json name_and_phone = {{"school_name", " Σχολή Οδηγών "}, {"school_phone", "2101234567"}};
-    EXPECT_EQ(_stamp_lines(name_and_phone),
+    EXPECT_EQ(stamp_lines_of(name_and_phone),
               (std::vector<std::string>{"Σχολή Οδηγών", "ΤΗΛ: 2101234567"}));
 
     const Json full = {{"school_name", "Σχολή"},
@@ -135,10 +135,11 @@ TEST(ExportModel, StampLines) {
                        {"school_doy", "Α' Αθηνών"},
                        {"school_licences", "12/2020"},
                        {"school_stamp_extra", "  πρώτη \r\n   \r\n τρίτη"}};
-    EXPECT_EQ(_stamp_lines(full), (std::vector<std::string>{
-                                      "Σχολή", "Οδός 1", "ΤΗΛ: 210 | EMAIL: a@b.gr",
-                                      "ΔΟΥ: Α' Αθηνών", "ΑΡ. ΑΔΕΙΩΝ: 12/2020", "πρώτη", "τρίτη"}));
-    EXPECT_TRUE(_stamp_lines(Json::object()).empty());
+    EXPECT_EQ(
+        stamp_lines_of(full),
+        (std::vector<std::string>{"Σχολή", "Οδός 1", "ΤΗΛ: 210 | EMAIL: a@b.gr", "ΔΟΥ: Α' Αθηνών",
+                                  "ΑΡ. ΑΔΕΙΩΝ: 12/2020", "πρώτη", "τρίτη"}));
+    EXPECT_TRUE(stamp_lines_of(Json::object()).empty());
 }
 
 TEST(ExportModel, ProtocolEntriesDropRepeatsAndFallBackToThePrograms) {
@@ -150,15 +151,15 @@ TEST(ExportModel, ProtocolEntriesDropRepeatsAndFallBackToThePrograms) {
                         {{"protocol_number", ""}, {"requested_category", ""}},
                         "not an entry",
                         {{"requested_category", "A1"}}})}}}};
-    EXPECT_EQ(_protocol_entries(project),
+    EXPECT_EQ(export_protocol_entries(project),
               (std::vector<ExportProtocolEntry>{{"123", "Β"}, {"", "A1"}}));
-    EXPECT_EQ(_protocol_summary(project), "123 - Β | A1");
+    EXPECT_EQ(protocol_summary_of(project), "123 - Β | A1");
 
     const Json from_programs = {
         {"student", {{"protocol_entries", "not a list"}}},
         {"theory_programs", Json::array({{{"protocol_number", "7"}}, {{"protocol_number", "7"}}})}};
-    EXPECT_EQ(_protocol_summary(from_programs), "7");
-    EXPECT_EQ(_protocol_summary(Json::object()), "");
+    EXPECT_EQ(protocol_summary_of(from_programs), "7");
+    EXPECT_EQ(protocol_summary_of(Json::object()), "");
 }
 
 TEST(ExportModel, TheoryHourCountIgnoresTheHoursColumn) {
@@ -166,8 +167,8 @@ TEST(ExportModel, TheoryHourCountIgnoresTheHoursColumn) {
                                                    {{"date", "01/02/2024"}, {"hours", "2"}},
                                                    {{"date", " "}, {"hours", "2"}},
                                                    {{"date", "02/02/2024"}, {"hours", "2"}}})}};
-    EXPECT_EQ(_total_teaching_hours(project), 3);
-    EXPECT_EQ(_total_teaching_hours(Json::object()), 0);
+    EXPECT_EQ(total_teaching_hours(project), 3);
+    EXPECT_EQ(total_teaching_hours(Json::object()), 0);
 }
 
 TEST(ExportModel, PerProgramProjectsSpeakOfTheirProgramOnly) {
@@ -182,8 +183,8 @@ TEST(ExportModel, PerProgramProjectsSpeakOfTheirProgramOnly) {
                           {"lessons", Json::array()},
                           {"practice_programs", Json::array({{{"requested_category", "A1"}}})}};
 
-    ASSERT_EQ(_theory_programs(project).size(), 2u);
-    const Json narrowed = _project_for_theory_program(project, theory);
+    ASSERT_EQ(theory_programs_of(project).size(), 2u);
+    const Json narrowed = project_for_theory_program(project, theory);
     EXPECT_EQ(narrowed["school_name"], "Σχολή");
     EXPECT_EQ(narrowed["student"]["last_name"], "ΠΑΠΑΣ");
     EXPECT_EQ(narrowed["student"]["protocol_number"], " 9 "); // as stored, not trimmed
@@ -194,13 +195,13 @@ TEST(ExportModel, PerProgramProjectsSpeakOfTheirProgramOnly) {
     // The lists stay behind, save the one the protocol summary falls back on.
     EXPECT_FALSE(narrowed.contains("theory_programs"));
     EXPECT_FALSE(narrowed.contains("practice_programs"));
-    EXPECT_EQ(_project_for_theory_program(project, Json::object())["theory_programs"],
+    EXPECT_EQ(project_for_theory_program(project, Json::object())["theory_programs"],
               project["theory_programs"]);
 
-    const auto practice = _practice_programs(project);
+    const auto practice = practice_programs_of(project);
     ASSERT_EQ(practice.size(), 1u);
     EXPECT_EQ(practice[0]["lessons"], Json::array());
-    const Json practice_project = _project_for_practice_program(project, theory);
+    const Json practice_project = project_for_practice_program(project, theory);
     EXPECT_EQ(practice_project["practice_lessons"], lessons);
     EXPECT_EQ(practice_project["practice_programs"], Json::array({theory}));
     EXPECT_EQ(practice_project["lessons"], Json::array());
@@ -224,13 +225,13 @@ TEST(ExportModel, PracticeSummaryCountsDatedLessonsInFirstOccurrenceOrder) {
 
 TEST(ExportModel, SignatureDetails) {
     const Json project = {{"study_director", " Διευθυντής "}, {"school_owner", "Ιδιοκτήτης"}};
-    const auto theory = _signature_details(project, DocumentType::Theory);
+    const auto theory = signature_details(project, DocumentType::Theory);
     EXPECT_EQ(theory.title, "Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ");
     EXPECT_EQ(theory.person, "Διευθυντής");
-    const auto practice = _signature_details(project, DocumentType::Practice);
+    const auto practice = signature_details(project, DocumentType::Practice);
     EXPECT_EQ(practice.title, "Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ");
     EXPECT_EQ(practice.person, "Ιδιοκτήτης");
-    EXPECT_EQ(_signature_details(Json::object(), DocumentType::Practice).person, "");
+    EXPECT_EQ(signature_details(Json::object(), DocumentType::Practice).person, "");
 }
 
 // Both kinds of document head a program with these three lines.

@@ -50,7 +50,7 @@ std::tm some_time() {
 
 // A one-page document drawn by `draw`, saved and read back.
 template <typename Draw> fs::path one_page(const TempDir &dir, Draw draw) {
-    PdfDocument document(_find_system_fonts());
+    PdfDocument document(find_system_fonts());
     draw(document.new_page());
     fs::path path = dir.path() / "page.pdf";
     document.save(path, {}, some_time());
@@ -93,7 +93,7 @@ TEST(PdfFonts, FirstPairWithItsRegularFileWins) {
             fs::remove(entry.path());
         for (const std::string &name : c.present)
             touch(d / name);
-        const FontFiles found = _find_system_fonts(candidates);
+        const FontFiles found = find_system_fonts(candidates);
         EXPECT_EQ(found.regular, c.expected.regular) << c.present.front();
         EXPECT_EQ(found.bold, c.expected.bold) << c.present.front();
     }
@@ -103,7 +103,7 @@ TEST(PdfFonts, NoRegularFileAnywhereIsTheGreekFontMessage) {
     TempDir dir;
     touch(dir.path() / "arialbd.ttf");
     try {
-        _find_system_fonts({{dir.path() / "arial.ttf", dir.path() / "arialbd.ttf"}});
+        find_system_fonts({{dir.path() / "arial.ttf", dir.path() / "arialbd.ttf"}});
         FAIL() << "expected ExportError";
     } catch (const ExportError &error) {
         EXPECT_STREQ(error.what(), "Δεν βρέθηκε εγκατεστημένη γραμματοσειρά με υποστήριξη "
@@ -124,10 +124,10 @@ TEST(PdfFonts, WindowsFolderComesFromWindir) {
     EXPECT_EQ(candidates[3].regular, fs::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
 
     // A copy of a real font placed there is found before the system's own.
-    const FontFiles system = _find_system_fonts();
+    const FontFiles system = find_system_fonts();
     fs::create_directories(windows / "Fonts");
     fs::copy_file(system.regular, windows / "Fonts" / "arial.ttf");
-    EXPECT_EQ(_find_system_fonts().regular, windows / "Fonts" / "arial.ttf");
+    EXPECT_EQ(find_system_fonts().regular, windows / "Fonts" / "arial.ttf");
 }
 
 TEST(PdfFonts, AFileThatIsNoFontIsReportedInGreek) {
@@ -139,7 +139,7 @@ TEST(PdfFonts, AFileThatIsNoFontIsReportedInGreek) {
 // ---- Measuring -------------------------------------------------------------------
 
 TEST(PdfWrapText, CountsTheLinesACellNeeds) {
-    PdfDocument document(_find_system_fonts());
+    PdfDocument document(find_system_fonts());
     const PdfFont &font = document.regular();
     const double word = font.text_width("ΑΒΓΔΕ", 10);
     struct Case {
@@ -158,11 +158,11 @@ TEST(PdfWrapText, CountsTheLinesACellNeeds) {
         {"α\r\nβ", 100, {"α", "β"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(_wrap_text(font, c.text, c.width, 10), c.lines) << c.text;
+        EXPECT_EQ(wrap_text(font, c.text, c.width, 10), c.lines) << c.text;
 }
 
 TEST(PdfTable, RowHeightFollowsTheMostWrappedCell) {
-    PdfDocument document(_find_system_fonts());
+    PdfDocument document(find_system_fonts());
     const TableLayout table{
         {{24, 76, Align::Centre}, {100, 300, Align::Left}}, {"Α", "Β"}, 7.2, 7.4, 9.028, 23, 52};
     const std::vector<std::pair<int, double>> cases = {{1, 23},     {2, 26.056}, {3, 35.084},
@@ -179,7 +179,7 @@ TEST(PdfTable, RowHeightFollowsTheMostWrappedCell) {
 }
 
 TEST(PdfTextbox, ShrinksInHalfPointsToTheLargestSizeThatFits) {
-    PdfDocument document(_find_system_fonts());
+    PdfDocument document(find_system_fonts());
     const std::string three_lines = "α\nβ\nγ";
     const auto fits_at = [](double size) { return PdfRect{0, 0, 400, 3 * 1.12 * size}; };
     struct Case {
@@ -193,7 +193,7 @@ TEST(PdfTextbox, ShrinksInHalfPointsToTheLargestSizeThatFits) {
         {16, fits_at(5.4), 0},
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(_fitting_size(document.regular(), c.rect, three_lines, c.start), c.expected,
+        EXPECT_NEAR(fitting_size(document.regular(), c.rect, three_lines, c.start), c.expected,
                     1e-9)
             << c.start << " into " << c.rect.height();
 }
@@ -207,9 +207,9 @@ TEST(PdfTextbox, BreaksAtSpacesLineFeedsAndInsideLongWords) {
     const PdfRect wide{300, 200, 700, 300};
     const PdfRect centred{300, 350, 700, 380};
     const fs::path path = one_page(dir, [&](PdfPage &page) {
-        _draw_textbox(page, narrow, long_word, REGULAR_FONT, 10);
-        _draw_textbox(page, wide, "ένα   δύο\r\nτρία", REGULAR_FONT, 10);
-        _draw_textbox(page, centred, "Κέντρο", BOLD_FONT, 10, DARK_BLUE, Align::Centre);
+        draw_textbox(page, narrow, long_word, REGULAR_FONT, 10);
+        draw_textbox(page, wide, "ένα   δύο\r\nτρία", REGULAR_FONT, 10);
+        draw_textbox(page, centred, "Κέντρο", BOLD_FONT, 10, DARK_BLUE, Align::Centre);
     });
     PdfReader pdf(path);
     const std::vector<TextLine> lines = pdf.lines(0);
@@ -265,7 +265,7 @@ TEST(PdfSignatureStamp, TitlePersonAndStampSitInTheirPlaces) {
     for (const Case &c : cases) {
         TempDir dir;
         const fs::path path =
-            one_page(dir, [&](PdfPage &page) { _draw_signature_stamp(page, c.project, c.type); });
+            one_page(dir, [&](PdfPage &page) { draw_signature_stamp(page, c.project, c.type); });
         PdfReader pdf(path);
         const std::vector<TextLine> lines = pdf.lines(0);
         const std::vector<TextLine> titles = lines_in(lines, title);
@@ -290,7 +290,7 @@ TEST(PdfSignatureStamp, StampTooLongForTheFrameLeavesItEmpty) {
     project["school_stamp_extra"] = extra;
     TempDir dir;
     const fs::path path =
-        one_page(dir, [&](PdfPage &page) { _draw_signature_stamp(page, project); });
+        one_page(dir, [&](PdfPage &page) { draw_signature_stamp(page, project); });
     PdfReader pdf(path);
     const std::vector<TextLine> lines = pdf.lines(0);
     EXPECT_TRUE(lines_in(lines, {458, 505, 818, 569}).empty());
@@ -300,10 +300,10 @@ TEST(PdfSignatureStamp, StampTooLongForTheFrameLeavesItEmpty) {
 // Both fonts travel as small subsets on every page, and the text copies out as typed.
 TEST(PdfDocument, EmbedsSubsetsOfBothFontsOnEveryPage) {
     TempDir dir;
-    PdfDocument document(_find_system_fonts());
+    PdfDocument document(find_system_fonts());
     const std::string greek = "Ο υποψήφιος έχει πραγματοποιήσει τις ώρες: ΑΒΓ άέήίόύώ ϊΐ 12,50";
-    _draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, REGULAR_FONT, 10);
-    _draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, BOLD_FONT, 10);
+    draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, REGULAR_FONT, 10);
+    draw_textbox(document.new_page(), {24, 100, 818, 200}, greek, BOLD_FONT, 10);
     document.draw_footers(some_time());
     const fs::path path = dir.path() / "fonts.pdf";
     document.save(path, {"Τίτλος", "", "Θέμα", "Rurez"}, some_time());
@@ -324,8 +324,8 @@ TEST(PdfDocument, EmbedsSubsetsOfBothFontsOnEveryPage) {
 
 TEST(PdfDocument, TargetThatCannotBeWrittenIsAnExportError) {
     TempDir dir;
-    PdfDocument document(_find_system_fonts());
-    _draw_textbox(document.new_page(), {24, 100, 818, 200}, "Κείμενο", REGULAR_FONT, 10);
+    PdfDocument document(find_system_fonts());
+    draw_textbox(document.new_page(), {24, 100, 818, 200}, "Κείμενο", REGULAR_FONT, 10);
     // A folder that is not empty stands where the file should go.
     const fs::path taken = dir.path() / "taken.pdf";
     touch(taken / "inside.txt");
@@ -370,9 +370,8 @@ TEST(PdfFallbackFonts, MissingCharactersComeFromAFallbackFaceOrAreNamed) {
     };
     for (const Case &c : cases) {
         TempDir dir;
-        PdfDocument document(_find_system_fonts(), [&c] { return c.files; });
-        EXPECT_TRUE(
-            _draw_textbox(document.new_page(), {24, 100, 818, 200}, text, REGULAR_FONT, 10));
+        PdfDocument document(find_system_fonts(), [&c] { return c.files; });
+        EXPECT_TRUE(draw_textbox(document.new_page(), {24, 100, 818, 200}, text, REGULAR_FONT, 10));
         const fs::path path = dir.path() / "fallback.pdf";
         document.save(path, {}, some_time());
         EXPECT_EQ(document.warnings(), c.warnings);
@@ -389,9 +388,9 @@ TEST(PdfFallbackFonts, MissingCharactersComeFromAFallbackFaceOrAreNamed) {
 // Joiners, selectors and controls draw nothing anywhere: no face is looked for
 // and nothing is reported; a character without a face is.
 TEST(PdfFallbackFonts, InvisibleCharactersAreNoLoss) {
-    PdfDocument document(_find_system_fonts(), no_files);
-    _draw_textbox(document.new_page(), {24, 100, 818, 200}, "Α\u200dΒ\ufe0fΓ\u2067Δ 漢",
-                  REGULAR_FONT, 10);
+    PdfDocument document(find_system_fonts(), no_files);
+    draw_textbox(document.new_page(), {24, 100, 818, 200}, "Α\u200dΒ\ufe0fΓ\u2067Δ 漢",
+                 REGULAR_FONT, 10);
     EXPECT_EQ(document.warnings(),
               std::vector<std::string>{"Χαρακτήρες που δεν υπάρχουν στις γραμματοσειρές του "
                                        "συστήματος δεν τυπώθηκαν: 漢."});
@@ -401,16 +400,16 @@ TEST(PdfFallbackFonts, InvisibleCharactersAreNoLoss) {
 // name the field it belongs to; a text that shrinks to fit is no warning.
 TEST(PdfUnfitFields, BoxesLeftEmptyAreNamedOnce) {
     const std::string long_text = repeated("Ω", 2000);
-    EXPECT_TRUE(_draw_textbox(PdfDocument(_find_system_fonts(), no_files).new_page(),
-                              {24, 100, 818, 200}, "Κείμενο που χωράει", REGULAR_FONT, 10));
-    PdfDocument document(_find_system_fonts(), no_files);
+    EXPECT_TRUE(draw_textbox(PdfDocument(find_system_fonts(), no_files).new_page(),
+                             {24, 100, 818, 200}, "Κείμενο που χωράει", REGULAR_FONT, 10));
+    PdfDocument document(find_system_fonts(), no_files);
     PdfPage &page = document.new_page();
-    EXPECT_FALSE(_draw_textbox(page, {24, 100, 818, 120}, long_text, REGULAR_FONT, 10));
+    EXPECT_FALSE(draw_textbox(page, {24, 100, 818, 120}, long_text, REGULAR_FONT, 10));
     Json project = {{"school_name", long_text}, {"study_director", long_text}};
     for (int twice = 0; twice < 2; ++twice) {
         draw_page_header(page, project, program_heading(project, DocumentType::Theory),
                          "ΠΡΩΤΟΚΟΛΛΑ: ");
-        _draw_signature_stamp(page, project);
+        draw_signature_stamp(page, project);
     }
     document.set_program("πρόγραμμα 2");
     draw_summary_box(page, {{long_text, {34, 479, 434, 503}, 10, true, DARK_BLUE, "Σύνολο ωρών"}});
@@ -425,7 +424,7 @@ TEST(PdfUnfitFields, BoxesLeftEmptyAreNamedOnce) {
 TEST(PdfTextbox, HebrewRunsAreDrawnRightToLeft) {
     TempDir dir;
     const fs::path path = one_page(dir, [](PdfPage &page) {
-        _draw_textbox(page, {24, 100, 818, 200}, "Κος שלום כהן", REGULAR_FONT, 10);
+        draw_textbox(page, {24, 100, 818, 200}, "Κος שלום כהן", REGULAR_FONT, 10);
     });
     PdfReader pdf(path);
     const std::vector<TextLine> lines = pdf.lines(0);

@@ -288,11 +288,11 @@ TEST(TheoryPdf, SectionsDoNotCopyTheOtherProgramsLessons) {
         project(Json::array({own, program("222", "A1", "ΜΟΤΟ", 40), program("333", "C", "C", 40)}));
     const Json base = project_for_sections(document);
     EXPECT_LT(base.dump().size(), 2000u);
-    const Json section = _project_for_theory_program(base, own);
+    const Json section = project_for_theory_program(base, own);
     EXPECT_EQ(section["lessons"].size(), 3u);
-    EXPECT_EQ(_protocol_summary(section),
-              _protocol_summary(_project_for_theory_program(document, own)));
-    EXPECT_EQ(_protocol_summary(section), "222 - A1 | 333 - C");
+    EXPECT_EQ(protocol_summary_of(section),
+              protocol_summary_of(project_for_theory_program(document, own)));
+    EXPECT_EQ(protocol_summary_of(section), "222 - A1 | 333 - C");
 }
 
 TEST(TheoryPdf, MissingFontIsReportedAndNothingIsWritten) {
