@@ -104,6 +104,8 @@ public:
     // Something of the project was written; `has_unsaved_changes` may have
     // changed. Called for every write, so a window should look once per idle moment.
     virtual void project_edited() {}
+    // The project is now bound to `path`: it was just opened from or saved to it.
+    virtual void project_file_changed(const std::filesystem::path & /*path*/) {}
 };
 
 class OrvikLessonsState {

@@ -117,6 +117,7 @@ bool OrvikLessonsState::save_project_action() {
     }
     current_project_path = *path;
     project_file_stamp_ = stamp;
+    view().project_file_changed(*path);
     mark_saved();
     status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(*path));
     return true;
@@ -167,6 +168,7 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
     discard_practice_window();
     current_project_path = path;
     project_file_stamp_ = stamp;
+    view().project_file_changed(path);
     mark_saved();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
