@@ -10,6 +10,7 @@
 #include "practice_ui.h"
 #include "product_config.h"
 #include "qt_user_port.h"
+#include "recent_places.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -28,6 +31,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -35,6 +39,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -121,6 +126,8 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *pract
     state_->export_kinds = export_kinds();
     install_drop_down_guard();
     build_ui();
+    restore_window_geometry(*this, "main");
+    restore_splitter_state(*main_paned, "main_splitter");
     if (state_->first_run_prompt_due())
         QTimer::singleShot(250, this, [this] { state_->prompt_initial_school_settings(); });
     state_->install_blank_program();
@@ -210,10 +217,17 @@ QWidget *OrvikLessonsApp::build_toolbar() {
                  add("Αποθήκευση ως…", "save_project_as_action", false,
                      [this] { state_->save_project_as_action(); }),
                  QKeySequence::SaveAs);
-    add_shortcut(this,
-                 add("Άνοιγμα έργου", "load_project_action", false,
-                     [this] { state_->load_project_action(); }),
-                 QKeySequence::Open);
+    QPushButton *load = add("Άνοιγμα έργου", "load_project_action", false,
+                            [this] { state_->load_project_action(); });
+    add_shortcut(this, load, QKeySequence::Open);
+    // The recent projects' arrow sits against the button it belongs to.
+    auto *open_pair = new QWidget(bar);
+    auto *pair_layout = new QHBoxLayout(open_pair);
+    pair_layout->setContentsMargins(0, 0, 0, 0);
+    pair_layout->setSpacing(0);
+    delete layout->replaceWidget(load, open_pair);
+    pair_layout->addWidget(load);
+    pair_layout->addWidget(build_recent_projects_button(open_pair));
     add_shortcut(this,
                  add("Εξαγωγή Excel", "export_excel_action", false,
                      [this] { state_->export_excel_action(); }),
@@ -237,6 +251,42 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     add("Ρύθμιση διδασκόντων", "edit_instructors", false, [this] { edit_instructors(); });
     add("Ρυθμίσεις σχολής", "edit_school_settings", false, [this] { edit_school_settings(); });
     return bar;
+}
+
+QToolButton *OrvikLessonsApp::build_recent_projects_button(QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName("recent_projects");
+    button->setArrowType(Qt::DownArrow);
+    button->setToolTip("Πρόσφατα έργα");
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setFixedWidth(16);
+    auto *menu = new QMenu(button);
+    menu->setObjectName("recent_projects_menu");
+    menu->setToolTipsVisible(true);
+    // Filled as it opens, so files gone since the last look are not offered.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fill_recent_projects_menu(*menu); });
+    button->setMenu(menu);
+    return button;
+}
+
+void OrvikLessonsApp::fill_recent_projects_menu(QMenu &menu) {
+    menu.clear();
+    const QStringList projects = recent_projects();
+    if (projects.isEmpty()) {
+        menu.addAction("Κανένα πρόσφατο έργο")->setEnabled(false);
+        return;
+    }
+    for (const QString &path : projects) {
+        const QFileInfo file(path);
+        // An ampersand in a file name is a letter, not a menu accelerator.
+        QString caption = file.fileName() + " — " + QDir::toNativeSeparators(file.absolutePath());
+        QAction *entry = menu.addAction(caption.replace('&', "&&"));
+        entry->setToolTip(QDir::toNativeSeparators(path));
+        connect(entry, &QAction::triggered, this, [this, path] {
+            // The same road as a file given to the program, unsaved work asked about first.
+            state_->open_given_file(path_from_utf8(utf8_from_qstring(path)));
+        });
+    }
 }
 
 QGroupBox *OrvikLessonsApp::build_help_panel() {
@@ -557,11 +607,20 @@ void OrvikLessonsApp::history_changed() {
         practice_window_->history_changed();
 }
 
+void OrvikLessonsApp::project_file_changed(const std::filesystem::path &path) {
+    remember_project(qstring_from_utf8(path_to_utf8(path)));
+}
+
 void OrvikLessonsApp::closeEvent(QCloseEvent *event) {
-    if (state_->confirm_unsaved_work())
-        event->accept();
-    else
+    if (!state_->confirm_unsaved_work()) {
         event->ignore();
+        return;
+    }
+    save_window_geometry(*this, "main");
+    save_splitter_state(*main_paned, "main_splitter");
+    if (practice_window_ && practice_window_->isVisible())
+        save_window_geometry(*practice_window_, "practice");
+    event->accept();
 }
 
 void OrvikLessonsApp::open_date_picker(const LessonRow &row, std::optional<CivilDate> day,

@@ -17,8 +17,10 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSplitter;
+class QToolButton;
 
 namespace rurez {
 
@@ -59,6 +61,7 @@ public:
     void show_practice_window() override;
     void practice_window_closed() override;
     void history_changed() override;
+    void project_file_changed(const std::filesystem::path &path) override;
 
 protected:
     // Closing with unsaved work asks first; a cancel keeps the window open.
@@ -76,6 +79,9 @@ private:
 
     void build_ui();
     QWidget *build_toolbar();
+    // A drop-down arrow beside "Άνοιγμα έργου" with the recent projects.
+    QToolButton *build_recent_projects_button(QWidget *parent);
+    void fill_recent_projects_menu(QMenu &menu);
     QGroupBox *build_help_panel();
     QGroupBox *build_candidate_panel();
     QGroupBox *build_program_panel();

@@ -8,6 +8,7 @@
 #include "single_instance.h"
 #include "storage.h"
 #include "style.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +20,7 @@
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    rurez::install_greek_translations(application);
     // Every window's icon, the one the desktop entry shows in the menu.
     application.setWindowIcon(QIcon(":/icons/rurez.png"));
     QGuiApplication::setDesktopFileName("gr.rurez.Rurez");

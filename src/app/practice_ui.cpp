@@ -4,6 +4,7 @@
 #include "date_picker.h"
 #include "history_buttons.h"
 #include "qt_user_port.h"
+#include "recent_places.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "settings_forms.h"
@@ -87,6 +88,7 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     setWindowTitle(qstring_from_utf8(PRACTICE_WINDOW_TITLE));
     resize(1450, 850);
     setMinimumSize(1050, 680);
+    restore_window_geometry(*this, "practice");
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor("#edf1f5"));
     setPalette(background);
@@ -674,6 +676,7 @@ void PracticeLessonsWindow::close_window() {
     if (closing_)
         return;
     closing_ = true;
+    save_window_geometry(*this, "practice");
     hide();
     // The owner takes the programs back from the state, then lets the window go.
     if (on_closed)

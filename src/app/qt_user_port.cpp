@@ -1,6 +1,7 @@
 #include "qt_user_port.h"
 
 #include "bindings.h"
+#include "recent_places.h"
 #include "storage.h"
 
 #include <QDesktopServices>
@@ -35,7 +36,8 @@ void show_message(QWidget *parent, QMessageBox::Icon icon, const std::string &ti
 
 // A file dialog with Greek labels. Windows' own dialog already speaks the
 // system's language; elsewhere Qt's dialog is used, since a desktop's
-// dialog ignores the labels set here.
+// dialog ignores the labels set here. Each kind of dialog opens in the
+// folder where the last of its kind was left.
 std::optional<QString> run_file_dialog(QWidget *parent, const std::string &title,
                                        QFileDialog::AcceptMode mode, const QString &suggested,
                                        const std::vector<FileType> &types, QString *chosen_filter) {
@@ -48,6 +50,10 @@ std::optional<QString> run_file_dialog(QWidget *parent, const std::string &title
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(file_dialog_filter(types));
+    const PlaceKind kind = place_kind(types, mode == QFileDialog::AcceptSave);
+    if (const QString folder = proposed_folder(kind, mode == QFileDialog::AcceptSave);
+        !folder.isEmpty())
+        dialog.setDirectory(folder);
     if (!suggested.isEmpty())
         dialog.selectFile(suggested);
     dialog.setLabelText(QFileDialog::Accept,
@@ -60,6 +66,7 @@ std::optional<QString> run_file_dialog(QWidget *parent, const std::string &title
         return std::nullopt;
     if (chosen_filter != nullptr)
         *chosen_filter = dialog.selectedNameFilter();
+    remember_folder(kind, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

@@ -88,6 +88,8 @@ public:
     // A step was recorded, undone or redone, or the history was cleared or
     // saved: the undo buttons and the title's " *" may change.
     virtual void history_changed() {}
+    // The project is now bound to `path`: it was just opened from or saved to it.
+    virtual void project_file_changed(const std::filesystem::path & /*path*/) {}
 };
 
 class OrvikLessonsState {

@@ -59,6 +59,7 @@ std::optional<Failure> OrvikLessonsState::write_project(const fs::path &path) {
     }
     current_project_path = path;
     project_file_stamp_ = stamp;
+    view().project_file_changed(path);
     mark_saved();
     status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(path));
     return std::nullopt;
@@ -150,6 +151,7 @@ std::optional<Failure> OrvikLessonsState::open_project(const fs::path &path) {
     install_project(opened);
     current_project_path = path;
     project_file_stamp_ = stamp;
+    view().project_file_changed(path);
     reset_history();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));

@@ -1,7 +1,7 @@
 // Small helpers shared by the widget tests: typing any text, turning the
 // wheel and picking from an open drop-down list as a user would, finding
-// the dialog a window opened, answering a modal one, and a stand-in for the
-// system's file opener.
+// the dialog a window opened, answering a modal one, a stand-in for the
+// system's file opener, and settings and a home folder of the test's own.
 #pragma once
 
 #include "test_support.h"
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QString>
 #include <QTimer>
 #include <QWheelEvent>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rurez::testing {
 
@@ -87,6 +89,60 @@ public:
 private:
     TempDir dir_;
     ScopedEnv path_;
+};
+
+// Points Qt's user settings (the program's remembered places, and the file
+// dialog's own) at a fresh folder for the object's lifetime, then back at the
+// folder of the enclosing object, so no test reads or changes the user's.
+class ScopedUserSettings {
+public:
+    ScopedUserSettings() {
+        folders().push_back(QString::fromStdString(dir_.path().string()));
+        apply(folders().back());
+    }
+    ~ScopedUserSettings() {
+        folders().pop_back();
+        if (!folders().empty())
+            apply(folders().back());
+    }
+    ScopedUserSettings(const ScopedUserSettings &) = delete;
+    ScopedUserSettings &operator=(const ScopedUserSettings &) = delete;
+
+private:
+    static std::vector<QString> &folders() {
+        static std::vector<QString> stack;
+        return stack;
+    }
+    static void apply(const QString &folder) {
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, folder);
+    }
+    TempDir dir_;
+};
+
+// A fresh home folder named `user` for the object's lifetime, its Documents
+// folder named `documents` (as a Greek desktop's user-dirs file names it
+// "Έγγραφα"); neither is made.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string &user = "user",
+                        const std::string &documents = "Documents")
+        : home_path_(dir_.path() / std::filesystem::path(user)), home_("HOME", home_path_),
+          config_("XDG_CONFIG_HOME", home_path_ / ".config"),
+          documents_(home_path_ / std::filesystem::path(documents)) {
+        std::filesystem::create_directories(home_path_ / ".config");
+        write_text(home_path_ / ".config" / "user-dirs.dirs",
+                   "XDG_DOCUMENTS_DIR=\"$HOME/" + documents + "\"\n");
+    }
+    const std::filesystem::path &path() const { return home_path_; }
+    const std::filesystem::path &documents() const { return documents_; }
+
+private:
+    TempDir dir_;
+    std::filesystem::path home_path_;
+    ScopedEnv home_;
+    ScopedEnv config_;
+    std::filesystem::path documents_;
 };
 
 // Opens the list with a click, highlights `index` and takes it with Return.

@@ -137,10 +137,18 @@ class PracticeWindowTest : public QObject {
 
 private:
     std::unique_ptr<testing::ScopedDataHome> home_;
+    // Each test starts with no remembered windows or projects.
+    std::unique_ptr<testing::ScopedUserSettings> settings_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::ScopedDataHome>(); }
-    void cleanup() { home_.reset(); }
+    void init() {
+        home_ = std::make_unique<testing::ScopedDataHome>();
+        settings_ = std::make_unique<testing::ScopedUserSettings>();
+    }
+    void cleanup() {
+        settings_.reset();
+        home_.reset();
+    }
 
     void opens_raises_and_keeps_its_rows_when_reopened() {
         ScriptedUserPort ui;

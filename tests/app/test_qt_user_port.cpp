@@ -131,6 +131,7 @@ private slots:
     }
 
     void file_dialogs_carry_greek_labels_and_add_the_suffix() {
+        rurez::testing::ScopedHome home; // a project save makes its folder in Documents
         rurez::testing::TempDir dir;
         const QString folder = QString::fromStdString(dir.path().string());
         QtUserPort ui(nullptr);
@@ -222,6 +223,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    rurez::testing::ScopedUserSettings settings;
     QApplication application(argc, argv);
     rurez::configure_style(application);
     TestQtUserPort test;

@@ -120,6 +120,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    rurez::testing::ScopedUserSettings settings;
     QApplication application(argc, argv);
     configure_style(application);
     TheoryPlanningTest test;

@@ -7,6 +7,7 @@ prefix="$2"
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/rurez bin/rurez-cli share/rurez/categories.json \
+         share/rurez/translations/rurez_qt_el.qm \
          share/applications/gr.rurez.Rurez.desktop \
          share/icons/hicolor/scalable/apps/gr.rurez.Rurez.svg \
          share/metainfo/gr.rurez.Rurez.metainfo.xml share/mime/packages/gr.rurez.Rurez.xml; do
