@@ -194,6 +194,8 @@ void OrvikLessonsApp::build_ui() {
 
 QWidget *OrvikLessonsApp::build_toolbar() {
     auto *bar = new QFrame(this);
+    // Fourteen buttons share one line: a narrower padding keeps every caption whole.
+    bar->setObjectName("main_toolbar");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);

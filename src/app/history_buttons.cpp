@@ -33,10 +33,14 @@ QList<QKeySequence> keys_of(QKeySequence::StandardKey standard, QList<QKeySequen
 
 HistoryButtons::HistoryButtons(QWidget *window, QBoxLayout *layout, OrvikLessonsState &state)
     : QObject(window), state_(state) {
-    auto add = [&](const char *caption, const char *name, const QList<QKeySequence> &keys,
-                   void (OrvikLessonsState::*action)()) {
-        auto *button = new QPushButton(caption, window);
+    // Glyphs alone keep the crowded toolbar within the window; the tooltip and
+    // the accessible name say the word.
+    auto add = [&](const char *glyph, const char *caption, const char *name,
+                   const QList<QKeySequence> &keys, void (OrvikLessonsState::*action)()) {
+        auto *button = new QPushButton(glyph, window);
         button->setObjectName(name);
+        button->setAccessibleName(caption);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(glyph) + 24);
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, action] { (state_.*action)(); });
         auto *shortcut = new QShortcut(window);
@@ -49,9 +53,9 @@ HistoryButtons::HistoryButtons(QWidget *window, QBoxLayout *layout, OrvikLessons
         button->setProperty("keys", keys_text(keys));
         return button;
     };
-    undo_ = add("↶ Αναίρεση", "undo", QKeySequence::keyBindings(QKeySequence::Undo),
+    undo_ = add("↶", "Αναίρεση", "undo", QKeySequence::keyBindings(QKeySequence::Undo),
                 &OrvikLessonsState::undo);
-    redo_ = add("↷ Επανάληψη", "redo",
+    redo_ = add("↷", "Επανάληψη", "redo",
                 keys_of(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
                                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
                 &OrvikLessonsState::redo);
