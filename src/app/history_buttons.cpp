@@ -21,7 +21,7 @@ QString keys_text(const QList<QKeySequence> &keys) {
 
 // The platform's own keys first, then the other usual ones, each once: two
 // shortcuts on one key would both stay silent.
-QList<QKeySequence> keys_of(QKeySequence::StandardKey standard, QList<QKeySequence> usual) {
+QList<QKeySequence> keys_of(QKeySequence::StandardKey standard, const QList<QKeySequence> &usual) {
     QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
     for (const QKeySequence &key : usual)
         if (!keys.contains(key))

@@ -334,6 +334,7 @@ Candidate candidate_from_record(const Json &student) {
 
 Json candidate_record(const Candidate &candidate, const Json &programs) {
     std::vector<std::pair<std::string, std::string>> holders;
+    holders.reserve(CANDIDATE_FIELDS.size() + 2);
     for (const CandidateField &field : CANDIDATE_FIELDS)
         holders.emplace_back(field.key, field.member ? candidate.*field.member : std::string());
     holders.emplace_back("protocol_raw", "");
