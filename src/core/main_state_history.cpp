@@ -154,11 +154,13 @@ void OrvikLessonsState::install_project(const Project &project, const Project *s
             practice_programs_data = Json::array();
             for (const PracticeProgram &program : project.practice_programs)
                 practice_programs_data.push_back(practice_program_record(program));
+            // An open window flattens its own lessons when it hands back.
             practice_lessons_data = Json::array();
-            for (const PracticeLesson &lesson : project.practice_lessons)
-                practice_lessons_data.push_back(practice_lesson_record(lesson));
             if (practice_window)
                 practice_window->reload(practice_programs_data);
+            else
+                for (const PracticeLesson &lesson : project.practice_lessons)
+                    practice_lessons_data.push_back(practice_lesson_record(lesson));
         }
         update_source_pdf_button();
         update_multi_category_indicator();
