@@ -52,15 +52,15 @@ const Json NO_THEORY = Json::array();
 
 TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
     Json program = blank_program(Json{{"protocol_number", " 7 "},
-                                       {"requested_category", "A1"},
-                                       {"training_category", "ΜΟΤΟ"},
-                                       {"extra", "x"}},
-                                  Json::array({Json{{"date", "1"}}, 5}));
+                                      {"requested_category", "A1"},
+                                      {"training_category", "ΜΟΤΟ"},
+                                      {"extra", "x"}},
+                                 Json::array({Json{{"date", "1"}}, 5}));
     EXPECT_EQ(program, Json::parse(R"({"protocol_number": " 7 ", "requested_category": "A1",
         "protocol_raw": "", "training_category": "ΜΟΤΟ", "practice_category": "ΜΟΤΟ A1",
         "default_instructor": "", "lessons": [{"date": "1"}]})"));
     EXPECT_EQ(blank_program(Json{{"practice_category", "ΜΟΤΟ A"},
-                                  {"requested_category", "B"}})["practice_category"],
+                                 {"requested_category", "B"}})["practice_category"],
               "ΜΟΤΟ A")
         << "a stored practice category wins";
     EXPECT_EQ(blank_program()["lessons"], Json::array());
@@ -130,8 +130,8 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
     EXPECT_EQ(dates(2), (std::vector<std::string>{"c-key"}));
 
     // Saved flat lessons take precedence over the flat list in the programs' place.
-    Json other = initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"),
-                                      theories);
+    Json other =
+        initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"), theories);
     EXPECT_EQ(other[0]["lessons"], Json::parse(R"([{"date": "flat", "category": "b"}])"));
     EXPECT_EQ(other[1]["lessons"], Json::array());
 }
