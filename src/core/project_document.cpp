@@ -68,7 +68,7 @@ Json list_of_records(const Json &document, const char *key, const std::string &w
 }
 
 // The members of `record` that are none of `known`, in file order.
-Json extras_of(const Json &record, std::initializer_list<std::string_view> known) {
+Json extras_of(const Json &record, const std::vector<std::string_view> &known) {
     Json extra = Json::object();
     if (!record.is_object())
         return extra;
@@ -80,7 +80,7 @@ Json extras_of(const Json &record, std::initializer_list<std::string_view> known
 
 // The members of `known` that `record` lacks.
 std::vector<std::string> missing_of(const Json &record,
-                                    std::initializer_list<std::string_view> known) {
+                                    const std::vector<std::string_view> &known) {
     std::vector<std::string> missing;
     for (std::string_view key : known)
         if (!record.is_object() || !record.contains(key))
@@ -119,13 +119,57 @@ std::vector<Record> records_of(const Json &list, Convert convert) {
     return out;
 }
 
-const std::initializer_list<std::string_view> THEORY_LESSON_KEYS = {
-    "date", "instructor", "kind", "hours", "start", "end", "description", "lesson_id"};
-const std::initializer_list<std::string_view> PRACTICE_LESSON_FIELDS = {
-    "date", "vehicle", "category", "instructor", "teaching_hours", "start", "end"};
-const std::initializer_list<std::string_view> PRACTICE_PROGRAM_FIELDS = {
-    "protocol_number",   "requested_category", "protocol_raw", "training_category",
-    "practice_category", "default_instructor", "lessons"};
+// A text member of a record and its key in the file, in the file's order: one
+// table per record serves its reading and its writing.
+template <typename Record> struct TextMember {
+    const char *key;
+    std::string Record::*member;
+};
+const TextMember<TheoryLesson> THEORY_LESSON_TEXTS[] = {
+    {"date", &TheoryLesson::date},
+    {"instructor", &TheoryLesson::instructor},
+    {"kind", &TheoryLesson::kind},
+    {"hours", &TheoryLesson::hours},
+    {"start", &TheoryLesson::start},
+    {"end", &TheoryLesson::end},
+    {"description", &TheoryLesson::description}};
+const TextMember<PracticeLesson> PRACTICE_LESSON_TEXTS[] = {
+    {"date", &PracticeLesson::date},
+    {"vehicle", &PracticeLesson::vehicle},
+    {"category", &PracticeLesson::category},
+    {"instructor", &PracticeLesson::instructor},
+    {"teaching_hours", &PracticeLesson::teaching_hours},
+    {"start", &PracticeLesson::start},
+    {"end", &PracticeLesson::end}};
+const TextMember<PracticeProgram> PRACTICE_PROGRAM_TEXTS[] = {
+    {"protocol_number", &PracticeProgram::protocol_number},
+    {"requested_category", &PracticeProgram::requested_category},
+    {"protocol_raw", &PracticeProgram::protocol_raw},
+    {"training_category", &PracticeProgram::training_category},
+    {"practice_category", &PracticeProgram::practice_category},
+    {"default_instructor", &PracticeProgram::default_instructor}};
+
+// Reads the table's texts into `out`, and what the file holds beyond them and
+// the `others` known members, and which known ones it lacks.
+template <typename Record, std::size_t N>
+void read_texts(const Json &record, Record &out, const TextMember<Record> (&texts)[N],
+                std::initializer_list<std::string_view> others) {
+    std::vector<std::string_view> known;
+    known.reserve(N + others.size());
+    for (const TextMember<Record> &text : texts) {
+        out.*text.member = text_of(record, text.key);
+        known.emplace_back(text.key);
+    }
+    known.insert(known.end(), others.begin(), others.end());
+    out.extra = extras_of(record, known);
+    out.missing = missing_of(record, known);
+}
+
+template <typename Record, std::size_t N>
+void write_texts(RecordWriter &out, const Record &record, const TextMember<Record> (&texts)[N]) {
+    for (const TextMember<Record> &text : texts)
+        out.put(text.key, record.*text.member);
+}
 
 const char *const CANDIDATE_PROGRAM_KEYS[] = {"protocol_number", "requested_category",
                                               "protocol_raw", "protocol_entries"};
@@ -201,28 +245,14 @@ OpenedProject read_project_document(const Json &document) {
 
 TheoryLesson theory_lesson_from_record(const Json &record) {
     TheoryLesson lesson;
-    lesson.date = text_of(record, "date");
-    lesson.instructor = text_of(record, "instructor");
-    lesson.kind = text_of(record, "kind");
-    lesson.hours = text_of(record, "hours");
-    lesson.start = text_of(record, "start");
-    lesson.end = text_of(record, "end");
-    lesson.description = text_of(record, "description");
+    read_texts(record, lesson, THEORY_LESSON_TEXTS, {"lesson_id"});
     lesson.lesson_id = record.is_object() ? record.value("lesson_id", Json("")) : Json("");
-    lesson.extra = extras_of(record, THEORY_LESSON_KEYS);
-    lesson.missing = missing_of(record, THEORY_LESSON_KEYS);
     return lesson;
 }
 
 Json theory_lesson_record(const TheoryLesson &lesson) {
     RecordWriter out(lesson.missing);
-    out.put("date", lesson.date);
-    out.put("instructor", lesson.instructor);
-    out.put("kind", lesson.kind);
-    out.put("hours", lesson.hours);
-    out.put("start", lesson.start);
-    out.put("end", lesson.end);
-    out.put("description", lesson.description);
+    write_texts(out, lesson, THEORY_LESSON_TEXTS);
     out.put("lesson_id", lesson.lesson_id);
     append_extras(out.record, lesson.extra);
     return std::move(out.record);
@@ -256,55 +286,29 @@ Json theory_program_record(const TheoryProgram &program) {
 
 PracticeLesson practice_lesson_from_record(const Json &record) {
     PracticeLesson lesson;
-    lesson.date = text_of(record, "date");
-    lesson.vehicle = text_of(record, "vehicle");
-    lesson.category = text_of(record, "category");
-    lesson.instructor = text_of(record, "instructor");
-    lesson.teaching_hours = text_of(record, "teaching_hours");
-    lesson.start = text_of(record, "start");
-    lesson.end = text_of(record, "end");
-    lesson.extra = extras_of(record, PRACTICE_LESSON_FIELDS);
-    lesson.missing = missing_of(record, PRACTICE_LESSON_FIELDS);
+    read_texts(record, lesson, PRACTICE_LESSON_TEXTS, {});
     return lesson;
 }
 
 Json practice_lesson_record(const PracticeLesson &lesson) {
     RecordWriter out(lesson.missing);
-    out.put("date", lesson.date);
-    out.put("vehicle", lesson.vehicle);
-    out.put("category", lesson.category);
-    out.put("instructor", lesson.instructor);
-    out.put("teaching_hours", lesson.teaching_hours);
-    out.put("start", lesson.start);
-    out.put("end", lesson.end);
+    write_texts(out, lesson, PRACTICE_LESSON_TEXTS);
     append_extras(out.record, lesson.extra);
     return std::move(out.record);
 }
 
 PracticeProgram practice_program_from_record(const Json &record) {
     PracticeProgram program;
-    program.protocol_number = text_of(record, "protocol_number");
-    program.requested_category = text_of(record, "requested_category");
-    program.protocol_raw = text_of(record, "protocol_raw");
-    program.training_category = text_of(record, "training_category");
-    program.practice_category = text_of(record, "practice_category");
-    program.default_instructor = text_of(record, "default_instructor");
+    read_texts(record, program, PRACTICE_PROGRAM_TEXTS, {"lessons"});
     if (record.is_object() && record.contains("lessons"))
         program.lessons =
             records_of<PracticeLesson>(record["lessons"], practice_lesson_from_record);
-    program.extra = extras_of(record, PRACTICE_PROGRAM_FIELDS);
-    program.missing = missing_of(record, PRACTICE_PROGRAM_FIELDS);
     return program;
 }
 
 Json practice_program_record(const PracticeProgram &program) {
     RecordWriter out(program.missing);
-    out.put("protocol_number", program.protocol_number);
-    out.put("requested_category", program.requested_category);
-    out.put("protocol_raw", program.protocol_raw);
-    out.put("training_category", program.training_category);
-    out.put("practice_category", program.practice_category);
-    out.put("default_instructor", program.default_instructor);
+    write_texts(out, program, PRACTICE_PROGRAM_TEXTS);
     Json lessons = Json::array();
     for (const PracticeLesson &lesson : program.lessons)
         lessons.push_back(practice_lesson_record(lesson));
