@@ -73,6 +73,42 @@ std::string format_date(const CivilDate &date) {
     return buffer;
 }
 
+// The proleptic Gregorian calendar counted in eras of 400 years, which repeat exactly.
+long days_from_civil(const CivilDate &date) {
+    const long year = date.year - (date.month <= 2 ? 1 : 0);
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long year_of_era = year - era * 400;
+    const long day_of_year =
+        (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+    const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+CivilDate civil_from_days(long days) {
+    days += 719468;
+    const long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long day_of_era = days - era * 146097;
+    const long year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const long shifted_month = (5 * day_of_year + 2) / 153;
+    const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+    const int year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
+}
+
+CivilDate add_days(const CivilDate &date, long days) {
+    return civil_from_days(days_from_civil(date) + days);
+}
+
+int iso_weekday(const CivilDate &date) {
+    // 1 January 1970 was a Thursday.
+    const long days = days_from_civil(date);
+    const long from_monday = ((days % 7) + 7 + 3) % 7;
+    return static_cast<int>(from_monday) + 1;
+}
+
 std::tm local_now() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -51,6 +51,13 @@ std::optional<CivilDate> parse_date(std::string_view text);
 // dd/mm/yyyy.
 std::string format_date(const CivilDate &date);
 
+// Days since 1 January 1970 (negative before), and back.
+long days_from_civil(const CivilDate &date);
+CivilDate civil_from_days(long days);
+CivilDate add_days(const CivilDate &date, long days);
+// 1 Monday … 7 Sunday.
+int iso_weekday(const CivilDate &date);
+
 // The local clock's reading now, and the local calendar day.
 std::tm local_now();
 CivilDate today();

@@ -192,6 +192,34 @@ Json blank_program(const Json &source, const Json &lessons) {
     return program;
 }
 
+Json flatten_practice_lessons(const Json &programs, bool include_incomplete) {
+    Json flat = Json::array();
+    for (const Json &program : programs) {
+        if (!program.is_object() || !program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        const std::string protocol = text_of(program, "protocol_number");
+        const std::string requested = text_of(program, "requested_category");
+        const std::string training = text_of(program, "training_category");
+        for (const Json &lesson : program["lessons"]) {
+            if (!lesson.is_object())
+                continue;
+            if (!include_incomplete &&
+                std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
+                             [&](const char *key) {
+                                 return std::string_view(key) != "teaching_hours" &&
+                                        !trimmed_text_of(lesson, key).empty();
+                             }))
+                continue;
+            Json copy = lesson;
+            copy["protocol_number"] = protocol;
+            copy["requested_category"] = requested;
+            copy["protocol_training_category"] = training;
+            flat.push_back(std::move(copy));
+        }
+    }
+    return flat;
+}
+
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
                          const Json &theory_programs) {
     Json theory = Json::array();

@@ -1,5 +1,11 @@
 #include "theory_program.h"
 
+#include "catalogue.h"
+#include "training_types.h"
+
+#include <iterator>
+#include <set>
+
 namespace rurez {
 
 Json new_theory_program(const std::string &protocol_number, const std::string &requested_category,
@@ -42,6 +48,50 @@ std::string program_label(const Json &program, int index) {
     if (details.empty())
         details = "Χωρίς πρωτόκολλο";
     return "Πρόγραμμα " + std::to_string(index + 1) + ": " + details;
+}
+
+std::vector<TheoryLesson> catalogue_lessons(const Json &catalogue, const std::string &category,
+                                            const std::string &default_instructor,
+                                            const Json &saved_rows) {
+    std::vector<Json> items = catalogue_items(catalogue, category);
+    std::vector<TheoryLesson> lessons;
+    lessons.reserve(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const Json &item = items[k];
+        const Json *saved = nullptr;
+        if (saved_rows.is_array() && k < saved_rows.size() && saved_rows[k].is_object())
+            saved = &saved_rows[k];
+        auto pick = [&](const char *key, std::string fallback) {
+            if (saved && saved->contains(key))
+                return value_text((*saved)[key]);
+            return fallback;
+        };
+        TheoryLesson &lesson = lessons.emplace_back();
+        lesson.date = pick("date", "");
+        lesson.instructor = pick("instructor", default_instructor);
+        lesson.kind = pick("kind", text_of(item, "kok"));
+        lesson.hours = pick("hours", text_of(item, "hours"));
+        lesson.start = pick("start", "");
+        lesson.end = pick("end", "");
+        lesson.description = pick("description", text_of(item, "desc"));
+        lesson.lesson_id = item.contains("lesson") ? item["lesson"] : Json("");
+    }
+    return lessons;
+}
+
+std::vector<std::string> kinds_by_date(std::string_view training_type,
+                                       const std::vector<std::optional<CivilDate>> &dates) {
+    std::set<CivilDate> days;
+    for (const std::optional<CivilDate> &date : dates)
+        if (date)
+            days.insert(*date);
+    std::vector<std::string> kinds(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        if (dates[i])
+            kinds[i] = kind_for_day(
+                training_type,
+                static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1);
+    return kinds;
 }
 
 } // namespace rurez

@@ -2,9 +2,14 @@
 // default instructor and lesson rows. Pure rules over plain records.
 #pragma once
 
+#include "dates.h"
+#include "project_model.h"
 #include "records.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace rurez {
 
@@ -33,5 +38,16 @@ std::string protocol_details(const Json &program);
 // "Πρόγραμμα {index + 1}: {details}", the details falling back to the
 // training category, then to "Χωρίς πρωτόκολλο".
 std::string program_label(const Json &program, int index);
+
+// The rows of a training type's table: one per catalogue item, paired with the
+// saved row at the same position; a member the saved row has at all, even
+// empty, wins over the item's (and over the default instructor).
+std::vector<TheoryLesson> catalogue_lessons(const Json &catalogue, const std::string &category,
+                                            const std::string &default_instructor,
+                                            const Json &saved_rows);
+// The kind each dated row takes from its day's number among the distinct
+// dated days (the earliest is day 1); "" where the row keeps its kind.
+std::vector<std::string> kinds_by_date(std::string_view training_type,
+                                       const std::vector<std::optional<CivilDate>> &dates);
 
 } // namespace rurez
