@@ -8,11 +8,14 @@
 // The project commands call the same state operations as the window, which
 // return why they failed instead of showing a box, so a project checked or
 // made here is the one the window would check or make.
+#include "auto_plan.h"
 #include "catalogue.h"
 #include "error_text.h"
 #include "exporter.h"
+#include "lesson_times.h"
 #include "main_state.h"
 #include "orvik_reader.h"
+#include "practice_rules.h"
 #include "product_config.h"
 #include "records.h"
 #include "storage.h"
@@ -49,6 +52,11 @@ constexpr const char *kUsageText =
     "  rurez-cli export ΕΙΔΟΣ ΕΡΓΟ.json ΑΡΧΕΙΟ [--skip-checks]\n"
     "                                             εξαγωγή: theory-xlsx, theory-pdf,\n"
     "                                             practice-xlsx, practice-pdf\n"
+    "  rurez-cli plan ΕΡΓΟ.json ΝΕΟ.json --from ΗΗ/ΜΜ/ΕΕΕΕ [--weekdays 1-5] [--start ΩΩ:ΛΛ]\n"
+    "            [--per-day N] [--practice-per-day N] [--practice-hours N]\n"
+    "            [--instructor ΚΕΙΜΕΝΟ] [--vehicle ΠΙΝΑΚΙΔΑ] [--replace]\n"
+    "                                             αυτόματος προγραμματισμός όλων των\n"
+    "                                             προγραμμάτων (θεωρία, μετά πρακτικά)\n"
     "  rurez-cli --version\n"
     "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
     "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
@@ -254,6 +262,123 @@ int export_command(const std::vector<std::string_view> &args) {
     return std::cout.flush() ? 0 : kRefused;
 }
 
+// The value after an option, or nothing at the end of the line.
+std::optional<std::string_view> option_value(const std::vector<std::string_view> &args,
+                                             std::size_t &i) {
+    if (i + 1 >= args.size())
+        return std::nullopt;
+    return args[++i];
+}
+
+// A whole number from `low` to `high`, or nothing.
+std::optional<int> number_in(std::string_view text, int low, int high) {
+    std::optional<int> value = rurez::whole_number(text);
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Reads the plan's options; the text of what was wrong, in Greek, when they do not read.
+std::optional<std::string> read_plan_options(const std::vector<std::string_view> &args,
+                                             std::vector<std::string_view> &positional,
+                                             rurez::PlanOptions &options) {
+    bool has_first_day = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--replace") {
+            options.replace = true;
+            continue;
+        }
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            positional.push_back(arg);
+            continue;
+        }
+        const std::optional<std::string_view> value = option_value(args, i);
+        const std::string wrong =
+            "Μη έγκυρη τιμή για " + std::string(arg) + ": " + std::string(value.value_or("")) + ".";
+        if (!value)
+            return "Λείπει η τιμή του " + std::string(arg) + ".";
+        if (arg == "--from") {
+            std::optional<rurez::CivilDate> day = rurez::parse_date(*value);
+            if (!day)
+                return wrong;
+            options.first_day = *day;
+            has_first_day = true;
+        } else if (arg == "--weekdays") {
+            std::optional<rurez::Weekdays> days = rurez::parse_weekdays(*value);
+            if (!days)
+                return wrong;
+            options.weekdays = *days;
+        } else if (arg == "--start") {
+            std::optional<int> minutes = rurez::time_to_minutes(*value);
+            if (!minutes)
+                return wrong;
+            options.start_minutes = *minutes;
+        } else if (arg == "--per-day") {
+            std::optional<int> count = number_in(*value, 1, rurez::THEORY_DAY_LIMIT);
+            if (!count)
+                return wrong;
+            options.theory_per_day = *count;
+        } else if (arg == "--practice-per-day") {
+            std::optional<int> count = number_in(*value, 1, rurez::PRACTICE_DAY_LIMIT);
+            if (!count)
+                return wrong;
+            options.practice_per_day = *count;
+        } else if (arg == "--practice-hours") {
+            std::optional<int> count = number_in(*value, 0, 999);
+            if (!count)
+                return wrong;
+            options.practice_hours = *count;
+        } else if (arg == "--instructor") {
+            options.instructor = std::string(*value);
+        } else if (arg == "--vehicle") {
+            options.vehicle = std::string(*value);
+        } else {
+            return "Άγνωστη επιλογή: " + std::string(arg) + ".";
+        }
+    }
+    if (!has_first_day)
+        return std::string("Λείπει η πρώτη ημέρα (--from ΗΗ/ΜΜ/ΕΕΕΕ).");
+    return std::nullopt;
+}
+
+// Opens the project as "Άνοιγμα έργου" does, plans every program, theory then
+// practice, and writes the result as "Αποθήκευση έργου" does; the plan's
+// summary goes to standard output.
+int plan_command(const std::vector<std::string_view> &args) {
+    std::vector<std::string_view> positional;
+    rurez::PlanOptions options;
+    if (std::optional<std::string> wrong = read_plan_options(args, positional, options)) {
+        std::cerr << *wrong << '\n';
+        return usage(std::cerr, kUsage);
+    }
+    if (positional.size() != 2)
+        return usage(std::cerr, kUsage);
+    rurez::ScriptedUserPort ui;
+    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    if (!state)
+        return kProjectFailed;
+    if (std::optional<rurez::Failure> failure =
+            state->open_project(rurez::path_from_utf8(positional[0]))) {
+        std::cerr << printable(failure->message) << '\n';
+        return exit_code(*failure);
+    }
+    // The practice programs exist once their window has opened on the project.
+    state->open_practice_lessons();
+    const rurez::PlanOutcome outcome = state->apply_plan(options, rurez::PlanScope{});
+    if (!outcome.error.empty()) {
+        std::cerr << printable(outcome.error) << '\n';
+        return kRefused;
+    }
+    if (std::optional<rurez::Failure> failure =
+            state->write_project(rurez::path_from_utf8(positional[1]))) {
+        std::cerr << printable(failure->message) << '\n';
+        return exit_code(*failure);
+    }
+    std::cout << printable(rurez::plan_summary(outcome)) << '\n';
+    return std::cout.flush() ? 0 : kRefused;
+}
+
 #ifdef _WIN32
 // The arguments as UTF-8, so that Greek file names survive the ANSI code page.
 std::vector<std::string> utf8_arguments() {
@@ -304,6 +429,8 @@ int main(int argc, char **argv) {
             return new_project_command(rest);
         if (command == "export")
             return export_command(rest);
+        if (command == "plan")
+            return plan_command(rest);
     } catch (const std::exception &e) {
         // Nothing foreseen ends here, so it is no refusal of the input.
         std::cerr << printable(e.what()) << '\n';

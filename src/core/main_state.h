@@ -6,6 +6,7 @@
 // The operations are split over files by topic; each group below names its file.
 #pragma once
 
+#include "auto_plan.h"
 #include "dates.h"
 #include "export_port.h"
 #include "failure.h"
@@ -266,6 +267,14 @@ public:
     // False when nothing was written.
     bool write_export(UserPort &ui, ExportKindId id, const std::function<Json()> &document,
                       const std::function<void(const std::filesystem::path &)> &on_written = {});
+
+    // --- planning in one go (main_state_history.cpp) ---
+    // The plan of the project as the windows show it, the school's closed
+    // days added to `options`; nothing changes.
+    PlanOutcome preview_plan(PlanOptions options, const PlanScope &scope) const;
+    // Puts the plan in place as one step and says so in the status line; the
+    // outcome's error, with nothing changed, when the rules leave no room.
+    PlanOutcome apply_plan(const PlanOptions &options, const PlanScope &scope);
 
     // --- the lesson table (main_state_table.cpp) ---
     void rebuild_lessons(const Json &saved_rows = Json::array());

@@ -133,6 +133,29 @@ void OrvikLessonsState::redo() {
     history_changed();
 }
 
+PlanOutcome OrvikLessonsState::preview_plan(PlanOptions options, const PlanScope &scope) const {
+    const std::vector<CivilDate> closed = closed_days_of(settings);
+    options.closed_days.insert(options.closed_days.end(), closed.begin(), closed.end());
+    return plan_project(project(), categories, settings.value("vehicles", Json::array()), options,
+                        scope);
+}
+
+PlanOutcome OrvikLessonsState::apply_plan(const PlanOptions &options, const PlanScope &scope) {
+    commit_edit("Επεξεργασία");
+    PlanOutcome outcome = preview_plan(options, scope);
+    if (!outcome.error.empty() || outcome.lessons == 0) {
+        status_var.set(plan_summary(outcome));
+        return outcome;
+    }
+    {
+        EditScope step(*this, "Αυτόματος προγραμματισμός");
+        const Project shown = project();
+        install_project(outcome.project, &shown);
+    }
+    status_var.set("Αυτόματος προγραμματισμός: " + plan_summary(outcome) + ".");
+    return outcome;
+}
+
 void OrvikLessonsState::install_project(const Project &project, const Project *shown) {
     installing_ = true;
     try {

@@ -399,3 +399,50 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
     EXPECT_EQ(run_cli({"export", "theory-odt", planned.string(), "x"}).code, 2);
     EXPECT_EQ(run_cli({"export", "theory-pdf", planned.string()}).code, 2);
 }
+
+// A card made into a project, planned in one go, then checked: both lists are
+// empty. A first day before the card is refused with the reason, nothing written.
+TEST(Cli, PlanThenValidate) {
+    ScopedDataHome home;
+    TempDir dir;
+    const fs::path card = dir.path() / "κάρτα.pdf";
+    rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
+    const fs::path project = dir.path() / "έργο.orvik.json";
+    ASSERT_EQ(run_cli({"new-project", card.string(), project.string()}).code, 0);
+
+    const fs::path planned = dir.path() / "σχέδιο.orvik.json";
+    Outcome early = run_cli({"plan", project.string(), planned.string(), "--from", "14/01/2025",
+                             "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
+    EXPECT_EQ(early.code, 1);
+    EXPECT_EQ(early.err,
+              "Η πρώτη ημέρα (14/01/2025) είναι πριν από την έκδοση του ΔΕΕ (15/01/2025).\n");
+    EXPECT_FALSE(fs::exists(planned));
+
+    Outcome plan = run_cli({"plan", project.string(), planned.string(), "--from", "15/01/2025",
+                            "--weekdays", "1-6", "--start", "0900", "--practice-hours", "6",
+                            "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
+    ASSERT_EQ(plan.code, 0) << plan.err;
+    EXPECT_EQ(plan.err, "");
+    // 21 + 11 theory lessons from Thursday 16/01 (the card was made at 10:32
+    // on the 15th), Saturdays included; then each protocol's row of one hour
+    // and rows added up to 6 hours: 2, 2 and 1.
+    EXPECT_EQ(plan.out, "39 μαθήματα σε 11 ημέρες, 16/01/2025 – 28/01/2025\n");
+    const Json document = Json::parse(read_text(planned));
+    EXPECT_EQ(document["theory_programs"][0]["lessons"][0]["start"], "09:00");
+    EXPECT_EQ(document["practice_programs"][1]["lessons"][0]["vehicle"], "ΙΡΧ-1");
+
+    Outcome checked = run_cli({"validate", planned.string()});
+    EXPECT_EQ(checked.out, "{\n  \"theory\": [],\n  \"practice\": []\n}\n");
+    EXPECT_EQ(checked.code, 0) << checked.out;
+
+    for (const std::vector<std::string> &wrong :
+         {std::vector<std::string>{"plan", project.string(), planned.string()},
+          {"plan", project.string(), planned.string(), "--from", "31/02/2025"},
+          {"plan", project.string(), planned.string(), "--from", "16/01/2025", "--per-day", "5"},
+          {"plan", project.string(), planned.string(), "--from", "16/01/2025", "--weekdays", "0"},
+          {"plan", project.string(), "--from", "16/01/2025"}}) {
+        Outcome run = run_cli(wrong);
+        EXPECT_EQ(run.code, 2) << wrong.back();
+        EXPECT_NE(run.err.find("rurez-cli plan"), std::string::npos) << run.err;
+    }
+}
