@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "auto_plan_dialog.h"
 #include "bindings.h"
 #include "catalogue.h"
 #include "clipboard_support.h"
@@ -389,6 +390,10 @@ QGroupBox *OrvikLessonsApp::build_program_panel() {
     rebuild->setObjectName("rebuild_lessons");
     connect(rebuild, &QPushButton::clicked, this, [this] { state_->rebuild_lessons_action(); });
     grid->addWidget(rebuild, 1, 4);
+    auto *plan = new QPushButton("Αυτόματος προγραμματισμός…", box);
+    plan->setObjectName("auto_plan");
+    connect(plan, &QPushButton::clicked, this, [this] { open_auto_plan(); });
+    grid->addWidget(plan, 1, 5);
     return box;
 }
 
@@ -684,6 +689,12 @@ void OrvikLessonsApp::edit_instructors() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
+}
+
+void OrvikLessonsApp::open_auto_plan() {
+    auto *dialog = new AutoPlanDialog(this, *state_, AutoPlanDialog::Part::Theory);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace rurez

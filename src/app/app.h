@@ -42,6 +42,8 @@ public:
     // Toolbar actions that this window owns.
     void edit_school_settings();
     void edit_instructors();
+    // "Αυτόματος προγραμματισμός…" of the theory programs.
+    void open_auto_plan();
 
     // MainView
     void program_selector_changed(const std::vector<std::string> &labels, int current) override;

@@ -1,5 +1,6 @@
 #include "practice_ui.h"
 
+#include "auto_plan_dialog.h"
 #include "bindings.h"
 #include "date_picker.h"
 #include "history_buttons.h"
@@ -320,6 +321,16 @@ QWidget *PracticeLessonsWindow::build_quick_fill() {
         "background: #ffffff; color: #8a5a00;");
     limit->setObjectName("day_limit_note");
     grid->addWidget(limit, 1, 4, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    auto *plan = new QPushButton("Αυτόματος προγραμματισμός…", box);
+    plan->setObjectName("auto_plan");
+    connect(plan, &QPushButton::clicked, this, [this] {
+        if (!state_ptr_)
+            return;
+        auto *dialog = new AutoPlanDialog(this, state_.owner(), AutoPlanDialog::Part::Practice);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    grid->addWidget(plan, 2, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
     return with_margins(this, box, 12, 4, 12, 8);
 }
 

@@ -115,8 +115,8 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings
                                            SaveAction on_save)
     : QDialog(parent), on_save_(std::move(on_save)) {
     setWindowTitle("Ρυθμίσεις σχολής");
-    resize(760, 690);
-    setMinimumSize(680, 600);
+    resize(760, 760);
+    setMinimumSize(680, 660);
     setModal(true);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 16);
@@ -145,6 +145,16 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings
     grid->addWidget(stamp_, row, 1);
     grid->setRowStretch(row, 1);
     ++row;
+    grid->addWidget(new QLabel("Ημέρες που η σχολή είναι κλειστή", this), row, 0,
+                    Qt::AlignLeft | Qt::AlignTop);
+    closed_days_ = make_text_area(this, 3);
+    closed_days_->setObjectName("closed_days");
+    closed_days_->setPlaceholderText("μία ημερομηνία ανά γραμμή, π.χ. 24/12/2026");
+    closed_days_->setPlainText(qstring_from_utf8(closed_days_text(
+        settings.is_object() ? settings.value("closed_days", Json::array()) : Json())));
+    closed_days_->setToolTip("Ο αυτόματος προγραμματισμός παραλείπει αυτές τις ημέρες, όπως και "
+                             "τις επίσημες αργίες, που υπολογίζονται αυτόματα.");
+    grid->addWidget(closed_days_, row++, 1);
     grid->addWidget(make_note(this,
                               "Στα θεωρητικά θα εμφανίζεται «Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ», ενώ στα "
                               "πρακτικά «Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ». Τα δύο πρόσωπα μπορούν να "
@@ -167,7 +177,9 @@ void SchoolSettingsDialog::save() {
     for (const auto &[key, edit] : fields_)
         texts.emplace_back(key, utf8_from_qstring(edit->text()));
     // The save action refuses an empty school name and says why.
-    if (on_save_(school_values_from_form(texts, text_area_utf8(stamp_))))
+    Json values = school_values_from_form(texts, text_area_utf8(stamp_));
+    values["closed_days"] = closed_day_lines(text_area_utf8(closed_days_));
+    if (on_save_(values))
         accept();
 }
 

@@ -76,6 +76,7 @@ public:
     SchoolSettingsDialog(QWidget *parent, const Json &settings, SaveAction on_save);
     QLineEdit *field(const std::string &key) const;
     QPlainTextEdit *stamp_area() const { return stamp_; }
+    QPlainTextEdit *closed_days_area() const { return closed_days_; }
 
 public slots:
     void save();
@@ -83,6 +84,7 @@ public slots:
 private:
     std::vector<std::pair<std::string, QLineEdit *>> fields_;
     QPlainTextEdit *stamp_;
+    QPlainTextEdit *closed_days_;
     SaveAction on_save_;
 };
 

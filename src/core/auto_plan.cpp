@@ -382,6 +382,9 @@ private:
             if (instructor.empty() && trim(program.lessons[k].instructor).empty())
                 return "Δεν έχει οριστεί διδάσκων για το " + theory_prefix(index) + ".";
 
+        // The program's own list shows who teaches it from now on.
+        if (trim(program.default_instructor).empty())
+            program.default_instructor = instructor;
         long day = first_day_;
         if (previous_last)
             day = std::max(day, *previous_last + 1);

@@ -1,5 +1,7 @@
 #include "main_state.h"
 
+#include <set>
+
 #include "catalogue.h"
 #include "error_text.h"
 #include "settings_forms.h"
@@ -197,8 +199,27 @@ bool OrvikLessonsState::save_school_settings(const Json &values) {
         ui_.show_warning("Ρυθμίσεις σχολής", SCHOOL_NAME_REQUIRED);
         return false;
     }
-    std::optional<std::string> written =
-        write_settings(values.is_object() ? values : Json::object(), ui_);
+    Json changed = values.is_object() ? values : Json::object();
+    if (changed.contains("closed_days")) {
+        // Stored as the planner reads them: dd/mm/yyyy, in calendar order, once each.
+        std::set<CivilDate> days;
+        for (const Json &line : changed["closed_days"]) {
+            const std::string text = line.is_string() ? line.get<std::string>() : "";
+            std::optional<CivilDate> day = parse_date(text);
+            if (!day) {
+                ui_.show_warning("Ρυθμίσεις σχολής",
+                                 "Η γραμμή «" + text +
+                                     "» των ημερών που η σχολή είναι κλειστή δεν είναι "
+                                     "ημερομηνία (ΗΗ/ΜΜ/ΕΕΕΕ).");
+                return false;
+            }
+            days.insert(*day);
+        }
+        changed["closed_days"] = Json::array();
+        for (const CivilDate &day : days)
+            changed["closed_days"].push_back(format_date(day));
+    }
+    std::optional<std::string> written = write_settings(changed, ui_);
     if (written)
         status_var.set("Οι ρυθμίσεις της σχολής αποθηκεύτηκαν τοπικά." + *written);
     return written.has_value();

@@ -84,4 +84,21 @@ Json school_values_from_form(const std::vector<std::pair<std::string, std::strin
     return values;
 }
 
+std::string closed_days_text(const Json &closed_days) {
+    std::string text;
+    if (closed_days.is_array())
+        for (const Json &day : closed_days)
+            if (day.is_string())
+                text += (text.empty() ? "" : "\n") + day.get<std::string>();
+    return text;
+}
+
+Json closed_day_lines(std::string_view text) {
+    Json lines = Json::array();
+    for (const std::string &line : split_lines(text))
+        if (std::string day = trim(line); !day.empty())
+            lines.push_back(day);
+    return lines;
+}
+
 } // namespace rurez

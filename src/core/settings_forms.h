@@ -46,6 +46,11 @@ Json school_values_from_form(const std::vector<std::pair<std::string, std::strin
 inline constexpr const char *SCHOOL_NAME_REQUIRED =
     "Η επωνυμία της σχολής δεν μπορεί να είναι κενή.";
 
+// The school's closed days, one a line, and the trimmed non-empty lines of
+// such a text, as typed (the save reads them as dates).
+std::string closed_days_text(const Json &closed_days);
+Json closed_day_lines(std::string_view text);
+
 // The lines of a text at its line feeds, each without a carriage return that
 // ends it (a Windows line end); an empty text is one empty line.
 std::vector<std::string> split_lines(std::string_view text);

@@ -58,6 +58,20 @@ private slots:
         dialog.save();
         QCOMPARE(saved["school_stamp_extra"].get<std::string>(), std::string("A\nB\nC"));
     }
+
+    void closed_days_one_a_line() {
+        Json saved;
+        rurez::SchoolSettingsDialog dialog(
+            nullptr, Json{{"school_name", "Σχολή"}, {"closed_days", {"24/12/2026"}}},
+            [&](const Json &values) {
+                saved = values;
+                return true;
+            });
+        QCOMPARE(dialog.closed_days_area()->toPlainText(), QString("24/12/2026"));
+        dialog.closed_days_area()->setPlainText("24/12/2026\n\n  31/12/2026 \n");
+        dialog.save();
+        QCOMPARE(saved["closed_days"], Json::array({"24/12/2026", "31/12/2026"}));
+    }
 };
 
 int main(int argc, char **argv) {

@@ -1,6 +1,7 @@
 // A user's road from a card to a planned day, with real widgets: the toolbar
 // opens a generated card, the calendar dates four rows, one typed time fills them.
 #include "app.h"
+#include "auto_plan_dialog.h"
 #include "card_generator.h"
 #include "catalogue.h"
 #include "date_picker.h"
@@ -12,7 +13,9 @@
 #include "test_support.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +119,77 @@ private slots:
             QDir().mkpath(dir);
             QVERIFY(window.grab().save(QString(dir) + "/planned-day.png"));
         }
+    }
+
+    // "Αυτόματος προγραμματισμός…": the preview follows the inputs, Εφαρμογή
+    // dates the whole table around Easter 2025, and one undo takes it all back.
+    void one_click_plans_the_program_as_one_step() {
+        testing::ScopedDataHome home;
+        testing::TempDir files;
+        const std::filesystem::path card = files.path() / "card.pdf";
+        testing::write_card_pdf(card, {testing::sample_card_lines()});
+        ScriptedUserPort ui;
+        StartupData data;
+        data.settings = default_settings();
+        data.settings["school_name"] = "Σχολή Οδηγών";
+        data.settings["instructors"] = Json::array({"Κ1 / Νίκος"});
+        data.categories = rurez::testing::shipped_catalogue();
+        OrvikLessonsApp window(std::move(data), &ui);
+        window.resize(1500, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui.file_answers.push_back(card);
+        window.findChild<QPushButton *>("open_pdf")->click();
+
+        window.findChild<QPushButton *>("auto_plan")->click();
+        AutoPlanDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = window.findChild<AutoPlanDialog *>();
+            return dialog != nullptr && dialog->isVisible();
+        }));
+        QCOMPARE(dialog->findChild<QComboBox *>("plan_instructor")->currentText(),
+                 QString("Κ1 / Νίκος"));
+        dialog->findChild<QDateEdit *>("plan_first_day")->setDate(QDate(2025, 4, 16));
+        // Good Friday and Easter Monday 2025 are skipped, and so is the weekend.
+        QCOMPARE(dialog->preview_text(),
+                 QString("21 μαθήματα σε 6 ημέρες, 16/04/2025 – 25/04/2025"));
+        auto *apply = dialog->findChild<QPushButton *>("plan_apply");
+        for (int day = 1; day <= 7; ++day)
+            dialog->findChild<QCheckBox *>(QString("plan_weekday_%1").arg(day))->setChecked(false);
+        QCOMPARE(dialog->preview_text(), QString("Δεν έχει επιλεγεί καμία ημέρα διδασκαλίας."));
+        QVERIFY(!apply->isEnabled());
+        dialog->findChild<QCheckBox *>("plan_weekday_1")->setChecked(true);
+        dialog->findChild<QCheckBox *>("plan_weekday_3")->setChecked(true);
+        QCOMPARE(dialog->preview_text(),
+                 QString("21 μαθήματα σε 6 ημέρες, 16/04/2025 – 07/05/2025"));
+        for (int day : {2, 4, 5})
+            dialog->findChild<QCheckBox *>(QString("plan_weekday_%1").arg(day))->setChecked(true);
+        QVERIFY(apply->isEnabled());
+        if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
+            QVERIFY(dialog->grab().save(QString(dir) + "/auto-plan-dialog.png"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<AutoPlanDialog *>() == nullptr; }));
+
+        const QList<QLineEdit *> dates = in_table<QLineEdit>(window, "date");
+        QCOMPARE(dates.size(), 21);
+        QCOMPARE(dates.at(0)->text(), QString("16/04/2025"));
+        QCOMPARE(dates.at(8)->text(), QString("22/04/2025"));
+        QCOMPARE(dates.at(20)->text(), QString("25/04/2025"));
+        QCOMPARE(in_table<SmartTimeEntry>(window, "start").at(2)->text(), QString("09:45"));
+        QCOMPARE(window.findChild<QLabel *>("total_hours_var")->text(),
+                 QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 21"));
+        QCOMPARE(window.state().undo_name(), std::string("Αυτόματος προγραμματισμός"));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().endsWith(" *"); }));
+        if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
+            QVERIFY(window.grab().save(QString(dir) + "/auto-planned.png"));
+
+        window.state().undo();
+        for (QLineEdit *date : in_table<QLineEdit>(window, "date"))
+            QCOMPARE(date->text(), QString());
+        QVERIFY2(!window.state().can_undo(), "one step for the whole plan");
+        QVERIFY(QTest::qWaitFor([&] { return !window.windowTitle().endsWith(" *"); }));
+        window.state().redo();
+        QCOMPARE(in_table<QLineEdit>(window, "date").at(20)->text(), QString("25/04/2025"));
     }
 };
 

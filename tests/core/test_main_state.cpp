@@ -313,6 +313,25 @@ TEST(SettingsSave, SchoolSettingsAreRefusedWithoutASchoolName) {
     }
 }
 
+// The closed days are stored as the planner reads them, or refused with the
+// line that is no date, nothing stored.
+TEST(SettingsSave, ClosedDaysAreStoredInOrderOrRefused) {
+    Fixture f;
+    Json values = {{"school_name", "Σχολή"},
+                   {"closed_days", Json::array({"24/12/2026", "2026-8-14", "14/08/2026"})}};
+    ASSERT_TRUE(f.state.save_school_settings(values));
+    EXPECT_EQ(f.state.settings["closed_days"], Json::array({"14/08/2026", "24/12/2026"}));
+    EXPECT_EQ(load_settings()["closed_days"], f.state.settings["closed_days"]);
+
+    values["closed_days"] = Json::array({"02/01/2027", "31/02/2027"});
+    f.ui.messages.clear();
+    EXPECT_FALSE(f.state.save_school_settings(values));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, "Η γραμμή «31/02/2027» των ημερών που η σχολή είναι κλειστή "
+                                     "δεν είναι ημερομηνία (ΗΗ/ΜΜ/ΕΕΕΕ).");
+    EXPECT_EQ(f.state.settings["closed_days"], Json::array({"14/08/2026", "24/12/2026"}));
+}
+
 TEST(Startup, SettingsFallBackWithAWarningWhenTheDataFolderCannotBeMade) {
     ScopedDataHome home;
     write_text(home.path() / APP_NAME, "a file where the data folder belongs");
