@@ -1,6 +1,7 @@
 // The practice window with real widgets on the offscreen platform, opened from
 // the main window as a user would; questions are answered from a script.
 #include "app.h"
+#include "auto_plan_dialog.h"
 #include "dates.h"
 #include "gui_test_support.h"
 #include "practice_ui.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace rurez;
@@ -584,6 +587,58 @@ private slots:
         QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
         QVERIFY(window.windowTitle().endsWith(" *"));
         QVERIFY(!named<QPushButton>(*practice, "redo")->isEnabled());
+    }
+
+    // The quick-fill box plans the shown program: rows added up to 4 hours,
+    // two hours a day around Easter 2026, one step undone in the window.
+    void planning_the_practice_in_one_go() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state().set_theory_programs(programs_of("B", "A1"));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
+
+        named<QPushButton>(*practice, "auto_plan")->click();
+        AutoPlanDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = practice->findChild<AutoPlanDialog *>();
+            return dialog != nullptr && dialog->isVisible();
+        }));
+        QCOMPARE(named<QComboBox>(*dialog, "plan_programs")->itemText(0),
+                 QString("Τρέχον πρόγραμμα: Πρακτικά 1: 11/2025 - B"));
+        QCOMPARE(named<QComboBox>(*dialog, "plan_vehicle")->currentText(), QString("ΙΡΧ-1234"));
+        named<QDateEdit>(*dialog, "plan_first_day")->setDate(QDate(2026, 4, 8));
+        named<QSpinBox>(*dialog, "plan_practice_hours")->setValue(4);
+        QCOMPARE(dialog->preview_text(),
+                 QString("3 μαθήματα σε 3 ημέρες, 08/04/2026 – 14/04/2026"));
+        const QByteArray dir = qgetenv("RUREZ_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(dialog->grab().save(QString(dir) + "/auto-plan-practice-dialog.png"));
+        QTest::mouseClick(named<QPushButton>(*dialog, "plan_apply"), Qt::LeftButton);
+        QVERIFY(
+            QTest::qWaitFor([&] { return practice->findChild<AutoPlanDialog *>() == nullptr; }));
+
+        auto dates = [&] {
+            QStringList shown;
+            for (auto *date : row_cells<QLineEdit>(*practice, "date"))
+                shown << date->text();
+            return shown;
+        };
+        QCOMPARE(dates(), QStringList({"08/04/2026", "09/04/2026", "14/04/2026"}));
+        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end").at(1)->text(), QString("09:30"));
+        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").at(2)->currentText(),
+                 QString("ΙΡΧ-1234"));
+        if (!dir.isEmpty()) {
+            settle();
+            QVERIFY(practice->grab().save(QString(dir) + "/auto-planned-practice.png"));
+        }
+        auto *undo = named<QPushButton>(*practice, "undo");
+        QVERIFY(undo->toolTip().startsWith("Αναίρεση: Αυτόματος προγραμματισμός"));
+        undo->click();
+        QCOMPARE(dates(), QStringList({""}));
+        QVERIFY(named<QPushButton>(*practice, "redo")->isEnabled());
     }
 
     void screenshot() {
