@@ -1,7 +1,8 @@
 // rurez-cli: the command-line companion for batch work over cards and projects.
 //
 // Exit codes: 0 done; 1 the input was refused (a card, a project without a
-// training type; the reason alone on standard error) or the plan has messages;
+// training type; the reason alone on standard error), the plan has messages,
+// or the rules leave no room for a plan;
 // 2 the command line was wrong; 3 a project could not be opened or written,
 // an export failed, the catalogue could not be used, or anything unforeseen.
 //
