@@ -431,6 +431,8 @@ private:
     // ---------------------------------------------------------------- practice
 
     std::map<long, double> practice_hours_;
+    // The chosen hours a day are the candidate's, whichever protocol they go to.
+    std::map<long, int> planned_practice_hours_;
 
     std::string plan_practice() {
         Json theory = Json::array();
@@ -478,7 +480,6 @@ private:
         std::optional<CivilDate> earliest = parse_date(first_word(out_.candidate.issue_date));
         if (!earliest)
             earliest = parse_date(first_word(out_.candidate.created_at));
-        std::map<long, int> planned_hours;
         long day = first_day_;
         int from = options_.start_minutes;
         if (earliest)
@@ -526,7 +527,7 @@ private:
                            " μέσα σε δέκα χρόνια από την πρώτη ημέρα.";
                 if (!calendar_.teaches(day))
                     continue;
-                const int planned = planned_hours[day];
+                const int planned = planned_practice_hours_[day];
                 if (planned > 0 && planned + hours > options_.practice_per_day)
                     continue;
                 if (practice_hours_[day] + hours > PRACTICE_DAY_HOURS)
@@ -546,7 +547,7 @@ private:
                 lesson.instructor = instructor;
                 calendar_.book(day, {*start, *start + length});
                 practice_hours_[day] += hours;
-                planned_hours[day] += hours;
+                planned_practice_hours_[day] += hours;
                 from = *start + length;
                 count(day);
                 break;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <map>
 
 namespace fs = std::filesystem;
 using namespace rurez;
@@ -425,9 +426,17 @@ TEST(Cli, PlanThenValidate) {
     EXPECT_EQ(plan.err, "");
     // 21 + 11 theory lessons from Thursday 16/01 (the card was made at 10:32
     // on the 15th), Saturdays included; then each protocol's row of one hour
-    // and rows added up to 6 hours: 2, 2 and 1.
-    EXPECT_EQ(plan.out, "39 μαθήματα σε 11 ημέρες, 16/01/2025 – 28/01/2025\n");
+    // and rows added up to 6 hours: 2, 2 and 1; two practice hours a day at
+    // most, over both protocols together.
+    EXPECT_EQ(plan.out, "39 μαθήματα σε 12 ημέρες, 16/01/2025 – 29/01/2025\n");
     const Json document = Json::parse(read_text(planned));
+    std::map<std::string, int> practice_hours;
+    for (const Json &program : document["practice_programs"])
+        for (const Json &lesson : program["lessons"])
+            practice_hours[lesson["date"].get<std::string>()] +=
+                std::stoi(lesson["teaching_hours"].get<std::string>());
+    for (const auto &[date, hours] : practice_hours)
+        EXPECT_LE(hours, 2) << date;
     EXPECT_EQ(document["theory_programs"][0]["lessons"][0]["start"], "09:00");
     EXPECT_EQ(document["practice_programs"][1]["lessons"][0]["vehicle"], "ΙΡΧ-1");
 
