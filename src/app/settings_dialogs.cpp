@@ -4,6 +4,8 @@
 #include "settings_forms.h"
 #include "style.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -155,6 +157,36 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings
     closed_days_->setToolTip("Ο αυτόματος προγραμματισμός παραλείπει αυτές τις ημέρες, όπως και "
                              "τις επίσημες αργίες, που υπολογίζονται αυτόματα.");
     grid->addWidget(closed_days_, row++, 1);
+    grid->addWidget(new QLabel("Φάκελος έργων της σχολής", this), row, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+    auto *folder_row = new QWidget(this);
+    auto *folder_layout = new QHBoxLayout(folder_row);
+    folder_layout->setContentsMargins(0, 0, 0, 0);
+    projects_folder_ = new QLineEdit(qstring_from_utf8(text_of(settings, "projects_folder")), this);
+    projects_folder_->setObjectName("projects_folder");
+    projects_folder_->setPlaceholderText("ο φάκελος του τελευταίου έργου που αποθηκεύτηκε");
+    auto *choose = new QPushButton("Επιλογή…", this);
+    choose->setObjectName("choose_projects_folder");
+    connect(choose, &QPushButton::clicked, this, [this] {
+        QFileDialog dialog(this, "Φάκελος έργων της σχολής");
+#ifndef Q_OS_WIN
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, "Επιλογή");
+        dialog.setLabelText(QFileDialog::Reject, "Άκυρο");
+        dialog.setLabelText(QFileDialog::LookIn, "Αναζήτηση σε:");
+        dialog.setLabelText(QFileDialog::FileName, "Φάκελος:");
+        if (!projects_folder_->text().trimmed().isEmpty())
+            dialog.setDirectory(projects_folder_->text().trimmed());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            projects_folder_->setText(
+                QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    });
+    folder_layout->addWidget(projects_folder_, 1);
+    folder_layout->addWidget(choose);
+    grid->addWidget(folder_row, row++, 1);
     grid->addWidget(make_note(this,
                               "Στα θεωρητικά θα εμφανίζεται «Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ», ενώ στα "
                               "πρακτικά «Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ». Τα δύο πρόσωπα μπορούν να "
@@ -179,6 +211,7 @@ void SchoolSettingsDialog::save() {
     // The save action refuses an empty school name and says why.
     Json values = school_values_from_form(texts, text_area_utf8(stamp_));
     values["closed_days"] = closed_day_lines(text_area_utf8(closed_days_));
+    values["projects_folder"] = trim(utf8_from_qstring(projects_folder_->text()));
     if (on_save_(values))
         accept();
 }

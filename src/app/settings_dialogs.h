@@ -85,6 +85,7 @@ private:
     std::vector<std::pair<std::string, QLineEdit *>> fields_;
     QPlainTextEdit *stamp_;
     QPlainTextEdit *closed_days_;
+    QLineEdit *projects_folder_;
     SaveAction on_save_;
 };
 

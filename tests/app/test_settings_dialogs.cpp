@@ -3,6 +3,7 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(saved["school_stamp_extra"].get<std::string>(), std::string("A\nB\nC"));
     }
 
-    void closed_days_one_a_line() {
+    void closed_days_one_a_line_and_the_projects_folder() {
         Json saved;
         rurez::SchoolSettingsDialog dialog(
             nullptr, Json{{"school_name", "Σχολή"}, {"closed_days", {"24/12/2026"}}},
@@ -69,8 +70,10 @@ private slots:
             });
         QCOMPARE(dialog.closed_days_area()->toPlainText(), QString("24/12/2026"));
         dialog.closed_days_area()->setPlainText("24/12/2026\n\n  31/12/2026 \n");
+        dialog.findChild<QLineEdit *>("projects_folder")->setText(" /srv/σχολή ");
         dialog.save();
         QCOMPARE(saved["closed_days"], Json::array({"24/12/2026", "31/12/2026"}));
+        QCOMPARE(saved["projects_folder"], Json("/srv/σχολή"));
     }
 };
 
