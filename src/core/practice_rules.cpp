@@ -365,6 +365,36 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
     return std::nullopt;
 }
 
+Json flat_practice_lessons(const Json &programs, bool include_incomplete) {
+    if (!programs.is_array())
+        return Json::array();
+    Json flat = Json::array();
+    for (const Json &program : programs) {
+        if (!program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        const std::string protocol = text_of(program, "protocol_number");
+        const std::string requested = text_of(program, "requested_category");
+        const std::string training = text_of(program, "training_category");
+        for (const Json &lesson : program["lessons"]) {
+            if (!lesson.is_object())
+                continue;
+            if (!include_incomplete &&
+                std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
+                             [&](const char *key) {
+                                 return std::string_view(key) != "teaching_hours" &&
+                                        !trimmed_text_of(lesson, key).empty();
+                             }))
+                continue;
+            Json copy = lesson;
+            copy["protocol_number"] = protocol;
+            copy["requested_category"] = requested;
+            copy["protocol_training_category"] = training;
+            flat.push_back(std::move(copy));
+        }
+    }
+    return flat;
+}
+
 double sum_hours(const Json &lessons) {
     double total = 0;
     if (!lessons.is_array())

@@ -37,6 +37,12 @@ Json blank_program(const Json &source = Json::object(), const Json &lessons = Js
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
                          const Json &theory_programs);
 
+// The lessons of all programs in one list, program after program, each
+// carrying its program's protocol number, requested category and training type
+// (`protocol_training_category`). Lessons without any value but their hours
+// are left out unless `include_incomplete`.
+Json flat_practice_lessons(const Json &programs, bool include_incomplete);
+
 // "Πρακτικά {index + 1}: {protocol - code}", or "Πρακτικά {index + 1}".
 std::string practice_program_label(const Json &program, int index);
 // The trimmed protocol number and requested category, the non-empty ones joined by " - ".

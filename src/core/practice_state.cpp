@@ -217,31 +217,7 @@ Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
     // Straight from the stored programs: what `collect_programs` would give
     // them, without copying every lesson twice on each refresh.
     store_current_program();
-    Json flat = Json::array();
-    for (const Json &program : practice_programs) {
-        if (!program.contains("lessons") || !program["lessons"].is_array())
-            continue;
-        const std::string protocol = text_of(program, "protocol_number");
-        const std::string requested = text_of(program, "requested_category");
-        const std::string training = text_of(program, "training_category");
-        for (const Json &lesson : program["lessons"]) {
-            if (!lesson.is_object())
-                continue;
-            if (!include_incomplete &&
-                std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
-                             [&](const char *key) {
-                                 return std::string_view(key) != "teaching_hours" &&
-                                        !trimmed_text_of(lesson, key).empty();
-                             }))
-                continue;
-            Json copy = lesson;
-            copy["protocol_number"] = protocol;
-            copy["requested_category"] = requested;
-            copy["protocol_training_category"] = training;
-            flat.push_back(std::move(copy));
-        }
-    }
-    return flat;
+    return flat_practice_lessons(practice_programs, include_incomplete);
 }
 
 // ---------------------------------------------------------------- quick fill
