@@ -4,6 +4,7 @@
 
 #include "catalogue.h"
 #include "dates.h"
+#include "theory_program.h"
 #include "training_types.h"
 
 #include <algorithm>
@@ -60,26 +61,16 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
     release_rows();
     rows_category_ = category;
     std::string instructor = trim(default_instructor_var.get());
-    std::vector<Json> items = catalogue_items(categories, category);
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        const Json &item = items[k];
-        const Json *saved = nullptr;
-        if (saved_rows.is_array() && k < saved_rows.size() && saved_rows[k].is_object())
-            saved = &saved_rows[k];
-        auto pick = [&](const char *key, std::string fallback) {
-            if (saved && saved->contains(key))
-                return value_text((*saved)[key]);
-            return fallback;
-        };
+    for (const Json &values : table_rows(categories, category, instructor, saved_rows)) {
         LessonRow &row = take_row();
-        row.date.set(pick("date", ""));
-        row.instructor.set(pick("instructor", instructor));
-        row.kind.set(pick("kind", text_of(item, "kok")));
-        row.hours.set(pick("hours", text_of(item, "hours")));
-        row.start.set(pick("start", ""));
-        row.end.set(pick("end", ""));
-        row.description.set(pick("description", text_of(item, "desc")));
-        row.lesson_id = item.contains("lesson") ? item["lesson"] : Json("");
+        row.date.set(text_of(values, "date"));
+        row.instructor.set(text_of(values, "instructor"));
+        row.kind.set(text_of(values, "kind"));
+        row.hours.set(text_of(values, "hours"));
+        row.start.set(text_of(values, "start"));
+        row.end.set(text_of(values, "end"));
+        row.description.set(text_of(values, "description"));
+        row.lesson_id = values["lesson_id"];
     }
     view().lesson_table_rebuilt(false);
     recalculate_kinds_by_date();
@@ -123,20 +114,12 @@ std::string OrvikLessonsState::kind_for_day(int day) const {
 void OrvikLessonsState::recalculate_kinds_by_date() {
     std::vector<std::optional<CivilDate>> dates;
     dates.reserve(rows.size());
-    std::set<CivilDate> days;
-    for (const auto &row : rows) {
+    for (const auto &row : rows)
         dates.push_back(parse_date(row->date.get()));
-        if (dates.back())
-            days.insert(*dates.back());
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!dates[i])
-            continue;
-        int number = static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1;
-        std::string kind = kind_for_day(number);
-        if (!kind.empty())
-            rows[i]->kind.set(kind);
-    }
+    const std::vector<std::string> kinds = kinds_by_date(trim(category_var.get()), dates);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!kinds[i].empty())
+            rows[i]->kind.set(kinds[i]);
 }
 
 void OrvikLessonsState::update_total_hours() {

@@ -1,5 +1,11 @@
 #include "theory_program.h"
 
+#include "catalogue.h"
+#include "training_types.h"
+
+#include <iterator>
+#include <set>
+
 namespace rurez {
 
 Json new_theory_program(const std::string &protocol_number, const std::string &requested_category,
@@ -42,6 +48,79 @@ std::string program_label(const Json &program, int index) {
     if (details.empty())
         details = "Χωρίς πρωτόκολλο";
     return "Πρόγραμμα " + std::to_string(index + 1) + ": " + details;
+}
+
+Json table_rows(const Json &catalogue, const std::string &training_type,
+                const std::string &default_instructor, const Json &saved_rows) {
+    Json rows = Json::array();
+    if (training_type.empty() || !has_category(catalogue, training_type))
+        return rows;
+    const std::vector<Json> items = catalogue_items(catalogue, training_type);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const Json &item = items[k];
+        const Json *saved = nullptr;
+        if (saved_rows.is_array() && k < saved_rows.size() && saved_rows[k].is_object())
+            saved = &saved_rows[k];
+        auto pick = [&](const char *key, std::string fallback) {
+            if (saved && saved->contains(key))
+                return value_text((*saved)[key]);
+            return fallback;
+        };
+        Json row = Json::object();
+        row["date"] = pick("date", "");
+        row["instructor"] = pick("instructor", default_instructor);
+        row["kind"] = pick("kind", text_of(item, "kok"));
+        row["hours"] = pick("hours", text_of(item, "hours"));
+        row["start"] = pick("start", "");
+        row["end"] = pick("end", "");
+        row["description"] = pick("description", text_of(item, "desc"));
+        row["lesson_id"] = item.contains("lesson") ? item["lesson"] : Json("");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::string> kinds_by_date(std::string_view training_type,
+                                       const std::vector<std::optional<CivilDate>> &dates) {
+    std::set<CivilDate> days;
+    for (const std::optional<CivilDate> &date : dates)
+        if (date)
+            days.insert(*date);
+    std::vector<std::string> kinds(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        if (dates[i])
+            kinds[i] = kind_for_day(
+                training_type,
+                static_cast<int>(std::distance(days.begin(), days.find(*dates[i]))) + 1);
+    return kinds;
+}
+
+Json program_as_shown(const Json &program, const Json &catalogue) {
+    std::string training = text_of(program, "training_category");
+    if (!has_category(catalogue, training))
+        training.clear();
+    const std::string shown_type = trim(training);
+    Json rows = table_rows(catalogue, shown_type, trim(text_of(program, "default_instructor")),
+                           program.contains("lessons") ? program["lessons"] : Json::array());
+    std::vector<std::optional<CivilDate>> dates;
+    for (const Json &row : rows)
+        dates.push_back(parse_date(text_of(row, "date")));
+    const std::vector<std::string> kinds = kinds_by_date(shown_type, dates);
+    Json lessons = Json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Json lesson = Json::object();
+        for (const char *key :
+             {"date", "instructor", "kind", "hours", "start", "end", "description"})
+            lesson[key] = trim(text_of(rows[i], key));
+        if (!kinds[i].empty())
+            lesson["kind"] = kinds[i];
+        lesson["lesson_id"] = rows[i]["lesson_id"];
+        lessons.push_back(std::move(lesson));
+    }
+    return new_theory_program(text_of(program, "protocol_number"),
+                              text_of(program, "requested_category"),
+                              text_of(program, "protocol_raw"), training,
+                              text_of(program, "default_instructor"), lessons);
 }
 
 } // namespace rurez

@@ -2,9 +2,12 @@
 // default instructor and lesson rows. Pure rules over plain records.
 #pragma once
 
+#include "dates.h"
 #include "records.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace rurez {
 
@@ -33,5 +36,23 @@ std::string protocol_details(const Json &program);
 // "Πρόγραμμα {index + 1}: {details}", the details falling back to the
 // training category, then to "Χωρίς πρωτόκολλο".
 std::string program_label(const Json &program, int index);
+
+// The rows of a program's lesson table for a training type of `catalogue`:
+// one per teaching unit, each taking the saved row at its place (a member
+// present wins even when empty), else the unit's kind, hours and description
+// and `default_instructor`. Values as saved, untrimmed. Empty for a type the
+// catalogue lacks.
+Json table_rows(const Json &catalogue, const std::string &training_type,
+                const std::string &default_instructor, const Json &saved_rows);
+
+// The kind each dated row takes from the number of its day among the table's
+// days (from 1); "" where the row keeps its own (no date, or no kind per day).
+std::vector<std::string> kinds_by_date(std::string_view training_type,
+                                       const std::vector<std::optional<CivilDate>> &dates);
+
+// A program as the window writes it back after showing it: its table laid out
+// by the catalogue, kinds by date, values trimmed. The window shows the first
+// program of a project it opens, so that one is checked in this form.
+Json program_as_shown(const Json &program, const Json &catalogue);
 
 } // namespace rurez
