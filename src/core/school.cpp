@@ -35,8 +35,9 @@ struct SchoolFolder::Entry {
     std::string file;
     std::optional<std::string> refusal;
     CandidateSummary summary;
-    // Lessons by day number, each day's in project order.
+    // Lessons by day number, each day's in project order, until the folder takes them.
     std::map<int, std::vector<Lesson>> lessons;
+    std::vector<int> days;
 };
 
 namespace {
@@ -112,15 +113,22 @@ struct ProjectCheck {
 };
 
 ProjectCheck check_project(const Project &project, const Json &catalogue, const Json &vehicles) {
-    Json document = project_document(Json::object(), project);
+    // The document's parts that the checks read, built as the document builds them.
     ProjectCheck check;
-    check.student = std::move(document["student"]);
-    check.theory_programs = std::move(document["theory_programs"]);
+    check.theory_programs = Json::array();
+    for (const TheoryProgram &program : project.theory_programs)
+        check.theory_programs.push_back(theory_program_record(program));
+    check.student = candidate_record(project.candidate, check.theory_programs);
+    Json practice_programs = Json::array();
+    for (const PracticeProgram &program : project.practice_programs)
+        practice_programs.push_back(practice_program_record(program));
+    Json practice_lessons = Json::array();
+    for (const PracticeLesson &lesson : project.practice_lessons)
+        practice_lessons.push_back(practice_lesson_record(lesson));
     if (check.theory_programs.empty())
         check.theory_programs.push_back(new_theory_program());
     check.theory_programs[0] = program_as_shown(check.theory_programs[0], catalogue);
-    Json programs = initialise_programs(document["practice_programs"], document["practice_lessons"],
-                                        check.theory_programs);
+    Json programs = initialise_programs(practice_programs, practice_lessons, check.theory_programs);
     if (!programs.empty())
         programs[0] = practice_program_as_shown(
             programs[0], text_of(check.theory_programs[0], "default_instructor"), vehicles);
@@ -343,10 +351,7 @@ SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions option
     std::sort(files.begin(), files.end(),
               [](const FolderFile &a, const FolderFile &b) { return a.name < b.name; });
     for (std::unique_ptr<Entry> &entry : read_entries(files, catalogue_, options_)) {
-        for (auto &[day, lessons] : entry->lessons) {
-            std::vector<Lesson> &all = lessons_by_day_[day];
-            all.insert(all.end(), lessons.begin(), lessons.end());
-        }
+        take_lessons(*entry);
         std::string name = entry->file;
         entries_.emplace(std::move(name), std::move(entry));
     }
@@ -363,6 +368,16 @@ SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions option
 SchoolFolder::~SchoolFolder() = default;
 SchoolFolder::SchoolFolder(SchoolFolder &&) noexcept = default;
 SchoolFolder &SchoolFolder::operator=(SchoolFolder &&) noexcept = default;
+
+void SchoolFolder::take_lessons(Entry &entry) {
+    for (auto &[day, lessons] : entry.lessons) {
+        entry.days.push_back(day);
+        std::vector<Lesson> &all = lessons_by_day_[day];
+        all.insert(all.end(), std::make_move_iterator(lessons.begin()),
+                   std::make_move_iterator(lessons.end()));
+    }
+    entry.lessons.clear();
+}
 
 void SchoolFolder::sweep_day(int day) {
     std::vector<Clash> &found = clashes_by_day_[day];
@@ -398,7 +413,7 @@ void SchoolFolder::update(const fs::path &file) {
     const std::string name = relative_name(folder_, path);
     std::set<int> days;
     if (auto old = entries_.find(name); old != entries_.end()) {
-        for (const auto &[day, lessons] : old->second->lessons) {
+        for (int day : old->second->days) {
             days.insert(day);
             std::vector<Lesson> &all = lessons_by_day_[day];
             std::erase_if(all, [&](const Lesson &l) { return l.entry == old->second.get(); });
@@ -414,11 +429,8 @@ void SchoolFolder::update(const fs::path &file) {
         ends_with_ignoring_ascii_case(path_to_utf8(path.filename()), PROJECT_SUFFIX)) {
         std::unique_ptr<Entry> entry =
             std::move(read_entries({{name, path}}, catalogue_, options_)[0]);
-        for (const auto &[day, lessons] : entry->lessons) {
-            days.insert(day);
-            std::vector<Lesson> &all = lessons_by_day_[day];
-            all.insert(all.end(), lessons.begin(), lessons.end());
-        }
+        take_lessons(*entry);
+        days.insert(entry->days.begin(), entry->days.end());
         entries_.emplace(name, std::move(entry));
     }
     for (int day : days)

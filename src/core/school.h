@@ -103,6 +103,7 @@ public:
     struct Lesson;
 
 private:
+    void take_lessons(Entry &entry);
     void sweep_day(int day);
 
     std::filesystem::path folder_;
