@@ -410,7 +410,11 @@ QuickFill program_quick_fill(const Json &program, const std::string &theory_inst
 Json practice_program_as_shown(const Json &program, const std::string &theory_instructor,
                                const Json &vehicles) {
     const QuickFill fill = program_quick_fill(program, theory_instructor);
-    Json shown = program;
+    // Every member but the lessons, which are read anew.
+    Json shown = Json::object();
+    if (program.is_object())
+        for (auto it = program.begin(); it != program.end(); ++it)
+            shown[it.key()] = it.key() == "lessons" ? Json() : it.value();
     Json lessons = Json::array();
     if (program.contains("lessons") && program["lessons"].is_array())
         for (const Json &lesson : program["lessons"])
