@@ -230,7 +230,7 @@ std::vector<std::unique_ptr<SchoolFolder::Entry>> read_entries(const std::vector
         }
     };
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = options.threads ? options.threads : hardware;
+    const std::size_t wanted = options.threads ? std::min(options.threads, hardware) : hardware;
     const std::size_t count =
         std::max<std::size_t>(1, std::min(wanted, files.size() / FILES_PER_THREAD));
     std::vector<std::thread> threads;
@@ -344,7 +344,7 @@ std::string plate_key(std::string_view plate) {
 }
 
 SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions options)
-    : folder_(std::move(folder)), catalogue_(std::move(catalogue)), options_(options) {
+    : folder_(std::move(folder)), catalogue_(std::move(catalogue)), options_(std::move(options)) {
     std::vector<FolderFile> files;
     std::vector<RefusedFile> unlisted;
     list_projects(folder_, folder_, options_.recursive, files, unlisted);

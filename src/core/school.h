@@ -70,7 +70,7 @@ public:
 
 struct SchoolOptions {
     bool recursive = false;
-    // At most this many threads read files; 0 for the hardware's.
+    // At most this many threads read files, and never more than the hardware has; 0 for all.
     unsigned threads = 0;
     // The day from which the next lesson is looked for.
     CivilDate today;

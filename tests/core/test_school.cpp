@@ -373,10 +373,10 @@ TEST(School, ResultDoesNotDependOnTheThreads) {
                       project_of("Π" + std::to_string(i), {lesson}));
     }
     const SchoolFolder one = read_folder(dir.path(), 1);
-    const SchoolFolder four = read_folder(dir.path(), 4);
+    const SchoolFolder many = read_folder(dir.path(), 4);
     EXPECT_FALSE(one.clashes().empty());
-    EXPECT_EQ(one.clashes(), four.clashes());
-    EXPECT_EQ(one.candidates(), four.candidates());
+    EXPECT_EQ(one.clashes(), many.clashes());
+    EXPECT_EQ(one.candidates(), many.candidates());
 }
 
 TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
