@@ -121,18 +121,21 @@ rurez::SchoolOptions options() {
     return out;
 }
 
+// With every hardware thread (0), and with one, whose CPU time is the whole work's.
 void BM_SchoolRead(benchmark::State &bench) {
     SchoolFixture &f = fixture();
+    rurez::SchoolOptions read_options = options();
+    read_options.threads = static_cast<unsigned>(bench.range(0));
     std::size_t candidates = 0, clashes = 0;
     for (auto _ : bench) {
-        rurez::SchoolFolder school(f.folder, f.catalogue, options());
+        rurez::SchoolFolder school(f.folder, f.catalogue, read_options);
         candidates = school.candidates().size();
         clashes = school.clashes().size();
     }
     bench.SetLabel(std::to_string(candidates) + " candidates, " + std::to_string(clashes) +
                    " clashes");
 }
-BENCHMARK(BM_SchoolRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SchoolRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One candidate's practice moved by a day and back, saved, and checked again.
 void BM_SchoolUpdateOne(benchmark::State &bench) {
