@@ -1,10 +1,15 @@
 // rurez-cli: the command-line companion for batch work over cards and projects.
 //
+// Commands: read, validate, new-project, export, plan (every program planned
+// in one go), school (the projects of a folder with their clashes across
+// candidates).
+//
 // Exit codes: 0 done; 1 the input was refused (a card, a project without a
-// training type; the reason alone on standard error), the plan has messages,
-// or the rules leave no room for a plan;
+// training type; the reason alone on standard error), the plan has messages
+// (for school: there are clashes), or the rules leave no room for a plan;
 // 2 the command line was wrong; 3 a project could not be opened or written,
-// an export failed, the catalogue could not be used, or anything unforeseen.
+// an export failed, the catalogue could not be used, the school's folder
+// could not be read, or anything unforeseen.
 //
 // The project commands call the same state operations as the window, which
 // return why they failed instead of showing a box, so a project checked or
@@ -19,6 +24,7 @@
 #include "practice_rules.h"
 #include "product_config.h"
 #include "records.h"
+#include "school.h"
 #include "storage.h"
 #include "user_port.h"
 
@@ -58,6 +64,9 @@ constexpr const char *kUsageText =
     "            [--instructor ΚΕΙΜΕΝΟ] [--vehicle ΠΙΝΑΚΙΔΑ] [--replace]\n"
     "                                             αυτόματος προγραμματισμός όλων των\n"
     "                                             προγραμμάτων (θεωρία, μετά πρακτικά)\n"
+    "  rurez-cli school ΦΑΚΕΛΟΣ [--recursive]\n"
+    "                                             τα έργα του φακέλου και οι συγκρούσεις\n"
+    "                                             τους ως JSON (1: υπάρχουν συγκρούσεις)\n"
     "  rurez-cli --version\n"
     "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
     "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
@@ -380,6 +389,47 @@ int plan_command(const std::vector<std::string_view> &args) {
     return std::cout.flush() ? 0 : kRefused;
 }
 
+// Reads every project of the folder as "Άνοιγμα έργου" would and prints the
+// candidates, the clashes across them and the files refused.
+int school_command(const std::vector<std::string_view> &args) {
+    std::vector<std::string_view> positional;
+    rurez::SchoolOptions options;
+    options.today = rurez::today();
+    for (std::string_view arg : args) {
+        if (arg == "--recursive")
+            options.recursive = true;
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 1)
+        return usage(std::cerr, kUsage);
+    rurez::StartupData data;
+    try {
+        data = rurez::load_startup_data();
+    } catch (const rurez::CatalogueError &e) {
+        std::cerr << printable(e.what()) << '\n';
+        return kProjectFailed;
+    }
+    if (!data.settings_warning.empty())
+        std::cerr << printable(data.settings_warning) << '\n';
+    if (data.settings.contains("vehicles") && data.settings["vehicles"].is_array())
+        options.vehicles = data.settings["vehicles"];
+    std::optional<rurez::SchoolFolder> school;
+    try {
+        school.emplace(rurez::path_from_utf8(positional[0]), std::move(data.categories), options);
+    } catch (const rurez::SchoolFolderError &e) {
+        std::cerr << printable(e.what()) << '\n';
+        return kProjectFailed;
+    }
+    const rurez::Json report = rurez::school_report(*school);
+    std::string text = report.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return kRefused;
+    return report["clashes"].empty() ? 0 : kRefused;
+}
+
 #ifdef _WIN32
 // The arguments as UTF-8, so that Greek file names survive the ANSI code page.
 std::vector<std::string> utf8_arguments() {
@@ -432,6 +482,8 @@ int main(int argc, char **argv) {
             return export_command(rest);
         if (command == "plan")
             return plan_command(rest);
+        if (command == "school")
+            return school_command(rest);
     } catch (const std::exception &e) {
         // Nothing foreseen ends here, so it is no refusal of the input.
         std::cerr << printable(e.what()) << '\n';

@@ -3,6 +3,7 @@
 
 #include "error_text.h"
 #include "project_document.h"
+#include "project_file.h"
 #include "storage.h"
 
 namespace fs = std::filesystem;
@@ -132,20 +133,8 @@ bool OrvikLessonsState::open_project_file(const fs::path &path) {
 std::optional<Failure> OrvikLessonsState::open_project(const fs::path &path) {
     Project opened;
     FileStamp stamp;
-    try {
-        opened = project_from_document(load_project(path, &stamp));
-    } catch (const std::exception &error) {
-        return Failure{FailureKind::FileFailed,
-                       "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error)};
-    }
-    // Named as the file spells them, untrimmed.
-    Json programs = Json::array();
-    for (const TheoryProgram &program : opened.theory_programs)
-        programs.push_back({{"training_category", program.training_category}});
-    const std::vector<std::string> unknown = unknown_training_types(programs, categories);
-    if (!unknown.empty())
-        return Failure{FailureKind::FileFailed, "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: " +
-                                                    join_non_empty(unknown, ", ")};
+    if (std::optional<Failure> failure = read_project_file(path, categories, opened, &stamp))
+        return failure;
     discard_practice_window();
     current_program_index = 0;
     install_project(opened);

@@ -393,6 +393,38 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
     return std::nullopt;
 }
 
+QuickFill program_quick_fill(const Json &program, const std::string &theory_instructor) {
+    QuickFill fill;
+    fill.category = text_of(program, "practice_category");
+    if (fill.category.empty())
+        fill.category = infer_practice_category(text_of(program, "requested_category"),
+                                                text_of(program, "training_category"));
+    fill.instructor = text_of(program, "default_instructor");
+    if (fill.instructor.empty())
+        fill.instructor = theory_instructor;
+    return fill;
+}
+
+Json practice_program_as_shown(const Json &program, const std::string &theory_instructor,
+                               const Json &vehicles) {
+    const QuickFill fill = program_quick_fill(program, theory_instructor);
+    // Every member but the lessons, which are read anew.
+    Json shown = Json::object();
+    if (program.is_object())
+        for (auto it = program.begin(); it != program.end(); ++it)
+            shown[it.key()] = it.key() == "lessons" ? Json() : it.value();
+    Json lessons = Json::array();
+    if (program.contains("lessons") && program["lessons"].is_array())
+        for (const Json &lesson : program["lessons"])
+            lessons.push_back(row_starting_values(&lesson, fill, vehicles).to_lesson());
+    if (lessons.empty())
+        lessons.push_back(row_starting_values(nullptr, fill, vehicles).to_lesson());
+    shown["practice_category"] = trim(fill.category);
+    shown["default_instructor"] = trim(fill.instructor);
+    shown["lessons"] = std::move(lessons);
+    return shown;
+}
+
 double sum_hours(const Json &lessons) {
     double total = 0;
     if (!lessons.is_array())

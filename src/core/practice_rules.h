@@ -59,6 +59,11 @@ struct QuickFill {
     std::string vehicle, category, instructor;
 };
 
+// The quick-fill values a program starts with when it is shown: its practice
+// category (inferred when empty), its instructor or else the theory table's
+// (`theory_instructor`), no vehicle.
+QuickFill program_quick_fill(const Json &program, const std::string &theory_instructor);
+
 // A row's seven values; `hours` is stored as `teaching_hours`.
 struct PracticeRowValues {
     std::string date, vehicle, category, instructor, hours, start, end;
@@ -69,6 +74,13 @@ struct PracticeRowValues {
 // even with an empty value; otherwise the quick-fill values (trimmed).
 PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defaults,
                                       const Json &vehicles);
+
+// A program as the window stores it back after showing it: every lesson read
+// into a row and out again (one row with the quick-fill values when it has
+// none), the quick-fill category and instructor as its own. The window shows
+// the first program when it opens, so that one is checked in this form.
+Json practice_program_as_shown(const Json &program, const std::string &theory_instructor,
+                               const Json &vehicles);
 
 // The hours text as a whole number ("2", " 3 "); nothing for anything else.
 std::optional<int> whole_number(std::string_view text);

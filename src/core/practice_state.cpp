@@ -140,16 +140,10 @@ void PracticeLessonsState::load_program(int index) {
     current_program_index = index;
     const Json program = practice_programs[static_cast<std::size_t>(index)];
 
-    std::string category = text_of(program, "practice_category");
-    if (category.empty())
-        category = infer_practice_category(text_of(program, "requested_category"),
-                                           text_of(program, "training_category"));
-    default_category_var.set(category);
-    std::string instructor = text_of(program, "default_instructor");
-    if (instructor.empty())
-        instructor = main_.default_instructor_var.get();
-    default_instructor_var.set(instructor);
-    default_vehicle_var.set("");
+    const QuickFill fill = program_quick_fill(program, main_.default_instructor_var.get());
+    default_category_var.set(fill.category);
+    default_instructor_var.set(fill.instructor);
+    default_vehicle_var.set(fill.vehicle);
     refresh_program_selector();
 
     batch([&] {

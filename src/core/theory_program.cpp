@@ -94,4 +94,39 @@ std::vector<std::string> kinds_by_date(std::string_view training_type,
     return kinds;
 }
 
+Json program_as_shown(const Json &program, const Json &catalogue) {
+    std::string training = text_of(program, "training_category");
+    if (!has_category(catalogue, training))
+        training.clear();
+    const std::string shown_type = trim(training);
+    std::vector<TheoryLesson> rows;
+    if (!shown_type.empty())
+        rows =
+            catalogue_lessons(catalogue, shown_type, trim(text_of(program, "default_instructor")),
+                              program.contains("lessons") ? program["lessons"] : Json::array());
+    std::vector<std::optional<CivilDate>> dates;
+    dates.reserve(rows.size());
+    for (const TheoryLesson &row : rows)
+        dates.push_back(parse_date(row.date));
+    const std::vector<std::string> kinds = kinds_by_date(shown_type, dates);
+    Json lessons = Json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TheoryLesson &row = rows[i];
+        Json lesson = Json::object();
+        lesson["date"] = trim(row.date);
+        lesson["instructor"] = trim(row.instructor);
+        lesson["kind"] = kinds[i].empty() ? trim(row.kind) : kinds[i];
+        lesson["hours"] = trim(row.hours);
+        lesson["start"] = trim(row.start);
+        lesson["end"] = trim(row.end);
+        lesson["description"] = trim(row.description);
+        lesson["lesson_id"] = row.lesson_id;
+        lessons.push_back(std::move(lesson));
+    }
+    return new_theory_program(text_of(program, "protocol_number"),
+                              text_of(program, "requested_category"),
+                              text_of(program, "protocol_raw"), training,
+                              text_of(program, "default_instructor"), lessons);
+}
+
 } // namespace rurez

@@ -50,4 +50,9 @@ std::vector<TheoryLesson> catalogue_lessons(const Json &catalogue, const std::st
 std::vector<std::string> kinds_by_date(std::string_view training_type,
                                        const std::vector<std::optional<CivilDate>> &dates);
 
+// A program as the window writes it back after showing it: its table laid out
+// by the catalogue, kinds by date, values trimmed. The window shows the first
+// program of a project it opens, so that one is checked in this form.
+Json program_as_shown(const Json &program, const Json &catalogue);
+
 } // namespace rurez

@@ -455,3 +455,52 @@ TEST(Cli, PlanThenValidate) {
         EXPECT_NE(run.err.find("rurez-cli plan"), std::string::npos) << run.err;
     }
 }
+
+// The folder's projects as JSON; the exit code tells whether candidates clash.
+TEST(Cli, SchoolPrintsTheFolderAndExitsByItsClashes) {
+    ScopedDataHome home;
+    TempDir dir;
+    Json alpha = planned_project();
+    Json gamma = planned_project();
+    gamma["student"]["last_name"] = "Γ";
+    write_text(dir.path() / "alpha.orvik.json", alpha.dump());
+    write_text(dir.path() / "gamma.orvik.json", gamma.dump());
+    write_text(dir.path() / "broken.orvik.json", "{");
+
+    Outcome clashing = run_cli({"school", dir.path().string()});
+    EXPECT_EQ(clashing.code, 1) << clashing.err;
+    EXPECT_EQ(clashing.err, "");
+    const Json report = Json::parse(clashing.out);
+    EXPECT_EQ(clashing.out, report.dump(2) + "\n") << "two-space indent, Greek unescaped";
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report.begin().key(), "candidates");
+    ASSERT_EQ(report["candidates"].size(), 2u);
+    EXPECT_EQ(report["candidates"][0]["name"], "Α Β");
+    EXPECT_EQ(report["candidates"][0]["check_messages"], 0);
+    // Their theory lessons are classes of the same kind, taught together.
+    ASSERT_EQ(report["clashes"].size(), 1u);
+    const Json &clash = report["clashes"][0];
+    EXPECT_EQ(clash["kind"], "instructor_vehicle");
+    EXPECT_EQ(clash["day"], "10/04/2025");
+    EXPECT_EQ(clash["first"]["file"], "alpha.orvik.json");
+    EXPECT_EQ(clash["second"]["file"], "gamma.orvik.json");
+    EXPECT_EQ(clash["text"].get<std::string>().rfind("Σύγκρουση: ο εκπαιδευτής Κ1 με το όχημα "
+                                                     "ΙΚΑ1234 έχει μάθημα με τον/την Α Β",
+                                                     0),
+              0u);
+    ASSERT_EQ(report["refused"].size(), 1u);
+    EXPECT_EQ(report["refused"][0]["file"], "broken.orvik.json");
+
+    fs::remove(dir.path() / "gamma.orvik.json");
+    Outcome alone = run_cli({"school", dir.path().string()});
+    EXPECT_EQ(alone.code, 0) << alone.err;
+    EXPECT_EQ(Json::parse(alone.out)["clashes"], Json::array());
+
+    Outcome missing = run_cli({"school", (dir.path() / "missing").string()});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("Δεν ήταν δυνατό να διαβαστεί ο φάκελος των έργων: ", 0), 0u)
+        << missing.err;
+
+    EXPECT_EQ(run_cli({"school"}).code, 2);
+}

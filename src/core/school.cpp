@@ -1,0 +1,500 @@
+#include "school.h"
+
+#include "error_text.h"
+#include "lesson_times.h"
+#include "practice_rules.h"
+#include "project_document.h"
+#include "project_file.h"
+#include "storage.h"
+#include "theory_program.h"
+#include "theory_validation.h"
+#include "unicode_text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace rurez {
+
+struct SchoolFolder::Lesson {
+    const Entry *entry = nullptr;
+    bool practice = false;
+    int start = 0, end = 0;
+    std::string instructor, plate, plate_key, kind;
+    std::size_t order = 0; // within its project, so equal times still sort one way
+};
+
+struct SchoolFolder::Entry {
+    std::string file;
+    std::optional<std::string> refusal;
+    CandidateSummary summary;
+    // Lessons by day number, each day's in project order, until the folder takes them.
+    std::map<int, std::vector<Lesson>> lessons;
+    std::vector<int> days;
+};
+
+namespace {
+
+constexpr const char *PROJECT_SUFFIX = ".orvik.json";
+// Below this many files a second thread costs more than it saves.
+constexpr std::size_t FILES_PER_THREAD = 16;
+
+int day_number(const CivilDate &date) {
+    return date.year * 10000 + date.month * 100 + date.day;
+}
+
+CivilDate day_of(int number) {
+    return {number / 10000, number / 100 % 100, number % 100};
+}
+
+std::string relative_name(const fs::path &folder, const fs::path &path) {
+    const std::u8string name = path.lexically_relative(folder).generic_u8string();
+    return std::string(name.begin(), name.end());
+}
+
+struct FolderFile {
+    std::string name;
+    fs::path path;
+};
+
+[[noreturn]] void folder_failed(const fs::path &folder, const std::error_code &error) {
+    throw SchoolFolderError("Δεν ήταν δυνατό να διαβαστεί ο φάκελος των έργων: " +
+                            error_text(fs::filesystem_error(error.message(), folder, error)));
+}
+
+// The project files of `dir`, and of its subfolders when asked. A subfolder
+// that cannot be listed is refused like a file; the folder itself throws.
+void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
+                   std::vector<FolderFile> &files, std::vector<RefusedFile> &refused) {
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    if (error) {
+        if (dir == folder)
+            folder_failed(folder, error);
+        refused.push_back({relative_name(folder, dir),
+                           error_text(fs::filesystem_error(error.message(), dir, error))});
+        return;
+    }
+    std::vector<fs::path> subfolders;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path path = it->path();
+        std::error_code kind_error;
+        const bool folder_entry = it->is_directory(kind_error);
+        if (folder_entry) {
+            if (recursive)
+                subfolders.push_back(path);
+        } else if (ends_with_ignoring_ascii_case(path_to_utf8(path.filename()), PROJECT_SUFFIX)) {
+            files.push_back({relative_name(folder, path), path});
+        }
+    }
+    if (error) {
+        if (dir == folder)
+            folder_failed(folder, error);
+        refused.push_back({relative_name(folder, dir),
+                           error_text(fs::filesystem_error(error.message(), dir, error))});
+    }
+    for (const fs::path &sub : subfolders)
+        list_projects(folder, sub, recursive, files, refused);
+}
+
+// What the window's own check counts: the theory check of the exports and
+// the practice window's strict check, over the project as the window opens it
+// (its first theory and first practice program shown, so laid out as shown).
+struct ProjectCheck {
+    Json student, theory_programs, practice_lessons;
+    std::size_t messages = 0;
+};
+
+ProjectCheck check_project(const Project &project, const Json &catalogue, const Json &vehicles) {
+    // The document's parts that the checks read, built as the document builds them.
+    ProjectCheck check;
+    check.theory_programs = Json::array();
+    for (const TheoryProgram &program : project.theory_programs)
+        check.theory_programs.push_back(theory_program_record(program));
+    check.student = candidate_record(project.candidate, check.theory_programs);
+    Json practice_programs = Json::array();
+    for (const PracticeProgram &program : project.practice_programs)
+        practice_programs.push_back(practice_program_record(program));
+    Json practice_lessons = Json::array();
+    for (const PracticeLesson &lesson : project.practice_lessons)
+        practice_lessons.push_back(practice_lesson_record(lesson));
+    if (check.theory_programs.empty())
+        check.theory_programs.push_back(new_theory_program());
+    check.theory_programs[0] = program_as_shown(check.theory_programs[0], catalogue);
+    Json programs = initialise_programs(practice_programs, practice_lessons, check.theory_programs);
+    if (!programs.empty())
+        programs[0] = practice_program_as_shown(
+            programs[0], text_of(check.theory_programs[0], "default_instructor"), vehicles);
+    check.practice_lessons = flatten_practice_lessons(programs, true);
+    check.messages =
+        validate_theory(check.student, check.theory_programs).size() +
+        validate_practice(check.practice_lessons, check.student, check.theory_programs, true)
+            .size();
+    return check;
+}
+
+std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Json &catalogue,
+                                                const SchoolOptions &options) {
+    auto entry = std::make_unique<SchoolFolder::Entry>();
+    entry->file = file.name;
+    Project project;
+    if (std::optional<Failure> failure = read_project_file(file.path, catalogue, project)) {
+        entry->refusal = failure->message;
+        return entry;
+    }
+    const ProjectCheck check = check_project(project, catalogue, options.vehicles);
+    CandidateSummary &summary = entry->summary;
+    summary.file = file.name;
+    summary.name = join_non_empty(
+        {trim(project.candidate.last_name), trim(project.candidate.first_name)}, " ");
+    summary.check_messages = check.messages;
+    summary.practice_hours = sum_hours(check.practice_lessons);
+
+    std::optional<std::pair<CivilDate, int>> next;
+    std::size_t order = 0;
+    auto take = [&](const Json &lesson, bool practice) {
+        const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
+        if (!date)
+            return;
+        const std::optional<int> start = time_to_minutes(text_of(lesson, "start"));
+        const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
+        if (!(*date < options.today)) {
+            // A lesson without its time still falls on its day, after the timed ones.
+            const std::pair<CivilDate, int> when{*date, start.value_or(MINUTES_PER_DAY)};
+            if (!next || when < *next)
+                next = when;
+        }
+        if (!start || !end || *end <= *start)
+            return;
+        SchoolFolder::Lesson taken;
+        taken.entry = entry.get();
+        taken.practice = practice;
+        taken.start = *start;
+        taken.end = *end;
+        taken.instructor = trimmed_text_of(lesson, "instructor");
+        if (practice) {
+            taken.plate = trimmed_text_of(lesson, "vehicle");
+            taken.plate_key = plate_key(taken.plate);
+        } else {
+            taken.kind = trimmed_text_of(lesson, "kind");
+        }
+        taken.order = order++;
+        entry->lessons[day_number(*date)].push_back(std::move(taken));
+    };
+    for (const Json &program : check.theory_programs) {
+        summary.programs.push_back(protocol_details(program));
+        if (summary.programs.back().empty())
+            summary.programs.pop_back();
+        if (!program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        for (const Json &lesson : program["lessons"]) {
+            ++summary.theory_required;
+            if (parse_date(text_of(lesson, "date")))
+                ++summary.theory_planned;
+            take(lesson, false);
+        }
+    }
+    for (const Json &lesson : check.practice_lessons)
+        take(lesson, true);
+    if (next) {
+        summary.next_date = format_date(next->first);
+        if (next->second < MINUTES_PER_DAY)
+            summary.next_time = minutes_to_time(next->second);
+    }
+    return entry;
+}
+
+// Reads every file, in parallel when there are enough of them; each result
+// lands at its file's place, so the outcome is the same for any thread count.
+std::vector<std::unique_ptr<SchoolFolder::Entry>> read_entries(const std::vector<FolderFile> &files,
+                                                               const Json &catalogue,
+                                                               const SchoolOptions &options) {
+    std::vector<std::unique_ptr<SchoolFolder::Entry>> entries(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            try {
+                entries[i] = read_entry(files[i], catalogue, options);
+            } catch (const std::exception &error) {
+                entries[i] = std::make_unique<SchoolFolder::Entry>();
+                entries[i]->file = files[i].name;
+                entries[i]->refusal = "Δεν ήταν δυνατό να ανοίξει το έργο: " + error_text(error);
+            }
+        }
+    };
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = options.threads ? std::min(options.threads, hardware) : hardware;
+    const std::size_t count =
+        std::max<std::size_t>(1, std::min(wanted, files.size() / FILES_PER_THREAD));
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < count; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    return entries;
+}
+
+bool lesson_before(const SchoolFolder::Lesson &a, const SchoolFolder::Lesson &b) {
+    return std::tie(a.start, a.end, a.entry->file, a.order) <
+           std::tie(b.start, b.end, b.entry->file, b.order);
+}
+
+std::string time_range(const ClashLesson &lesson) {
+    return minutes_to_time(lesson.start) + "–" + minutes_to_time(lesson.end);
+}
+
+std::string candidate_text(const ClashLesson &lesson) {
+    return "τον/την " + (lesson.name.empty() ? std::string("(χωρίς όνομα)") : lesson.name) + " (" +
+           lesson.file + ")";
+}
+
+std::string clash_text(const Clash &clash) {
+    std::string subject;
+    switch (clash.kind) {
+    case ClashKind::Instructor:
+        subject = "ο εκπαιδευτής " + clash.instructor;
+        break;
+    case ClashKind::Vehicle:
+        subject = "το όχημα " + clash.vehicle;
+        break;
+    case ClashKind::InstructorAndVehicle:
+        subject = "ο εκπαιδευτής " + clash.instructor + " με το όχημα " + clash.vehicle;
+        break;
+    }
+    return "Σύγκρουση: " + subject + " έχει μάθημα με " + candidate_text(clash.first) + " και " +
+           candidate_text(clash.second) + " στις " + format_date(clash.day) + ", " +
+           time_range(clash.first) + " και " + time_range(clash.second) + ".";
+}
+
+// The clash of two overlapping lessons of different projects, if they share
+// what cannot be in two places at once.
+std::optional<Clash> clash_of(const SchoolFolder::Lesson &a, const SchoolFolder::Lesson &b) {
+    const bool instructor = !a.instructor.empty() && a.instructor == b.instructor;
+    const bool vehicle =
+        a.practice && b.practice && !a.plate_key.empty() && a.plate_key == b.plate_key;
+    Clash clash;
+    if (a.practice && b.practice) {
+        if (!instructor && !vehicle)
+            return std::nullopt;
+        clash.kind = instructor && vehicle ? ClashKind::InstructorAndVehicle
+                     : instructor          ? ClashKind::Instructor
+                                           : ClashKind::Vehicle;
+    } else {
+        // One classroom lesson is taught to several candidates at once.
+        if (!instructor || (!a.practice && !b.practice && a.kind == b.kind))
+            return std::nullopt;
+        clash.kind = ClashKind::Instructor;
+    }
+    if (instructor)
+        clash.instructor = a.instructor;
+    if (clash.kind != ClashKind::Instructor)
+        clash.vehicle = a.plate;
+    for (auto [side, lesson] : {std::pair{&clash.first, &a}, std::pair{&clash.second, &b}}) {
+        side->name = lesson->entry->summary.name;
+        side->file = lesson->entry->file;
+        side->practice = lesson->practice;
+        side->start = lesson->start;
+        side->end = lesson->end;
+    }
+    return clash;
+}
+
+const char *clash_kind_name(ClashKind kind) {
+    switch (kind) {
+    case ClashKind::Instructor:
+        return "instructor";
+    case ClashKind::Vehicle:
+        return "vehicle";
+    case ClashKind::InstructorAndVehicle:
+        break;
+    }
+    return "instructor_vehicle";
+}
+
+Json clash_lesson_json(const ClashLesson &lesson) {
+    Json out = Json::object();
+    out["name"] = lesson.name;
+    out["file"] = lesson.file;
+    out["lesson"] = lesson.practice ? "practice" : "theory";
+    out["start"] = minutes_to_time(lesson.start);
+    out["end"] = minutes_to_time(lesson.end);
+    return out;
+}
+
+} // namespace
+
+std::string plate_key(std::string_view plate) {
+    static const std::map<char32_t, char32_t> LOOK_ALIKE = {
+        {U'Α', U'A'}, {U'Β', U'B'}, {U'Ε', U'E'}, {U'Ζ', U'Z'}, {U'Η', U'H'},
+        {U'Ι', U'I'}, {U'Κ', U'K'}, {U'Μ', U'M'}, {U'Ν', U'N'}, {U'Ο', U'O'},
+        {U'Ρ', U'P'}, {U'Τ', U'T'}, {U'Υ', U'Y'}, {U'Χ', U'X'}};
+    std::u32string text = utf8_to_u32(unicode_upper(trim(plate)));
+    for (char32_t &c : text)
+        if (auto found = LOOK_ALIKE.find(c); found != LOOK_ALIKE.end())
+            c = found->second;
+    return u32_to_utf8(text);
+}
+
+SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions options)
+    : folder_(std::move(folder)), catalogue_(std::move(catalogue)), options_(std::move(options)) {
+    std::vector<FolderFile> files;
+    std::vector<RefusedFile> unlisted;
+    list_projects(folder_, folder_, options_.recursive, files, unlisted);
+    std::sort(files.begin(), files.end(),
+              [](const FolderFile &a, const FolderFile &b) { return a.name < b.name; });
+    for (std::unique_ptr<Entry> &entry : read_entries(files, catalogue_, options_)) {
+        take_lessons(*entry);
+        std::string name = entry->file;
+        entries_.emplace(std::move(name), std::move(entry));
+    }
+    for (RefusedFile &folder_refused : unlisted) {
+        auto entry = std::make_unique<Entry>();
+        entry->file = folder_refused.file;
+        entry->refusal = std::move(folder_refused.reason);
+        entries_.emplace(entry->file, std::move(entry));
+    }
+    for (const auto &[day, lessons] : lessons_by_day_)
+        sweep_day(day);
+}
+
+SchoolFolder::~SchoolFolder() = default;
+SchoolFolder::SchoolFolder(SchoolFolder &&) noexcept = default;
+SchoolFolder &SchoolFolder::operator=(SchoolFolder &&) noexcept = default;
+
+void SchoolFolder::take_lessons(Entry &entry) {
+    for (auto &[day, lessons] : entry.lessons) {
+        entry.days.push_back(day);
+        std::vector<Lesson> &all = lessons_by_day_[day];
+        all.insert(all.end(), std::make_move_iterator(lessons.begin()),
+                   std::make_move_iterator(lessons.end()));
+    }
+    entry.lessons.clear();
+}
+
+void SchoolFolder::sweep_day(int day) {
+    std::vector<Clash> &found = clashes_by_day_[day];
+    found.clear();
+    auto lessons_it = lessons_by_day_.find(day);
+    if (lessons_it != lessons_by_day_.end()) {
+        std::vector<Lesson> &lessons = lessons_it->second;
+        std::sort(lessons.begin(), lessons.end(), lesson_before);
+        // Lessons still running at the current one's start; few at any moment.
+        std::vector<const Lesson *> active;
+        for (const Lesson &lesson : lessons) {
+            std::erase_if(active, [&](const Lesson *a) { return a->end <= lesson.start; });
+            for (const Lesson *earlier : active)
+                if (earlier->entry != lesson.entry)
+                    if (std::optional<Clash> clash = clash_of(*earlier, lesson)) {
+                        clash->day = day_of(day);
+                        clash->text = clash_text(*clash);
+                        found.push_back(std::move(*clash));
+                    }
+            active.push_back(&lesson);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Clash &a, const Clash &b) {
+            return std::tie(a.first.start, a.second.start, a.first.file, a.second.file) <
+                   std::tie(b.first.start, b.second.start, b.first.file, b.second.file);
+        });
+    }
+    if (found.empty())
+        clashes_by_day_.erase(day);
+}
+
+void SchoolFolder::update(const fs::path &file) {
+    const fs::path path = file.is_absolute() ? file : folder_ / file;
+    const std::string name = relative_name(folder_, path);
+    std::set<int> days;
+    if (auto old = entries_.find(name); old != entries_.end()) {
+        for (int day : old->second->days) {
+            days.insert(day);
+            std::vector<Lesson> &all = lessons_by_day_[day];
+            std::erase_if(all, [&](const Lesson &l) { return l.entry == old->second.get(); });
+            if (all.empty())
+                lessons_by_day_.erase(day);
+        }
+        entries_.erase(old);
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    const bool listed = options_.recursive || name.find('/') == std::string::npos;
+    if (listed && fs::exists(status) && !fs::is_directory(status) &&
+        ends_with_ignoring_ascii_case(path_to_utf8(path.filename()), PROJECT_SUFFIX)) {
+        std::unique_ptr<Entry> entry =
+            std::move(read_entries({{name, path}}, catalogue_, options_)[0]);
+        take_lessons(*entry);
+        days.insert(entry->days.begin(), entry->days.end());
+        entries_.emplace(name, std::move(entry));
+    }
+    for (int day : days)
+        sweep_day(day);
+}
+
+std::vector<CandidateSummary> SchoolFolder::candidates() const {
+    std::vector<CandidateSummary> out;
+    for (const auto &[name, entry] : entries_)
+        if (!entry->refusal)
+            out.push_back(entry->summary);
+    return out;
+}
+
+std::vector<RefusedFile> SchoolFolder::refused() const {
+    std::vector<RefusedFile> out;
+    for (const auto &[name, entry] : entries_)
+        if (entry->refusal)
+            out.push_back({entry->file, *entry->refusal});
+    return out;
+}
+
+std::vector<Clash> SchoolFolder::clashes() const {
+    std::vector<Clash> out;
+    for (const auto &[day, found] : clashes_by_day_)
+        out.insert(out.end(), found.begin(), found.end());
+    return out;
+}
+
+Json school_report(const SchoolFolder &school) {
+    Json report = Json::object();
+    Json candidates = Json::array();
+    for (const CandidateSummary &summary : school.candidates()) {
+        Json line = Json::object();
+        line["name"] = summary.name;
+        line["file"] = summary.file;
+        line["programs"] = summary.programs;
+        line["theory_planned"] = summary.theory_planned;
+        line["theory_required"] = summary.theory_required;
+        line["practice_hours"] = std::round(summary.practice_hours * 100) / 100;
+        line["next_date"] = summary.next_date;
+        line["next_time"] = summary.next_time;
+        line["check_messages"] = summary.check_messages;
+        candidates.push_back(std::move(line));
+    }
+    report["candidates"] = std::move(candidates);
+    Json clashes = Json::array();
+    for (const Clash &clash : school.clashes()) {
+        Json line = Json::object();
+        line["kind"] = clash_kind_name(clash.kind);
+        line["day"] = format_date(clash.day);
+        line["instructor"] = clash.instructor;
+        line["vehicle"] = clash.vehicle;
+        line["first"] = clash_lesson_json(clash.first);
+        line["second"] = clash_lesson_json(clash.second);
+        line["text"] = clash.text;
+        clashes.push_back(std::move(line));
+    }
+    report["clashes"] = std::move(clashes);
+    Json refused = Json::array();
+    for (const RefusedFile &file : school.refused())
+        refused.push_back({{"file", file.file}, {"reason", file.reason}});
+    report["refused"] = std::move(refused);
+    return report;
+}
+
+} // namespace rurez

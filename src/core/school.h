@@ -1,0 +1,120 @@
+// The school's projects folder at a glance: every candidate's project read as
+// the window opens it, a summary of each, and the clashes across candidates
+// (an instructor or a car booked twice at once). Clashes within one project
+// are left to that project's own check.
+#pragma once
+
+#include "dates.h"
+#include "records.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rurez {
+
+// A plate as clashes compare it: trimmed, upper-cased, and the Greek capitals
+// that look like Latin ones written as those (ΙΡΧ-1234 and irx-1234 are one car).
+std::string plate_key(std::string_view plate);
+
+// One candidate's line of the school's list.
+struct CandidateSummary {
+    std::string name;                  // last name and first name
+    std::string file;                  // relative to the folder, '/' between folders
+    std::vector<std::string> programs; // "protocol - category" of each theory program
+    int theory_planned = 0;            // theory rows with a date
+    int theory_required = 0;           // theory rows of the programs
+    double practice_hours = 0;         // teaching hours, as the practice summary sums them
+    std::string next_date, next_time;  // dd/mm/yyyy and HH:MM ("" when none, or no time)
+    std::size_t check_messages = 0;    // theory check plus the strict practice check
+    bool operator==(const CandidateSummary &) const = default;
+};
+
+// One side of a clash.
+struct ClashLesson {
+    std::string name, file;
+    bool practice = false;
+    int start = 0, end = 0; // minutes since midnight
+    bool operator==(const ClashLesson &) const = default;
+};
+
+enum class ClashKind { Instructor, Vehicle, InstructorAndVehicle };
+
+struct Clash {
+    ClashKind kind = ClashKind::Instructor;
+    CivilDate day;
+    ClashLesson first, second; // the earlier start first
+    std::string instructor;    // the shared one, trimmed; "" for a car alone
+    std::string vehicle;       // the first lesson's plate, trimmed; "" for an instructor alone
+    std::string text;          // the Greek sentence the user reads
+    bool operator==(const Clash &) const = default;
+};
+
+// A file of the folder that the window would not open, and why (Greek).
+struct RefusedFile {
+    std::string file, reason;
+    bool operator==(const RefusedFile &) const = default;
+};
+
+// The folder itself cannot be listed; what() is the reason, in Greek.
+class SchoolFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SchoolOptions {
+    bool recursive = false;
+    // At most this many threads read files, and never more than the hardware has; 0 for all.
+    unsigned threads = 0;
+    // The day from which the next lesson is looked for.
+    CivilDate today;
+    // The settings' vehicles, which give a lesson saved without a category its
+    // vehicle's, as the practice window does.
+    Json vehicles = Json::array();
+};
+
+// The projects of one folder and their clashes, kept so that a change of one
+// file is rechecked without reading the others again.
+class SchoolFolder {
+public:
+    // Throws SchoolFolderError when the folder cannot be listed.
+    SchoolFolder(std::filesystem::path folder, Json catalogue, SchoolOptions options);
+    ~SchoolFolder();
+    SchoolFolder(SchoolFolder &&) noexcept;
+    SchoolFolder &operator=(SchoolFolder &&) noexcept;
+
+    // By file name.
+    std::vector<CandidateSummary> candidates() const;
+    std::vector<RefusedFile> refused() const;
+    // By day, then time, then files.
+    std::vector<Clash> clashes() const;
+
+    // Reads one file of the folder again (changed, new or gone) and sweeps
+    // again only the days its old and new lessons fall on.
+    void update(const std::filesystem::path &file);
+
+    struct Entry;
+    struct Lesson;
+
+private:
+    void take_lessons(Entry &entry);
+    void sweep_day(int day);
+
+    std::filesystem::path folder_;
+    Json catalogue_;
+    SchoolOptions options_;
+    std::map<std::string, std::unique_ptr<Entry>> entries_; // by relative file name
+    std::map<int, std::vector<Lesson>> lessons_by_day_;
+    std::map<int, std::vector<Clash>> clashes_by_day_;
+};
+
+// The JSON the command-line tool prints: {"candidates", "clashes", "refused"}.
+Json school_report(const SchoolFolder &school);
+
+} // namespace rurez

@@ -1,0 +1,421 @@
+// The school's folder: projects read as the window reads them, each
+// candidate's line, and the clashes across candidates.
+#include "catalogue.h"
+#include "lesson_times.h"
+#include "main_state.h"
+#include "practice_state.h"
+#include "project_document.h"
+#include "school.h"
+#include "storage.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace fs = std::filesystem;
+using namespace rurez;
+using rurez::testing::ScopedDataHome;
+using rurez::testing::shipped_catalogue;
+using rurez::testing::TempDir;
+using rurez::testing::write_text;
+
+namespace {
+
+struct LessonSpec {
+    bool practice = true;
+    std::string date = "17/03/2026", start = "09:00", end = "10:30", instructor = "Κ1",
+                vehicle = "ΙΡΧ-1234", kind = "ΜΟΤΟ 1";
+};
+
+// A theory lesson; its kind comes from the number of its day in the program.
+LessonSpec theory(std::string instructor = "Κ1", std::string start = "09:00",
+                  std::string end = "09:45", std::string date = "17/03/2026") {
+    return {false, std::move(date), std::move(start), std::move(end), std::move(instructor), "",
+            ""};
+}
+
+// One motorcycle program, with the given lessons of both sorts.
+Project project_of(const std::string &last_name, const std::vector<LessonSpec> &lessons) {
+    Project project;
+    project.candidate.last_name = last_name;
+    project.candidate.first_name = "ΒΗΤΑ";
+    project.candidate.created_at = "02/03/2026 10:00";
+    TheoryProgram program;
+    program.protocol_number = "1/2026";
+    program.requested_category = "A";
+    program.training_category = "ΜΟΤΟ";
+    PracticeProgram practice;
+    practice.protocol_number = "1/2026";
+    practice.requested_category = "A";
+    practice.training_category = "ΜΟΤΟ";
+    for (const LessonSpec &spec : lessons) {
+        if (spec.practice) {
+            PracticeLesson lesson;
+            lesson.date = spec.date;
+            lesson.vehicle = spec.vehicle;
+            lesson.category = "ΜΟΤΟ A";
+            lesson.instructor = spec.instructor;
+            lesson.teaching_hours = "2";
+            lesson.start = spec.start;
+            lesson.end = spec.end;
+            practice.lessons.push_back(lesson);
+        } else {
+            TheoryLesson lesson;
+            lesson.date = spec.date;
+            lesson.instructor = spec.instructor;
+            lesson.kind = spec.kind;
+            lesson.hours = "1";
+            lesson.start = spec.start;
+            lesson.end = spec.end;
+            program.lessons.push_back(lesson);
+        }
+    }
+    project.theory_programs.push_back(program);
+    project.practice_programs.push_back(practice);
+    return project;
+}
+
+void write_project(const fs::path &path, const Project &project) {
+    save_project(path, project_document(Json::object(), project));
+}
+
+SchoolFolder read_folder(const fs::path &folder, unsigned threads = 0, bool recursive = false) {
+    return SchoolFolder(folder, shipped_catalogue(), {recursive, threads, {2026, 3, 1}});
+}
+
+struct ClashCase {
+    const char *name;
+    std::vector<LessonSpec> a, b;
+    std::optional<ClashKind> kind;
+    std::string instructor, vehicle;
+};
+
+} // namespace
+
+TEST(School, PlateKeyTellsLookAlikeLettersAndCaseAlike) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" ΙΡΧ-1234 ", "IPX-1234"}, // Greek capitals, trimmed
+        {"ιρχ-1234", "IPX-1234"},   // Greek small letters through upper-casing
+        {"irx-1234", "IRX-1234"},   // Latin R is no Greek Ρ
+        {"ΑΒΕΖΗΙΚΜΝΟΡΤΥΧ", "ABEZHIKMNOPTYX"},
+        {"ΓΔΘΛΞΠΣΦΨΩ", "ΓΔΘΛΞΠΣΦΨΩ"}, // no Latin twin: kept
+        {"", ""},
+    };
+    for (const auto &[plate, key] : cases)
+        EXPECT_EQ(plate_key(plate), key) << plate;
+    EXPECT_EQ(plate_key("ΙΡΧ-1234"), plate_key("ipx-1234"));
+    EXPECT_NE(plate_key("ΙΡΧ-1234"), plate_key("IRX-1234"));
+}
+
+TEST(School, ClashCases) {
+    LessonSpec other_car;
+    other_car.vehicle = "ΝΙΚ-5555";
+    other_car.start = "09:45";
+    other_car.end = "11:15";
+    LessonSpec other_instructor;
+    other_instructor.instructor = "Κ2";
+    LessonSpec touching;
+    touching.start = "10:30";
+    touching.end = "12:00";
+    LessonSpec next_day;
+    next_day.date = "18/03/2026";
+    LessonSpec both_other = other_instructor;
+    both_other.vehicle = "ΝΙΚ-5555";
+    LessonSpec small_latin = other_instructor;
+    small_latin.vehicle = "ipx-1234";
+    LessonSpec small_greek = other_instructor;
+    small_greek.vehicle = " ιρχ-1234";
+    LessonSpec padded_instructor = both_other;
+    padded_instructor.instructor = "  Κ1 ";
+    padded_instructor.vehicle = "ΧΧΧ-1";
+    LessonSpec bad_time;
+    bad_time.start = "ab";
+    LessonSpec no_instructor = both_other;
+    no_instructor.instructor = "";
+    const LessonSpec plain;
+    // A day before makes the same day's lesson the program's second kind.
+    const LessonSpec earlier_day = theory("Κ3", "09:00", "09:45", "10/03/2026");
+    LessonSpec no_instructor_a = no_instructor;
+    no_instructor_a.vehicle = "ΑΑΑ-1";
+
+    const std::vector<ClashCase> cases = {
+        {"same instructor and car",
+         {plain},
+         {plain},
+         ClashKind::InstructorAndVehicle,
+         "Κ1",
+         "ΙΡΧ-1234"},
+        {"same instructor, other cars", {plain}, {other_car}, ClashKind::Instructor, "Κ1", ""},
+        {"same car, other instructors",
+         {plain},
+         {other_instructor},
+         ClashKind::Vehicle,
+         "",
+         "ΙΡΧ-1234"},
+        {"touching", {plain}, {touching}, std::nullopt, "", ""},
+        {"other day", {plain}, {next_day}, std::nullopt, "", ""},
+        {"nothing shared", {plain}, {both_other}, std::nullopt, "", ""},
+        {"plate in small Latin look-alikes",
+         {plain},
+         {small_latin},
+         ClashKind::Vehicle,
+         "",
+         "ΙΡΧ-1234"},
+        {"plate in small Greek", {plain}, {small_greek}, ClashKind::Vehicle, "", "ΙΡΧ-1234"},
+        {"instructor trimmed", {plain}, {padded_instructor}, ClashKind::Instructor, "Κ1", ""},
+        {"time that does not read", {plain}, {bad_time}, std::nullopt, "", ""},
+        {"empty instructors are no one", {no_instructor_a}, {no_instructor}, std::nullopt, "", ""},
+        {"theory, same kind", {theory()}, {theory()}, std::nullopt, "", ""},
+        {"theory, other kinds",
+         {theory()},
+         {earlier_day, theory()},
+         ClashKind::Instructor,
+         "Κ1",
+         ""},
+        {"theory, other kinds, other instructors",
+         {theory()},
+         {earlier_day, theory("Κ2")},
+         std::nullopt,
+         "",
+         ""},
+        {"theory, touching",
+         {theory()},
+         {earlier_day, theory("Κ1", "09:45", "10:30")},
+         std::nullopt,
+         "",
+         ""},
+        {"theory and practice", {theory()}, {plain}, ClashKind::Instructor, "Κ1", ""},
+        {"theory and practice, other instructor",
+         {theory()},
+         {other_instructor},
+         std::nullopt,
+         "",
+         ""},
+    };
+    for (const ClashCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", c.a));
+        write_project(dir.path() / "gamma.orvik.json", project_of("ΓΑΜΜΑ", c.b));
+        const std::vector<Clash> clashes = read_folder(dir.path()).clashes();
+        if (!c.kind) {
+            EXPECT_TRUE(clashes.empty()) << clashes.front().text;
+            continue;
+        }
+        ASSERT_EQ(clashes.size(), 1u);
+        EXPECT_EQ(clashes[0].kind, *c.kind);
+        EXPECT_EQ(clashes[0].instructor, c.instructor);
+        EXPECT_EQ(clashes[0].vehicle, c.vehicle);
+        EXPECT_EQ(clashes[0].first.file, "alpha.orvik.json");
+        EXPECT_EQ(clashes[0].second.file, "gamma.orvik.json");
+        EXPECT_EQ(clashes[0].day, (CivilDate{2026, 3, 17}));
+    }
+}
+
+TEST(School, ClashNamesBothCandidatesFilesDayAndTimes) {
+    TempDir dir;
+    LessonSpec later;
+    later.start = "09:45";
+    later.end = "10:30";
+    later.vehicle = "ΝΙΚ-5555";
+    later.instructor = "ΠΑΠΑΔΟΠΟΥΛΟΣ";
+    LessonSpec first;
+    first.instructor = "ΠΑΠΑΔΟΠΟΥΛΟΣ";
+    // The later lesson's file sorts first: the earlier start still leads.
+    write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", {later}));
+    write_project(dir.path() / "gamma.orvik.json", project_of("ΓΑΜΜΑ", {first}));
+    const std::vector<Clash> clashes = read_folder(dir.path()).clashes();
+    ASSERT_EQ(clashes.size(), 1u);
+    EXPECT_EQ(clashes[0].text,
+              "Σύγκρουση: ο εκπαιδευτής ΠΑΠΑΔΟΠΟΥΛΟΣ έχει μάθημα με τον/την ΓΑΜΜΑ ΒΗΤΑ "
+              "(gamma.orvik.json) και τον/την ΑΛΦΑ ΒΗΤΑ (alpha.orvik.json) στις 17/03/2026, "
+              "09:00–10:30 και 09:45–10:30.");
+
+    LessonSpec car = first;
+    car.instructor = "Κ9";
+    write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", {car}));
+    write_project(dir.path() / "gamma.orvik.json", project_of("ΓΑΜΜΑ", {first}));
+    EXPECT_EQ(read_folder(dir.path()).clashes().at(0).text,
+              "Σύγκρουση: το όχημα ΙΡΧ-1234 έχει μάθημα με τον/την ΑΛΦΑ ΒΗΤΑ (alpha.orvik.json) "
+              "και τον/την ΓΑΜΜΑ ΒΗΤΑ (gamma.orvik.json) στις 17/03/2026, 09:00–10:30 και "
+              "09:00–10:30.");
+}
+
+TEST(School, ClashesWithinOneProjectAreLeftToItsOwnCheck) {
+    TempDir dir;
+    write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", {{}, {}, theory()}));
+    EXPECT_TRUE(read_folder(dir.path()).clashes().empty());
+}
+
+TEST(School, ClashesComeByDayThenTimeThenFiles) {
+    TempDir dir;
+    auto at = [](std::string date, std::string start, std::string end) {
+        LessonSpec spec;
+        spec.date = std::move(date);
+        spec.start = std::move(start);
+        spec.end = std::move(end);
+        return spec;
+    };
+    write_project(
+        dir.path() / "c.orvik.json",
+        project_of("Γ", {at("18/03/2026", "08:00", "09:30"), at("17/03/2026", "12:00", "13:30")}));
+    write_project(
+        dir.path() / "b.orvik.json",
+        project_of("Β", {at("17/03/2026", "12:00", "13:30"), at("17/03/2026", "08:00", "09:30")}));
+    write_project(
+        dir.path() / "a.orvik.json",
+        project_of("Α", {at("18/03/2026", "08:45", "10:15"), at("17/03/2026", "12:45", "14:15")}));
+    std::vector<std::tuple<int, std::string, std::string, std::string>> order;
+    for (const Clash &clash : read_folder(dir.path()).clashes())
+        order.emplace_back(clash.day.day, minutes_to_time(clash.first.start), clash.first.file,
+                           clash.second.file);
+    const std::vector<std::tuple<int, std::string, std::string, std::string>> expected = {
+        {17, "12:00", "b.orvik.json", "c.orvik.json"},
+        {17, "12:00", "b.orvik.json", "a.orvik.json"},
+        {17, "12:00", "c.orvik.json", "a.orvik.json"},
+        {18, "08:00", "c.orvik.json", "a.orvik.json"},
+    };
+    EXPECT_EQ(order, expected);
+}
+
+TEST(School, RefusedFilesAreListedWithTheWindowsReasons) {
+    TempDir dir;
+    write_project(dir.path() / "good.orvik.json", project_of("ΑΛΦΑ", {{}}));
+    write_text(dir.path() / "broken.orvik.json", "{\"student\": ");
+    Project unknown = project_of("ΓΑΜΜΑ", {{}});
+    unknown.theory_programs[0].training_category = "ΑΓΝΩΣΤΗ";
+    write_project(dir.path() / "unknown.orvik.json", unknown);
+    write_text(dir.path() / "notes.json", "{}");
+    fs::create_directory(dir.path() / "old");
+    write_project(dir.path() / "old" / "older.orvik.json", project_of("ΔΕΛΤΑ", {{}}));
+
+    const SchoolFolder school = read_folder(dir.path());
+    ASSERT_EQ(school.candidates().size(), 1u);
+    EXPECT_EQ(school.candidates()[0].file, "good.orvik.json");
+    const std::vector<RefusedFile> refused = school.refused();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].file, "broken.orvik.json");
+    EXPECT_EQ(refused[0].reason.rfind("Δεν ήταν δυνατό να ανοίξει το έργο: ", 0), 0u);
+    EXPECT_EQ(refused[1].file, "unknown.orvik.json");
+    EXPECT_EQ(refused[1].reason, "Το έργο περιέχει άγνωστο είδος εκπαίδευσης: ΑΓΝΩΣΤΗ");
+
+    // Asked for, the subfolder's projects belong to the school too.
+    const SchoolFolder deep = read_folder(dir.path(), 0, true);
+    ASSERT_EQ(deep.candidates().size(), 2u);
+    EXPECT_EQ(deep.candidates()[1].file, "old/older.orvik.json");
+    EXPECT_EQ(deep.clashes().size(), 1u);
+
+    EXPECT_THROW(read_folder(dir.path() / "missing"), SchoolFolderError);
+    EXPECT_THROW(read_folder(dir.path() / "good.orvik.json"), SchoolFolderError);
+}
+
+TEST(School, CandidateLineAndTheWindowsOwnCheck) {
+    ScopedDataHome home;
+    TempDir dir;
+    LessonSpec past;
+    past.date = "20/02/2026"; // before the card was made: one practice message
+    past.start = "08:00";
+    past.end = "08:45";
+    LessonSpec sixty;
+    sixty.date = "05/03/2026";
+    sixty.start = "08:00";
+    sixty.end = "09:00"; // 60 minutes: one message, 1.33 hours
+    LessonSpec next;
+    next.date = "02/03/2026";
+    next.start = "07:15";
+    next.end = "08:45";
+    Project project = project_of(
+        "ΑΛΦΑ", {past, sixty, next, theory("Κ1", "08:00", "08:45"), theory("Κ1", "", "")});
+    TheoryLesson undated;
+    project.theory_programs[0].lessons.push_back(undated);
+    TheoryProgram second;
+    second.training_category = "ΜΟΤΟ";
+    second.requested_category = "A2";
+    project.theory_programs.push_back(second);
+    write_project(dir.path() / "alpha.orvik.json", project);
+
+    const std::vector<CandidateSummary> lines = read_folder(dir.path()).candidates();
+    ASSERT_EQ(lines.size(), 1u);
+    const CandidateSummary &line = lines[0];
+    EXPECT_EQ(line.name, "ΑΛΦΑ ΒΗΤΑ");
+    EXPECT_EQ(line.file, "alpha.orvik.json");
+    EXPECT_EQ(line.programs, (std::vector<std::string>{"1/2026 - A", "A2"}));
+    EXPECT_EQ(line.theory_planned, 2);
+    // The first program as the window lays it out: one row per unit of the catalogue.
+    EXPECT_EQ(line.theory_required,
+              static_cast<int>(catalogue_items(shipped_catalogue(), "ΜΟΤΟ").size()));
+    EXPECT_NEAR(line.practice_hours, 1 + 60.0 / 45 + 2, 1e-9);
+    EXPECT_EQ(line.next_date, "02/03/2026");
+    EXPECT_EQ(line.next_time, "07:15");
+
+    // The same count as the window's export check and the practice window's strict one.
+    ScriptedUserPort ui;
+    OrvikLessonsState state{ui, default_settings(), shipped_catalogue()};
+    state.install_blank_program();
+    ASSERT_FALSE(state.open_project(dir.path() / "alpha.orvik.json"));
+    const std::size_t theory = state.validate_project().size();
+    state.open_practice_lessons();
+    const std::size_t practice = state.practice_window->validate(true).size();
+    EXPECT_GT(practice, 1u);
+    EXPECT_EQ(line.check_messages, theory + practice);
+}
+
+TEST(School, ResultDoesNotDependOnTheThreads) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i) {
+        LessonSpec lesson;
+        lesson.instructor = "Κ" + std::to_string(i % 3);
+        lesson.vehicle = "ΙΡΧ-" + std::to_string(i % 4);
+        lesson.start = i % 2 ? "09:00" : "09:45";
+        lesson.end = i % 2 ? "10:30" : "11:15";
+        write_project(dir.path() / ("p" + std::to_string(i) + ".orvik.json"),
+                      project_of("Π" + std::to_string(i), {lesson}));
+    }
+    const SchoolFolder one = read_folder(dir.path(), 1);
+    const SchoolFolder many = read_folder(dir.path(), 4);
+    EXPECT_FALSE(one.clashes().empty());
+    EXPECT_EQ(one.clashes(), many.clashes());
+    EXPECT_EQ(one.candidates(), many.candidates());
+}
+
+TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
+    TempDir dir;
+    LessonSpec moved;
+    moved.start = "12:00";
+    moved.end = "13:30";
+    write_project(dir.path() / "a.orvik.json", project_of("Α", {{}}));
+    write_project(dir.path() / "b.orvik.json", project_of("Β", {{}}));
+    write_project(dir.path() / "c.orvik.json", project_of("Γ", {moved}));
+    SchoolFolder school = read_folder(dir.path());
+    ASSERT_EQ(school.clashes().size(), 1u);
+
+    auto same_as_fresh = [&] {
+        const SchoolFolder fresh = read_folder(dir.path());
+        EXPECT_EQ(school.clashes(), fresh.clashes());
+        EXPECT_EQ(school.candidates(), fresh.candidates());
+        EXPECT_EQ(school.refused(), fresh.refused());
+    };
+    // b moves onto c's time: its old clash with a goes, a new one with c comes.
+    write_project(dir.path() / "b.orvik.json", project_of("Β", {moved}));
+    school.update("b.orvik.json");
+    ASSERT_EQ(school.clashes().size(), 1u);
+    EXPECT_EQ(school.clashes()[0].first.file, "b.orvik.json");
+    EXPECT_EQ(school.clashes()[0].second.file, "c.orvik.json");
+    same_as_fresh();
+
+    write_project(dir.path() / "d.orvik.json", project_of("Δ", {{}}));
+    school.update(dir.path() / "d.orvik.json");
+    EXPECT_EQ(school.clashes().size(), 2u);
+    same_as_fresh();
+
+    write_text(dir.path() / "c.orvik.json", "broken");
+    school.update("c.orvik.json");
+    same_as_fresh();
+    EXPECT_EQ(school.refused().size(), 1u);
+
+    fs::remove(dir.path() / "a.orvik.json");
+    school.update("a.orvik.json");
+    EXPECT_TRUE(school.clashes().empty());
+    same_as_fresh();
+}
