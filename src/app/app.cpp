@@ -12,6 +12,7 @@
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "recent_places.h"
+#include "school_window.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
@@ -251,6 +252,7 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     auto *quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     layout->addStretch(1);
+    add("Σχολή", "open_school_window", false, [this] { open_school_window(); });
     add("Ρύθμιση διδασκόντων", "edit_instructors", false, [this] { edit_instructors(); });
     add("Ρυθμίσεις σχολής", "edit_school_settings", false, [this] { edit_school_settings(); });
     return bar;
@@ -695,6 +697,43 @@ void OrvikLessonsApp::open_auto_plan() {
     auto *dialog = new AutoPlanDialog(this, *state_, AutoPlanDialog::Part::Theory);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+std::filesystem::path OrvikLessonsApp::school_folder() const {
+    const std::string chosen = trim(text_of(state_->settings, "projects_folder"));
+    if (!chosen.empty())
+        return path_from_utf8(chosen);
+    if (state_->current_project_path)
+        return state_->current_project_path->parent_path();
+    if (const QStringList recent = recent_projects(); !recent.isEmpty())
+        return path_from_utf8(utf8_from_qstring(QFileInfo(recent.constFirst()).absolutePath()));
+    return path_from_utf8(utf8_from_qstring(proposed_folder(PlaceKind::Projects, false)));
+}
+
+void OrvikLessonsApp::open_school_window() {
+    const std::filesystem::path folder = school_folder();
+    if (school_window_ && school_window_->folder() != folder)
+        school_window_->deleteLater();
+    if (!school_window_ || school_window_->folder() != folder) {
+        SchoolOptions options;
+        options.today = today();
+        options.vehicles = state_->settings.value("vehicles", Json::array());
+        school_window_ = new SchoolWindow(this, folder, state_->categories, options,
+                                          [this](const std::filesystem::path &file, bool practice) {
+                                              if (!state_->confirm_unsaved_work())
+                                                  return;
+                                              if (state_->open_project_file(file)) {
+                                                  if (practice)
+                                                      state_->open_practice_lessons();
+                                                  raise();
+                                                  activateWindow();
+                                              }
+                                          });
+        school_window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    school_window_->show();
+    school_window_->raise();
+    school_window_->activateWindow();
 }
 
 } // namespace rurez

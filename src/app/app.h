@@ -27,6 +27,7 @@ namespace rurez {
 class HistoryButtons;
 class PracticeLessonsWindow;
 class ScrollableFrame;
+class SchoolWindow;
 
 class OrvikLessonsApp : public QMainWindow, public MainView {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     void edit_instructors();
     // "Αυτόματος προγραμματισμός…" of the theory programs.
     void open_auto_plan();
+    // "Σχολή": the school's projects folder at a glance, one window, raised when open.
+    void open_school_window();
+    // The school's folder: the settings' `projects_folder`, else the open
+    // project's folder, else the last project's, else Documents/Rurez.
+    std::filesystem::path school_folder() const;
 
     // MainView
     void program_selector_changed(const std::vector<std::string> &labels, int current) override;
@@ -113,6 +119,7 @@ private:
     HistoryButtons *history_buttons_ = nullptr;
     // The one practice window while it is open.
     QPointer<PracticeLessonsWindow> practice_window_;
+    QPointer<SchoolWindow> school_window_;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

@@ -1,0 +1,258 @@
+#include "school_window.h"
+
+#include "bindings.h"
+#include "storage.h"
+#include "widget_kit.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace rurez {
+
+namespace {
+
+constexpr const char *CANDIDATE_HEADERS[] = {"ΥΠΟΨΗΦΙΟΣ",       "ΠΡΟΓΡΑΜΜΑΤΑ ΔΕΕ", "ΘΕΩΡΙΑ",
+                                             "ΠΡΑΚΤΙΚΑ (ΩΡΕΣ)", "ΕΠΟΜΕΝΟ ΜΑΘΗΜΑ",  "ΕΛΕΓΧΟΣ"};
+constexpr int CANDIDATE_COLUMNS = 6;
+
+QString hours_text(double hours) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", hours);
+    return QString(buffer).replace('.', ',');
+}
+
+QString joined(const std::vector<std::string> &parts, const char *separator) {
+    QStringList list;
+    for (const std::string &part : parts)
+        list << qstring_from_utf8(part);
+    return list.join(separator);
+}
+
+} // namespace
+
+void CandidatesModel::set_candidates(std::vector<CandidateSummary> candidates) {
+    beginResetModel();
+    candidates_ = std::move(candidates);
+    endResetModel();
+}
+
+int CandidatesModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(candidates_.size());
+}
+
+int CandidatesModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : CANDIDATE_COLUMNS;
+}
+
+QVariant CandidatesModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const CandidateSummary &c = candidate(index.row());
+    if (role == Qt::ToolTipRole)
+        return qstring_from_utf8(c.file);
+    if (role == Qt::TextAlignmentRole)
+        return index.column() >= 2 ? QVariant(Qt::AlignCenter)
+                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole && index.column() == 5)
+        return c.check_messages == 0 ? QColor("#1b6e20") : QColor("#b00020");
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0:
+        return qstring_from_utf8(c.name);
+    case 1:
+        return joined(c.programs, " | ");
+    case 2:
+        return QString("%1 / %2").arg(c.theory_planned).arg(c.theory_required);
+    case 3:
+        return hours_text(c.practice_hours);
+    case 4:
+        return qstring_from_utf8(c.next_date + (c.next_time.empty() ? "" : " " + c.next_time));
+    case 5:
+        return c.check_messages == 0 ? QString("✓") : QString::number(c.check_messages);
+    default:
+        return {};
+    }
+}
+
+QVariant CandidatesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= CANDIDATE_COLUMNS)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString(CANDIDATE_HEADERS[section]);
+}
+
+SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
+                           SchoolOptions options, OpenProject open_project)
+    : QWidget(parent, Qt::Window), folder_(std::move(folder)), catalogue_(std::move(catalogue)),
+      options_(std::move(options)), open_project_(std::move(open_project)) {
+    setObjectName("school_window");
+    setWindowTitle("Σχολή");
+    resize(1200, 760);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto *top = new QHBoxLayout();
+    folder_label_ = new QLabel(this);
+    folder_label_->setObjectName("school_folder");
+    folder_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    top->addWidget(folder_label_, 1);
+    auto *refresh = new QPushButton("Ανανέωση", this);
+    refresh->setObjectName("school_reload");
+    connect(refresh, &QPushButton::clicked, this, &SchoolWindow::reload);
+    top->addWidget(refresh);
+    layout->addLayout(top);
+
+    layout->addWidget(styled_label("ΥΠΟΨΗΦΙΟΙ ΤΗΣ ΣΧΟΛΗΣ", this, "Heading"));
+    candidates_model_ = new CandidatesModel(this);
+    candidates_view_ = new QTableView(this);
+    candidates_view_->setObjectName("school_candidates");
+    candidates_view_->setModel(candidates_model_);
+    candidates_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    candidates_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    candidates_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    candidates_view_->setAlternatingRowColors(true);
+    candidates_view_->verticalHeader()->hide();
+    candidates_view_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    candidates_view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    candidates_view_->setToolTip("Διπλό κλικ ανοίγει το έργο του υποψηφίου.");
+    connect(candidates_view_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            open_project_(folder_ / path_from_utf8(candidates_model_->candidate(index.row()).file),
+                          false);
+    });
+    layout->addWidget(candidates_view_, 3);
+
+    summary_ = styled_label("", this, "Heading");
+    summary_->setObjectName("school_clash_summary");
+    layout->addWidget(summary_);
+    clashes_ = new QTableWidget(0, 3, this);
+    clashes_->setObjectName("school_clashes");
+    clashes_->setHorizontalHeaderLabels({"ΣΥΓΚΡΟΥΣΗ", "", ""});
+    clashes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    clashes_->setSelectionMode(QAbstractItemView::NoSelection);
+    clashes_->setWordWrap(true);
+    clashes_->verticalHeader()->hide();
+    // Rows follow the wrapped text as the window's width changes.
+    clashes_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    clashes_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    clashes_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    clashes_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    layout->addWidget(clashes_, 2);
+
+    refused_ = new QLabel(this);
+    refused_->setObjectName("school_refused");
+    refused_->setWordWrap(true);
+    refused_->setStyleSheet("color: #8a5a00;");
+    layout->addWidget(refused_);
+
+    // A save writes a temporary file and renames it over the project: the
+    // folder changes, and a moment later it has settled.
+    watcher_ = new QFileSystemWatcher(this);
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(250);
+    connect(settle_, &QTimer::timeout, this, &SchoolWindow::refresh_changed);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_->start(); });
+    reload();
+}
+
+SchoolWindow::~SchoolWindow() = default;
+
+QHash<QString, QDateTime> SchoolWindow::file_times() const {
+    QHash<QString, QDateTime> times;
+    QDirIterator files(QString::fromStdString(path_to_utf8(folder_)), {"*.orvik.json"},
+                       QDir::Files);
+    while (files.hasNext()) {
+        files.next();
+        times.insert(files.fileName(), files.fileInfo().lastModified());
+    }
+    return times;
+}
+
+void SchoolWindow::reload() {
+    const QString shown = qstring_from_utf8(path_to_utf8(folder_));
+    folder_label_->setText("Φάκελος έργων: " + QDir::toNativeSeparators(shown));
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    try {
+        school_.emplace(folder_, catalogue_, options_);
+    } catch (const SchoolFolderError &error) {
+        school_.reset();
+        candidates_model_->set_candidates({});
+        clashes_->setRowCount(0);
+        summary_->setText("");
+        refused_->setText(qstring_from_utf8(error.what()));
+        return;
+    }
+    watcher_->addPath(shown);
+    times_ = file_times();
+    show_results();
+}
+
+void SchoolWindow::refresh_changed() {
+    if (!school_) {
+        reload();
+        return;
+    }
+    const QHash<QString, QDateTime> now = file_times();
+    QStringList changed;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (times_.value(it.key()) != it.value())
+            changed << it.key();
+    for (auto it = times_.begin(); it != times_.end(); ++it)
+        if (!now.contains(it.key()))
+            changed << it.key();
+    times_ = now;
+    if (changed.isEmpty())
+        return;
+    for (const QString &file : changed)
+        school_->update(folder_ / path_from_utf8(utf8_from_qstring(file)));
+    show_results();
+}
+
+void SchoolWindow::show_results() {
+    candidates_model_->set_candidates(school_->candidates());
+    const std::vector<Clash> clashes = school_->clashes();
+    summary_->setText(clashes.empty()
+                          ? QString("ΚΑΜΙΑ ΣΥΓΚΡΟΥΣΗ ΕΚΠΑΙΔΕΥΤΩΝ Ή ΟΧΗΜΑΤΩΝ")
+                          : QString("ΣΥΓΚΡΟΥΣΕΙΣ ΕΚΠΑΙΔΕΥΤΩΝ Ή ΟΧΗΜΑΤΩΝ: %1").arg(clashes.size()));
+    clashes_->setRowCount(static_cast<int>(clashes.size()));
+    for (std::size_t i = 0; i < clashes.size(); ++i) {
+        const Clash &clash = clashes[i];
+        const int row = static_cast<int>(i);
+        auto *text = new QTableWidgetItem(qstring_from_utf8(clash.text));
+        clashes_->setItem(row, 0, text);
+        int column = 1;
+        for (const ClashLesson *side : {&clash.first, &clash.second}) {
+            auto *open = new QPushButton(qstring_from_utf8("Άνοιγμα: " + side->name), clashes_);
+            open->setObjectName(column == 1 ? "open_first" : "open_second");
+            open->setToolTip(qstring_from_utf8(side->file));
+            const std::filesystem::path file = folder_ / path_from_utf8(side->file);
+            const bool practice = side->practice;
+            connect(open, &QPushButton::clicked, this,
+                    [this, file, practice] { open_project_(file, practice); });
+            clashes_->setCellWidget(row, column++, open);
+        }
+    }
+    QStringList refused;
+    for (const RefusedFile &file : school_->refused())
+        refused << qstring_from_utf8("Δεν άνοιξε: " + file.file + " — " + file.reason);
+    refused_->setText(refused.join("\n"));
+    refused_->setVisible(!refused.isEmpty());
+}
+
+} // namespace rurez

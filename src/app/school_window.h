@@ -1,0 +1,85 @@
+// "Σχολή": every candidate's project of the school's folder in one table, the
+// clashes of instructors and cars across them, refreshed when a project of the
+// folder is saved.
+#pragma once
+
+#include "records.h"
+#include "school.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QFileSystemWatcher;
+class QLabel;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace rurez {
+
+// The candidates of the folder, one a row.
+class CandidatesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void set_candidates(std::vector<CandidateSummary> candidates);
+    const CandidateSummary &candidate(int row) const {
+        return candidates_[static_cast<std::size_t>(row)];
+    }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<CandidateSummary> candidates_;
+};
+
+class SchoolWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `open_project` opens a project of the folder in the main window (asking
+    // first about unsaved work there); `practice` when the practice window
+    // should show it.
+    using OpenProject = std::function<void(const std::filesystem::path &, bool practice)>;
+    SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
+                 SchoolOptions options, OpenProject open_project);
+    ~SchoolWindow() override;
+
+    const std::filesystem::path &folder() const { return folder_; }
+    const CandidatesModel &candidates() const { return *candidates_model_; }
+    QTableWidget *clash_table() const { return clashes_; }
+    // The whole folder read again.
+    void reload();
+    // The files of the folder whose time or presence changed, read again alone.
+    void refresh_changed();
+
+private:
+    void show_results();
+    QHash<QString, QDateTime> file_times() const;
+
+    std::filesystem::path folder_;
+    Json catalogue_;
+    SchoolOptions options_;
+    OpenProject open_project_;
+    std::optional<SchoolFolder> school_;
+    QHash<QString, QDateTime> times_;
+    CandidatesModel *candidates_model_ = nullptr;
+    QTableView *candidates_view_ = nullptr;
+    QTableWidget *clashes_ = nullptr;
+    QLabel *folder_label_ = nullptr;
+    QLabel *refused_ = nullptr;
+    QLabel *summary_ = nullptr;
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *settle_ = nullptr;
+};
+
+} // namespace rurez
