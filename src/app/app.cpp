@@ -200,7 +200,7 @@ QWidget *OrvikLessonsApp::build_toolbar() {
     bar->setObjectName("main_toolbar");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(4);
+    layout->setSpacing(3);
     auto add = [&](const char *caption, const char *name, bool accent, auto action) {
         auto *button = new QPushButton(caption, bar);
         button->setObjectName(name);

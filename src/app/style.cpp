@@ -85,7 +85,7 @@ QLabel[rurezStyle="Indicator"] {
 }
 QLabel[rurezStyle="Status"] { background: #d9e4ef; color: #17365d; padding: 7px; }
 QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
-QFrame#main_toolbar QPushButton { padding: 4px 6px; }
+QFrame#main_toolbar QPushButton { padding: 4px 4px; }
 QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }
 QScrollArea[rurezStyle="Card"], QWidget#rurezViewport { background: #ffffff; }
 )")
