@@ -4,6 +4,7 @@
 #include "lesson_times.h"
 #include "practice_rules.h"
 #include "project_document.h"
+#include "school.h"
 #include "theory_program.h"
 #include "theory_validation.h"
 #include "training_types.h"
@@ -94,6 +95,21 @@ public:
     explicit Calendar(const PlanOptions &options) : options_(options) {
         for (const CivilDate &day : options.closed_days)
             closed_.insert(days_from_civil(day));
+        for (const OtherLesson &other : options.others)
+            others_[days_from_civil(other.day)].push_back(
+                {{other.start, other.end}, trim(other.instructor), plate_key(other.vehicle)});
+    }
+
+    // Nobody else has the instructor or the car (when one is given) then.
+    bool others_free(long day, Span span, const std::string &instructor,
+                     const std::string &plate) const {
+        const auto found = others_.find(day);
+        return found == others_.end() ||
+               std::none_of(found->second.begin(), found->second.end(), [&](const Other &other) {
+                   const bool shared = (!instructor.empty() && other.instructor == instructor) ||
+                                       (!plate.empty() && other.plate == plate);
+                   return shared && span.start < other.span.end && other.span.start < span.end;
+               });
     }
 
     bool teaches(long day) {
@@ -110,24 +126,30 @@ public:
     bool busy(long day) const { return busy_.contains(day); }
 
     // The earliest start at or after `from` where `length` minutes are free
-    // and end by midnight.
-    std::optional<int> free_start(long day, int from, int length) const {
+    // for the candidate, the instructor and the car, and end by midnight.
+    std::optional<int> free_start(long day, int from, int length, const std::string &instructor,
+                                  const std::string &plate) const {
         std::vector<int> starts = {from};
         const auto found = busy_.find(day);
         if (found != busy_.end())
             for (const Span &span : found->second)
                 if (span.end > from)
                     starts.push_back(span.end);
+        if (const auto other = others_.find(day); other != others_.end())
+            for (const Other &lesson : other->second)
+                if (lesson.span.end > from)
+                    starts.push_back(lesson.span.end);
         std::sort(starts.begin(), starts.end());
         for (int start : starts) {
             if (start + length > MINUTES_PER_DAY)
                 break;
+            const Span span{start, start + length};
             const bool clear =
                 found == busy_.end() ||
-                std::none_of(found->second.begin(), found->second.end(), [&](const Span &span) {
-                    return start < span.end && span.start < start + length;
+                std::none_of(found->second.begin(), found->second.end(), [&](const Span &taken) {
+                    return span.start < taken.end && taken.start < span.end;
                 });
-            if (clear)
+            if (clear && others_free(day, span, instructor, plate))
                 return start;
         }
         return std::nullopt;
@@ -138,6 +160,11 @@ private:
     std::set<long> closed_;
     std::set<int> years_;
     std::map<long, std::vector<Span>> busy_;
+    struct Other {
+        Span span;
+        std::string instructor, plate;
+    };
+    std::map<long, std::vector<Other>> others_;
 };
 
 // A row's day and times, when all three read and the end is after the start.
@@ -408,11 +435,17 @@ private:
                 if (!day_kinds && slot > 0 && lesson.kind != first_kind)
                     break;
                 const int start = options_.start_minutes + THEORY_DAY_OFFSETS[slot];
+                const std::string teacher =
+                    !trim(options_.instructor).empty() || trim(lesson.instructor).empty()
+                        ? instructor
+                        : trim(lesson.instructor);
+                // The instructor teaching another candidate then ends the day here.
+                if (!calendar_.others_free(day, {start, start + LESSON_MINUTES}, teacher, ""))
+                    break;
                 lesson.date = date;
                 lesson.start = minutes_to_time(start);
                 lesson.end = minutes_to_time(start + LESSON_MINUTES);
-                if (!trim(options_.instructor).empty() || trim(lesson.instructor).empty())
-                    lesson.instructor = instructor;
+                lesson.instructor = teacher;
                 calendar_.book(day, {start, start + LESSON_MINUTES});
                 count(day);
             }
@@ -535,7 +568,8 @@ private:
                 int earliest_start = std::max(from, options_.start_minutes);
                 if (theory_end && days_from_civil(theory_end->date) == day)
                     earliest_start = std::max(earliest_start, theory_end->minutes);
-                const std::optional<int> start = calendar_.free_start(day, earliest_start, length);
+                const std::optional<int> start = calendar_.free_start(
+                    day, earliest_start, length, instructor, plate_key(vehicle));
                 if (!start)
                     continue;
                 lesson.date = format_date(civil_from_days(day));

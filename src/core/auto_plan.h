@@ -33,6 +33,14 @@ std::optional<Weekdays> parse_weekdays(std::string_view text);
 inline constexpr int PLAN_THEORY_PER_DAY = 4;
 inline constexpr int PLAN_PRACTICE_PER_DAY = 2;
 
+// A lesson of another candidate of the school: while it lasts, its instructor
+// and its car (practice) are not free.
+struct OtherLesson {
+    CivilDate day;
+    int start = 0, end = 0; // minutes since midnight
+    std::string instructor, vehicle;
+};
+
 struct PlanOptions {
     CivilDate first_day;
     Weekdays weekdays = MONDAY_TO_FRIDAY;
@@ -48,6 +56,7 @@ struct PlanOptions {
     // this many teaching hours (0: none added).
     int practice_hours = 0;
     std::vector<CivilDate> closed_days;
+    std::vector<OtherLesson> others;
 };
 
 // Which programs to plan; every one when no position is given.

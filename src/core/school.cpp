@@ -408,6 +408,26 @@ void SchoolFolder::sweep_day(int day) {
         clashes_by_day_.erase(day);
 }
 
+std::vector<SchoolLesson> SchoolFolder::lessons_between(const CivilDate &first,
+                                                        const CivilDate &last,
+                                                        const std::string &except) const {
+    std::vector<SchoolLesson> out;
+    for (auto day = lessons_by_day_.lower_bound(day_number(first));
+         day != lessons_by_day_.end() && day->first <= day_number(last); ++day) {
+        std::vector<const Lesson *> sorted;
+        for (const Lesson &lesson : day->second)
+            if (lesson.entry->file != except)
+                sorted.push_back(&lesson);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Lesson *a, const Lesson *b) { return lesson_before(*a, *b); });
+        for (const Lesson *lesson : sorted)
+            out.push_back({day_of(day->first), lesson->start, lesson->end, lesson->practice,
+                           lesson->entry->summary.name, lesson->entry->file, lesson->instructor,
+                           lesson->plate, lesson->kind});
+    }
+    return out;
+}
+
 void SchoolFolder::update(const fs::path &file) {
     const fs::path path = file.is_absolute() ? file : folder_ / file;
     const std::string name = relative_name(folder_, path);

@@ -56,6 +56,18 @@ struct Clash {
     bool operator==(const Clash &) const = default;
 };
 
+// A timed lesson of the folder, as an instructor's week and the planner see it.
+struct SchoolLesson {
+    CivilDate day;
+    int start = 0, end = 0; // minutes since midnight
+    bool practice = false;
+    std::string name, file; // the candidate and the project file
+    std::string instructor; // trimmed
+    std::string vehicle;    // trimmed plate, practice only
+    std::string kind;       // theory only
+    bool operator==(const SchoolLesson &) const = default;
+};
+
 // A file of the folder that the window would not open, and why (Greek).
 struct RefusedFile {
     std::string file, reason;
@@ -94,6 +106,11 @@ public:
     std::vector<RefusedFile> refused() const;
     // By day, then time, then files.
     std::vector<Clash> clashes() const;
+
+    // The timed lessons from `first` to `last`, both included, by day, then
+    // start, then file; those of `except` (a file of the folder) left out.
+    std::vector<SchoolLesson> lessons_between(const CivilDate &first, const CivilDate &last,
+                                              const std::string &except = {}) const;
 
     // Reads one file of the folder again (changed, new or gone) and sweeps
     // again only the days its old and new lessons fall on.

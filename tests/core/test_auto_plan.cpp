@@ -323,3 +323,31 @@ TEST(AutoPlan, StartsAfterTheCardWasMade) {
     EXPECT_EQ(outcome.project.theory_programs[0].lessons[2].date, "06/03/2026");
     EXPECT_EQ(theory_messages(outcome.project), std::vector<std::string>{});
 }
+
+// Other candidates of the school keep their instructor and their car: a day
+// whose first lesson the instructor teaches elsewhere is skipped, and a
+// practice lesson waits until the car is back.
+TEST(AutoPlan, AvoidsWhatOtherCandidatesHaveBooked) {
+    Project project = b_and_a1();
+    project.theory_programs.resize(1);
+    project.practice_programs.resize(1);
+    project.practice_programs[0].lessons = {practice_row("ΙΡΧ-1", "2")};
+    PlanOptions options = from("16/03/2026");
+    options.instructor = "Κ1";
+    options.others = {{day("16/03/2026"), 8 * 60, 9 * 60, " Κ1 ", ""},
+                      {day("17/03/2026"), 10 * 60, 11 * 60, "Κ1", ""},
+                      {day("24/03/2026"), 10 * 60, 12 * 60, "Κ9", "ipx-1"},
+                      {day("24/03/2026"), 9 * 60, 13 * 60, "Κ8", "ΙΡΧ-2"}};
+    const PlanOutcome outcome = plan_project(project, shipped_catalogue(), VEHICLES, options, {});
+    ASSERT_EQ(outcome.error, "");
+    const auto &theory = outcome.project.theory_programs[0].lessons;
+    EXPECT_EQ(theory[0].date, "17/03/2026") << "Κ1 teaches someone else at 08:00 on the 16th";
+    EXPECT_EQ(theory[1].date, "17/03/2026");
+    EXPECT_EQ(theory[2].date, "18/03/2026") << "and at 10:00 on the 17th: two lessons that day";
+    const PracticeLesson &practice = outcome.project.practice_programs[0].lessons[0];
+    EXPECT_EQ(outcome.project.theory_programs[0].lessons[20].end, "10:30");
+    EXPECT_EQ(practice.date, "24/03/2026");
+    EXPECT_EQ(practice.start, "12:00")
+        << "the same car, its plate in Latin look-alikes, till 12:00";
+    EXPECT_EQ(theory_messages(outcome.project), std::vector<std::string>{});
+}
