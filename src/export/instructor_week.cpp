@@ -212,9 +212,10 @@ void draw_lessons(PdfPage &page, const InstructorWeek &week, WeekHours hours, do
             const double width = DAY_WIDTH / placed.lanes;
             const double x =
                 DAYS_LEFT + DAY_WIDTH * static_cast<double>(column) + width * placed.lane;
-            const double top = y_of(clamp_minutes(lesson.start_minutes));
-            const double bottom =
-                std::min(std::max(y_of(end_of(lesson)), top + SHORTEST_BOX), GRID_BOTTOM);
+            // A lesson at midnight keeps its shortest box above the grid's end.
+            const double top =
+                std::min(y_of(clamp_minutes(lesson.start_minutes)), GRID_BOTTOM - SHORTEST_BOX);
+            const double bottom = std::max(y_of(end_of(lesson)), top + SHORTEST_BOX);
             const PdfRect box{x + 1.5, top + 0.75, x + width - 1.5, bottom - 0.75};
             page.draw_rect(box, lesson.practice ? PRACTICE_FILL : PALE_BLUE, DARK_BLUE, 0.7);
             const auto lines = week_lesson_lines(lesson);
