@@ -6,7 +6,6 @@
 #include "product_config.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace fs = std::filesystem;
 
@@ -49,9 +48,9 @@ std::string week_span(const InstructorWeek &week) {
 
 std::string clock_text(int minutes) {
     minutes = clamp_minutes(minutes);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
-    return text;
+    const int hour = minutes / 60, minute = minutes % 60;
+    const auto digit = [](int value) { return static_cast<char>('0' + value); };
+    return {digit(hour / 10), digit(hour % 10), ':', digit(minute / 10), digit(minute % 10)};
 }
 
 std::array<std::string, 3> week_lesson_lines(const WeekLesson &lesson) {

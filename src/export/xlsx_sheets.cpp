@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -692,9 +691,10 @@ void write_week_sheet(lxw_worksheet *sheet, const Styles &styles, const Instruct
 
 // "ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ 03.03.25": the name cut so that the week always shows.
 std::u32string week_sheet_base(const InstructorWeek &week) {
-    char date[16];
-    std::snprintf(date, sizeof date, " %02d.%02d.%02d", week.monday.day, week.monday.month,
-                  week.monday.year % 100);
+    std::string date = " " + format_date(week.monday);
+    std::replace(date.begin(), date.end(), '/', '.');
+    if (date.size() == 11)
+        date.erase(7, 2); // the century
     std::u32string name = sheet_title_base(trim(clean_text(week.instructor)));
     if (name.empty())
         name = U"Εβδομάδα";
