@@ -133,6 +133,24 @@ std::vector<std::string> export_practice_pdf(const fs::path &target, const Json 
     return warnings;
 }
 
+std::vector<std::string> export_instructor_week_pdf(const fs::path &target,
+                                                    const std::vector<InstructorWeek> &weeks,
+                                                    const Json &settings) {
+    const std::tm now = local_now();
+    std::vector<std::string> warnings;
+    write_beside(target, pdf_target_path(target), [&](const fs::path &file) {
+        warnings = write_instructor_week_pdf(file, weeks, settings, now);
+    });
+    return warnings;
+}
+
+void export_instructor_week_xlsx(const fs::path &target, const std::vector<InstructorWeek> &weeks,
+                                 const Json &settings) {
+    write_beside(target, target, [&](const fs::path &file) {
+        write_instructor_week_workbook(file, weeks, settings);
+    });
+}
+
 const ExportKinds &export_kinds() {
     static const ExportKinds kinds = [] {
         const FileType excel{"Excel", {"*.xlsx"}, ".xlsx"};

@@ -1,10 +1,12 @@
-// The four exports of a Project document, and the table of export kinds that
-// both windows and the command-line tool use. Each export writes one file
+// The four exports of a Project document, an instructor's week as a PDF and a
+// workbook, and the table of export kinds that both windows and the
+// command-line tool use. Each export writes one file
 // beside the target first and renames it over the target, so a failure never
 // leaves a half-written document under the chosen name.
 #pragma once
 
 #include "export_port.h"
+#include "instructor_week.h"
 #include "records.h"
 
 #include <filesystem>
@@ -29,6 +31,14 @@ void export_practice_xlsx(const std::filesystem::path &target, const Json &proje
 std::vector<std::string> export_pdf(const std::filesystem::path &target, const Json &project);
 std::vector<std::string> export_practice_pdf(const std::filesystem::path &target,
                                              const Json &project);
+
+// Each instructor's week, one page or sheet per week given, the school's lines
+// from `settings`. Not among `export_kinds()`, which are a project's documents.
+std::vector<std::string> export_instructor_week_pdf(const std::filesystem::path &target,
+                                                    const std::vector<InstructorWeek> &weeks,
+                                                    const Json &settings);
+void export_instructor_week_xlsx(const std::filesystem::path &target,
+                                 const std::vector<InstructorWeek> &weeks, const Json &settings);
 
 // `target` unchanged when it already ends in .pdf (any letter case), else
 // with its suffix replaced by (or given) .pdf.

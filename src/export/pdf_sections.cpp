@@ -20,16 +20,9 @@ std::string cell_name(const TableLayout &table, std::size_t column, std::size_t 
 
 } // namespace
 
-double draw_page_header(PdfPage &page, const Json &program_project, const ProgramHeading &heading,
-                        std::string_view protocol_label) {
-    const Json &project = program_project;
-    const Json empty = Json::object();
-    const auto student_it = project.find("student");
-    const Json &student =
-        student_it != project.end() && student_it->is_object() ? *student_it : empty;
+double draw_school_lines(PdfPage &page, const Json &project, const ProgramHeading &heading) {
     constexpr double LEFT = PAGE_MARGIN;
     constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
-
     PdfDocument &document = page.document();
     if (!draw_textbox(page, {LEFT, 15, RIGHT, 38}, heading.school_name, REGULAR_FONT, 16, DARK_BLUE,
                       Align::Centre, true))
@@ -46,6 +39,21 @@ double draw_page_header(PdfPage &page, const Json &program_project, const Progra
                       Align::Centre))
         document.note_unfit("Διεύθυνση και επικοινωνία σχολής");
     page.draw_line(LEFT, 65, RIGHT, 65, DARK_BLUE, 1.5);
+    return 65;
+}
+
+double draw_page_header(PdfPage &page, const Json &program_project, const ProgramHeading &heading,
+                        std::string_view protocol_label) {
+    const Json &project = program_project;
+    const Json empty = Json::object();
+    const auto student_it = project.find("student");
+    const Json &student =
+        student_it != project.end() && student_it->is_object() ? *student_it : empty;
+    constexpr double LEFT = PAGE_MARGIN;
+    constexpr double RIGHT = PAGE_WIDTH - PAGE_MARGIN;
+
+    PdfDocument &document = page.document();
+    draw_school_lines(page, project, heading);
     if (!draw_textbox(page, {LEFT, 69, RIGHT, 88}, heading.title, REGULAR_FONT, 11.5, DARK_BLUE,
                       Align::Centre, true))
         document.note_unfit("Τίτλος", true);

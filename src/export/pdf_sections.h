@@ -8,6 +8,10 @@
 
 namespace rurez {
 
+// The school's name, licences and contacts over a rule, as every page of the
+// documents begins. Returns the rule's y.
+double draw_school_lines(PdfPage &page, const Json &project, const ProgramHeading &heading);
+
 // The school and candidate lines at the top of every page of a section: the
 // `heading`, then the rest from its per-program project; `protocol_label`
 // leads the protocol line. Returns TABLE_TOP.

@@ -2,6 +2,7 @@
 
 #include "export_model.h"
 #include "exporter.h"
+#include "instructor_week.h"
 #include "storage.h"
 #include "text_lines.h"
 #include "unicode_text.h"
@@ -156,12 +157,21 @@ struct Styles {
 
         candidate_value = add();
         grey_border(candidate_value);
+
+        // Beside a tall row of lessons, the hour they start in reads at its top.
+        hour_label = add();
+        format_set_bold(hour_label);
+        pale_fill(hour_label);
+        grey_border(hour_label);
+        format_set_align(hour_label, LXW_ALIGN_CENTER);
+        format_set_align(hour_label, LXW_ALIGN_VERTICAL_TOP);
     }
 
     lxw_format *title, *centred, *heading, *label, *label_centred, *column_heading;
     lxw_format *cell, *cell_left, *cell_centred;
     lxw_format *hour_sum, *practice_sum, *completion, *stamp;
     lxw_format *candidate_heading, *candidate_label, *candidate_value;
+    lxw_format *hour_label;
 
 private:
     lxw_format *add() {
@@ -620,7 +630,91 @@ void write_workbook(const fs::path &path, const Json &project, const SheetKind &
     workbook.close();
 }
 
+// An instructor's week: the hours down, the days across, each lesson in the
+// row of the hour it starts in, one a line.
+void write_week_sheet(lxw_worksheet *sheet, const Styles &styles, const InstructorWeek &week,
+                      const Json &settings) {
+    constexpr int DAYS = 7;
+    constexpr int LAST = DAYS; // column A holds the hours
+    constexpr int DAY_ROW = 7;
+    SheetWriter writer(sheet, styles, {9, 24, 24, 24, 24, 24, 24, 24});
+
+    const ProgramHeading heading = program_heading(settings, DocumentType::Theory);
+    writer.merged(1, 0, LAST, heading.school_name, styles.title, "ΕΠΩΝΥΜΙΑ ΣΧΟΛΗΣ");
+    writer.merged(2, 0, LAST, heading.licences, styles.centred, "ΑΡ. ΑΔΕΙΑΣ ΣΧΟΛΗΣ");
+    writer.merged(4, 0, LAST, week_title(week), styles.heading, "ΕΚΠΑΙΔΕΥΤΗΣ");
+    writer.merged(5, 0, LAST, week_span(week), styles.centred, {});
+
+    writer.label(DAY_ROW, 0, "Ώρα", styles.column_heading);
+    for (int column = 0; column < DAYS; ++column) {
+        const CivilDate day = add_days(week.monday, column);
+        writer.text(DAY_ROW, column + 1, std::string(greek_day_name(day)) + "\n" + format_date(day),
+                    styles.column_heading, {});
+    }
+
+    const WeekHours hours = week_hours(week);
+    std::vector<std::array<std::string, DAYS>> cells(
+        static_cast<std::size_t>(hours.last - hours.first));
+    std::vector<const WeekLesson *> lessons;
+    for (const WeekLesson &lesson : week.lessons)
+        if (week_column(week, lesson.day) >= 0)
+            lessons.push_back(&lesson);
+    std::stable_sort(lessons.begin(), lessons.end(), [](const WeekLesson *a, const WeekLesson *b) {
+        return a->start_minutes < b->start_minutes;
+    });
+    for (const WeekLesson *lesson : lessons) {
+        const auto lines = week_lesson_lines(*lesson);
+        const int hour = std::clamp(lesson->start_minutes / 60, hours.first, hours.last - 1);
+        std::string &cell = cells[static_cast<std::size_t>(hour - hours.first)]
+                                 [static_cast<std::size_t>(week_column(week, lesson->day))];
+        cell += (cell.empty() ? "" : "\n") + lines[0] + " " +
+                join_non_empty({lines[1], lines[2]}, " · ");
+    }
+    for (int hour = hours.first; hour < hours.last; ++hour) {
+        const int row = DAY_ROW + 1 + hour - hours.first;
+        writer.label(row, 0, clock_text(hour * 60), styles.hour_label);
+        for (int column = 0; column < DAYS; ++column) {
+            const CivilDate day = add_days(week.monday, column);
+            writer.text(row, column + 1,
+                        cells[static_cast<std::size_t>(hour - hours.first)]
+                             [static_cast<std::size_t>(column)],
+                        styles.cell, greek_day_name(day));
+        }
+    }
+    writer.set_row_heights();
+
+    worksheet_freeze_panes(sheet, DAY_ROW, 1);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    check(worksheet_repeat_rows(sheet, DAY_ROW - 1, DAY_ROW - 1));
+}
+
+// "ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ 03.03.25": the name cut so that the week always shows.
+std::u32string week_sheet_base(const InstructorWeek &week) {
+    std::string date = " " + format_date(week.monday);
+    std::replace(date.begin(), date.end(), '/', '.');
+    if (date.size() == 11)
+        date.erase(7, 2); // the century
+    std::u32string name = sheet_title_base(trim(clean_text(week.instructor)));
+    if (name.empty())
+        name = U"Εβδομάδα";
+    const std::u32string suffix = utf8_to_u32(date);
+    return name.substr(0, SHEET_TITLE_LIMIT - suffix.size()) + suffix;
+}
+
 } // namespace
+
+void write_instructor_week_workbook(const fs::path &path, const std::vector<InstructorWeek> &weeks,
+                                    const Json &settings) {
+    if (weeks.empty())
+        throw ExportError("Δεν γράφτηκε το αρχείο Excel: δεν επιλέχθηκε εβδομάδα εκπαιδευτή.");
+    Workbook workbook(path);
+    SheetTitles titles;
+    for (const InstructorWeek &week : weeks)
+        write_week_sheet(workbook.add_sheet(titles.add(week_sheet_base(week))), workbook.styles(),
+                         week, settings);
+    workbook.close();
+}
 
 void write_theory_workbook(const fs::path &path, const Json &project) {
     write_workbook(path, project, THEORY);

@@ -772,5 +772,52 @@ TEST_F(Workbooks, CombinedPracticeWorkbook) {
     EXPECT_EQ(book.sheet(3).at("B14"), "Β / A1");
 }
 
+// ---- An instructor's week ----------------------------------------------------------
+
+TEST_F(Workbooks, InstructorWeekSheetsNamesHoursAndLessonCells) {
+    const CivilDate monday{2025, 3, 3};
+    const CivilDate tuesday = add_days(monday, 1);
+    const std::vector<InstructorWeek> weeks = {
+        {"ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ",
+         monday,
+         {{tuesday, 9 * 60 + 30, 10 * 60 + 15, "ΔΗΜΟΥ", "ΙΡΧ-1234", true},
+          {tuesday, 9 * 60, 9 * 60 + 45, "ΠΑΠΑΣ", "ΚΟΚ 3", false},
+          {add_days(monday, 6), 17 * 60, 18 * 60, "ΑΛΦΑ", "ΚΟΚ 4", false}}},
+        {"ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ", monday, {}},
+        {"ΠΑΠΑΚΩΝΣΤΑΝΤΙΝΟΠΟΥΛΟΣ/ΑΛΕΞΑΝΔΡΟΣ", add_days(monday, 7), {}},
+    };
+    const fs::path path = dir_.path() / "week.xlsx";
+    export_instructor_week_xlsx(path, weeks, school());
+    const Workbook book = read_workbook(path);
+
+    // At most 31 characters, none a workbook refuses, each once, the week always shown.
+    ASSERT_EQ(book.names(),
+              (std::vector<std::string>{"ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ 03.03.25", "ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ 03.03.25 2",
+                                        "ΠΑΠΑΚΩΝΣΤΑΝΤΙΝΟΠΟΥΛΟΣ- 10.03.25"}));
+    const Sheet &sheet = book.sheet(0);
+    EXPECT_EQ(sheet.at("A1"), "Σχολή Οδηγών Αλφα");
+    EXPECT_EQ(sheet.at("A4"), "Εβδομάδα εκπαιδευτή: ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ");
+    EXPECT_EQ(sheet.at("A5"), "Δευτέρα 03/03/2025 – Κυριακή 09/03/2025");
+    EXPECT_EQ(sheet.at("B7"), "Δευτέρα\n03/03/2025");
+    EXPECT_EQ(sheet.at("H7"), "Κυριακή\n09/03/2025");
+    EXPECT_TRUE(book.style(sheet, "B7").bold);
+    EXPECT_EQ(sheet.at("A8"), "08:00");
+    EXPECT_EQ(book.style(sheet, "A9").vertical, "top");
+    EXPECT_EQ(book.style(sheet, "C9").vertical, "top");
+    EXPECT_EQ(sheet.at("A17"), "17:00");
+    EXPECT_EQ(sheet.at("A18"), "");
+    // Both lessons starting in Tuesday's 09:00 hour, in time order, one a line.
+    EXPECT_EQ(sheet.at("C9"), "09:00–09:45 ΠΑΠΑΣ · Θεωρία · ΚΟΚ 3\n"
+                              "09:30–10:15 ΔΗΜΟΥ · Πρακτικό · ΙΡΧ-1234");
+    EXPECT_EQ(sheet.at("C10"), "");
+    EXPECT_EQ(sheet.at("H17"), "17:00–18:00 ΑΛΦΑ · Θεωρία · ΚΟΚ 4");
+    EXPECT_GT(sheet.heights.at(9), 15); // two lines
+    EXPECT_TRUE(sheet.has("orientation=\"landscape\""));
+    EXPECT_TRUE(sheet.has("fitToPage=\"1\""));
+    EXPECT_TRUE(sheet.has("fitToHeight=\"0\""));
+    EXPECT_EQ(book.sheet(1).at("A15"), "15:00");
+    EXPECT_EQ(book.sheet(1).at("A16"), "");
+}
+
 } // namespace
 } // namespace rurez

@@ -1,0 +1,80 @@
+// An instructor's week as the school prints it: plain lessons gathered from
+// every candidate's project, the texts both documents show for them, and the
+// PDF with one page per instructor per week. The workbook is in xlsx_sheets.h;
+// both are written through the exporter's entry points.
+#pragma once
+
+#include "dates.h"
+#include "pdf_drawing.h"
+#include "records.h"
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rurez {
+
+// One lesson of the week, whatever project it comes from. `what` is the
+// theory kind ("ΚΟΚ 3"), or the car's plate for a practice lesson.
+struct WeekLesson {
+    CivilDate day;
+    int start_minutes = 0; // from midnight
+    int end_minutes = 0;
+    std::string candidate;
+    std::string what;
+    bool practice = false;
+};
+
+// One instructor's lessons of the seven days from `monday`; lessons on other
+// days are left out of both documents.
+struct InstructorWeek {
+    std::string instructor;
+    CivilDate monday;
+    std::vector<WeekLesson> lessons;
+};
+
+// ---- What both documents print ------------------------------------------------------
+
+// "Δευτέρα" … "Κυριακή", by the day's own weekday.
+std::string_view greek_day_name(const CivilDate &day);
+
+// "Εβδομάδα εκπαιδευτή: ΓΕΩΡΓΙΟΥ ΝΙΚΟΣ".
+std::string week_title(const InstructorWeek &week);
+
+// "Δευτέρα 03/03/2025 – Κυριακή 09/03/2025".
+std::string week_span(const InstructorWeek &week);
+
+// "HH:MM" of minutes from midnight, clamped to the day (24:00 at most).
+std::string clock_text(int minutes);
+
+// A lesson's three lines: "09:00–09:45", the candidate, and "Θεωρία · ΚΟΚ 3"
+// or "Πρακτικό · ΙΡΧ-1234"; texts cleaned as every document cleans them.
+std::array<std::string, 3> week_lesson_lines(const WeekLesson &lesson);
+
+// The day's column (0 Monday … 6 Sunday), or -1 for a day outside the week.
+int week_column(const InstructorWeek &week, const CivilDate &day);
+
+// The hours the grid shows, [first, last): from the earliest start's hour to
+// the latest end's, never less than 08:00 to 16:00, within the day.
+struct WeekHours {
+    int first = 8;
+    int last = 16;
+};
+WeekHours week_hours(const InstructorWeek &week);
+
+// ---- The PDF ---------------------------------------------------------------------------
+
+// Writes one A4 landscape page per week, in order, straight to `path`, with
+// the school's lines from `settings` at the top of each; `now` goes into the
+// footers and the document information. Throws ExportError when there is no
+// week or no font. Returns the document's warnings.
+std::vector<std::string>
+write_instructor_week_pdf(const std::filesystem::path &path,
+                          const std::vector<InstructorWeek> &weeks, const Json &settings,
+                          const std::tm &now,
+                          const std::vector<FontFiles> &font_candidates = _font_candidates());
+
+} // namespace rurez
