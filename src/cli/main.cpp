@@ -67,6 +67,8 @@ constexpr const char *kUsageText =
     "  rurez-cli school ΦΑΚΕΛΟΣ [--recursive]\n"
     "                                             τα έργα του φακέλου και οι συγκρούσεις\n"
     "                                             τους ως JSON (1: υπάρχουν συγκρούσεις)\n"
+    "  rurez-cli school ΦΑΚΕΛΟΣ --week ΗΗ/ΜΜ/ΕΕΕΕ [--instructor ΚΕΙΜΕΝΟ] ΑΡΧΕΙΟ.pdf|.xlsx\n"
+    "                                             η εβδομάδα κάθε εκπαιδευτή (ή ενός)\n"
     "  rurez-cli --version\n"
     "Κωδικοί εξόδου: 0 επιτυχία, 1 απορρίφθηκε ή υπάρχουν παρατηρήσεις,\n"
     "2 λάθος χρήση, 3 το έργο δεν άνοιξε ή δεν γράφτηκε.\n";
@@ -389,19 +391,65 @@ int plan_command(const std::vector<std::string_view> &args) {
     return std::cout.flush() ? 0 : kRefused;
 }
 
+// "Εβδομάδα εκπαιδευτή" of the folder's lessons: a PDF, or a workbook for a
+// file ending in .xlsx; the path written goes to standard output.
+int week_command(const rurez::SchoolFolder &school, const rurez::CivilDate &day,
+                 const std::string &instructor, const std::filesystem::path &target,
+                 const rurez::Json &settings) {
+    const std::vector<rurez::InstructorWeek> weeks =
+        rurez::instructor_weeks(school, rurez::monday_of(day), instructor);
+    if (weeks.empty()) {
+        std::cerr << "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της "
+                  << rurez::format_date(day) << ".\n";
+        return kRefused;
+    }
+    const bool workbook =
+        rurez::ends_with_ignoring_ascii_case(rurez::path_to_utf8(target.filename()), ".xlsx");
+    std::filesystem::path written = workbook ? target : rurez::pdf_target_path(target);
+    try {
+        if (workbook) {
+            rurez::export_instructor_week_xlsx(written, weeks, settings);
+        } else {
+            for (const std::string &warning :
+                 rurez::export_instructor_week_pdf(written, weeks, settings))
+                std::cerr << "• " << printable(warning) << '\n';
+        }
+    } catch (const std::exception &e) {
+        std::cerr << printable(rurez::error_text(e)) << '\n';
+        return kProjectFailed;
+    }
+    std::cout << printable(rurez::path_to_utf8(written)) << '\n';
+    return std::cout.flush() ? 0 : kRefused;
+}
+
 // Reads every project of the folder as "Άνοιγμα έργου" would and prints the
 // candidates, the clashes across them and the files refused.
 int school_command(const std::vector<std::string_view> &args) {
     std::vector<std::string_view> positional;
     rurez::SchoolOptions options;
     options.today = rurez::today();
-    for (std::string_view arg : args) {
-        if (arg == "--recursive")
+    std::optional<rurez::CivilDate> week;
+    std::string instructor;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--recursive") {
             options.recursive = true;
-        else
+        } else if (arg == "--week" || arg == "--instructor") {
+            const std::optional<std::string_view> value = option_value(args, i);
+            if (!value)
+                return usage(std::cerr, kUsage);
+            if (arg == "--instructor") {
+                instructor = rurez::trim(*value);
+            } else if (!(week = rurez::parse_date(*value))) {
+                std::cerr << "Μη έγκυρη τιμή για --week: " << printable(*value) << ".\n";
+                return usage(std::cerr, kUsage);
+            }
+        } else {
             positional.push_back(arg);
+        }
     }
-    if (positional.size() != 1)
+    // The week's document goes to the file after the folder; the report has none.
+    if (positional.size() != (week ? 2U : 1U) || (!week && !instructor.empty()))
         return usage(std::cerr, kUsage);
     rurez::StartupData data;
     try {
@@ -421,6 +469,9 @@ int school_command(const std::vector<std::string_view> &args) {
         std::cerr << printable(e.what()) << '\n';
         return kProjectFailed;
     }
+    if (week)
+        return week_command(*school, *week, instructor, rurez::path_from_utf8(positional[1]),
+                            data.settings);
     const rurez::Json report = rurez::school_report(*school);
     std::string text = report.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
     text += '\n';

@@ -4,8 +4,10 @@
 #include "exporter.h"
 #include "pdf_sections.h"
 #include "product_config.h"
+#include "school.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -272,6 +274,32 @@ std::vector<std::string> write_instructor_week_pdf(const fs::path &path,
     document.draw_footers(now);
     document.save(path, document_info(weeks, settings), now);
     return document.warnings();
+}
+
+CivilDate monday_of(const CivilDate &day) {
+    return add_days(day, 1 - iso_weekday(day));
+}
+
+std::vector<InstructorWeek> instructor_weeks(const SchoolFolder &school, const CivilDate &monday,
+                                             const std::string &instructor) {
+    const std::string wanted = trim(instructor);
+    std::map<std::string, InstructorWeek> weeks;
+    if (!wanted.empty())
+        weeks[wanted] = {wanted, monday, {}};
+    for (const SchoolLesson &lesson : school.lessons_between(monday, add_days(monday, 6))) {
+        if (lesson.instructor.empty() || (!wanted.empty() && lesson.instructor != wanted))
+            continue;
+        InstructorWeek &week = weeks[lesson.instructor];
+        week.instructor = lesson.instructor;
+        week.monday = monday;
+        week.lessons.push_back({lesson.day, lesson.start, lesson.end, lesson.name,
+                                lesson.practice ? lesson.vehicle : lesson.kind, lesson.practice});
+    }
+    std::vector<InstructorWeek> out;
+    out.reserve(weeks.size());
+    for (auto &[name, week] : weeks)
+        out.push_back(std::move(week));
+    return out;
 }
 
 } // namespace rurez

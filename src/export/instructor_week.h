@@ -36,6 +36,16 @@ struct InstructorWeek {
     std::vector<WeekLesson> lessons;
 };
 
+class SchoolFolder;
+
+// The Monday of the week a day falls in.
+CivilDate monday_of(const CivilDate &day);
+// The weeks of the school's folder from `monday`: one for `instructor`
+// (trimmed; an empty week when nobody booked them), or, with no instructor,
+// one for each instructor with a lesson that week, in name order.
+std::vector<InstructorWeek> instructor_weeks(const SchoolFolder &school, const CivilDate &monday,
+                                             const std::string &instructor = {});
+
 // ---- What both documents print ------------------------------------------------------
 
 // "Δευτέρα" … "Κυριακή", by the day's own weekday.

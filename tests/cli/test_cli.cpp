@@ -46,6 +46,16 @@ Outcome run_cli(const std::vector<std::string> &args) {
             read_text(dir.path() / "err")};
 }
 
+// Any shell command, its output and exit code.
+Outcome run_cli_text(const std::string &command) {
+    TempDir dir;
+    const std::string full = command + " >" + quoted((dir.path() / "out").string()) + " 2>" +
+                             quoted((dir.path() / "err").string());
+    const int status = std::system(full.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path() / "out"),
+            read_text(dir.path() / "err")};
+}
+
 // A project both checks pass: the motorcycle program planned two 45-minute
 // lessons a day from the day after the card was made, and one practice lesson.
 Json planned_project() {
@@ -503,4 +513,32 @@ TEST(Cli, SchoolPrintsTheFolderAndExitsByItsClashes) {
         << missing.err;
 
     EXPECT_EQ(run_cli({"school"}).code, 2);
+}
+
+// The week of one instructor, or of everyone, as a PDF or a workbook.
+TEST(Cli, SchoolWritesAnInstructorsWeek) {
+    ScopedDataHome home;
+    TempDir dir;
+    write_text(dir.path() / "alpha.orvik.json", planned_project().dump());
+    const fs::path pdf = dir.path() / "εβδομάδα";
+    Outcome week = run_cli({"school", dir.path().string(), "--week", "05/03/2025", "--instructor",
+                            " Κ1 ", pdf.string()});
+    ASSERT_EQ(week.code, 0) << week.err;
+    EXPECT_EQ(week.out, pdf.string() + ".pdf\n");
+    const Outcome text = run_cli_text("mutool draw -F txt " + quoted(pdf.string() + ".pdf"));
+    EXPECT_NE(text.out.find("Εβδομάδα εκπαιδευτή: Κ1"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Δευτέρα 03/03/2025"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Α Β"), std::string::npos) << "the candidate of the lessons";
+
+    const fs::path xlsx = dir.path() / "week.xlsx";
+    EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "05/03/2025", xlsx.string()}).code,
+              0);
+    EXPECT_EQ(read_text(xlsx).rfind("PK", 0), 0u) << "a workbook, a zip file";
+
+    Outcome empty = run_cli({"school", dir.path().string(), "--week", "12/03/2030",
+                             (dir.path() / "empty.pdf").string()});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(empty.err, "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της 12/03/2030.\n");
+    EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "31/02/2025", "x.pdf"}).code, 2);
+    EXPECT_EQ(run_cli({"school", dir.path().string(), "--instructor", "Κ1"}).code, 2);
 }
