@@ -718,17 +718,18 @@ void OrvikLessonsApp::open_school_window() {
         SchoolOptions options;
         options.today = today();
         options.vehicles = state_->settings.value("vehicles", Json::array());
-        school_window_ = new SchoolWindow(this, folder, state_->categories, options,
-                                          [this](const std::filesystem::path &file, bool practice) {
-                                              if (!state_->confirm_unsaved_work())
-                                                  return;
-                                              if (state_->open_project_file(file)) {
-                                                  if (practice)
-                                                      state_->open_practice_lessons();
-                                                  raise();
-                                                  activateWindow();
-                                              }
-                                          });
+        school_window_ =
+            new SchoolWindow(this, folder, state_->categories, options, state_->settings,
+                             [this](const std::filesystem::path &file, bool practice) {
+                                 if (!state_->confirm_unsaved_work())
+                                     return;
+                                 if (state_->open_project_file(file)) {
+                                     if (practice)
+                                         state_->open_practice_lessons();
+                                     raise();
+                                     activateWindow();
+                                 }
+                             });
         school_window_->setAttribute(Qt::WA_DeleteOnClose);
     }
     school_window_->show();

@@ -1,13 +1,22 @@
 #include "school_window.h"
 
 #include "bindings.h"
+#include "error_text.h"
+#include "exporter.h"
+#include "instructor_week.h"
+#include "qt_user_port.h"
 #include "storage.h"
 #include "widget_kit.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rurez {
@@ -95,9 +105,11 @@ QVariant CandidatesModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
-                           SchoolOptions options, OpenProject open_project)
+                           SchoolOptions options, Json settings, OpenProject open_project)
     : QWidget(parent, Qt::Window), folder_(std::move(folder)), catalogue_(std::move(catalogue)),
-      options_(std::move(options)), open_project_(std::move(open_project)) {
+      options_(std::move(options)), open_project_(std::move(open_project)),
+      settings_(std::move(settings)), own_ui_(std::make_unique<QtUserPort>(this)),
+      ui_(own_ui_.get()) {
     setObjectName("school_window");
     setWindowTitle("Σχολή");
     resize(1200, 760);
@@ -114,6 +126,10 @@ SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json c
     refresh->setObjectName("school_reload");
     connect(refresh, &QPushButton::clicked, this, &SchoolWindow::reload);
     top->addWidget(refresh);
+    auto *week = new QPushButton("Εβδομάδα εκπαιδευτή…", this);
+    week->setObjectName("instructor_week");
+    connect(week, &QPushButton::clicked, this, [this] { ask_week(); });
+    top->addWidget(week);
     layout->addLayout(top);
 
     layout->addWidget(styled_label("ΥΠΟΨΗΦΙΟΙ ΤΗΣ ΣΧΟΛΗΣ", this, "Heading"));
@@ -171,6 +187,92 @@ SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json c
 }
 
 SchoolWindow::~SchoolWindow() = default;
+
+void SchoolWindow::ask_week() {
+    QDialog dialog(this);
+    dialog.setObjectName("instructor_week_dialog");
+    dialog.setWindowTitle("Εβδομάδα εκπαιδευτή");
+    auto *grid = new QGridLayout(&dialog);
+    grid->addWidget(new QLabel("Εκπαιδευτής:", &dialog), 0, 0);
+    auto *who = new QComboBox(&dialog);
+    who->setObjectName("week_instructor");
+    who->addItem("Όλοι οι εκπαιδευτές");
+    if (settings_.is_object() && settings_.contains("instructors") &&
+        settings_["instructors"].is_array())
+        for (const Json &name : settings_["instructors"])
+            if (name.is_string() && !trim(name.get<std::string>()).empty())
+                who->addItem(qstring_from_utf8(trim(name.get<std::string>())));
+    grid->addWidget(who, 0, 1);
+    grid->addWidget(new QLabel("Εβδομάδα της:", &dialog), 1, 0);
+    auto *when = new QDateEdit(QDate::currentDate(), &dialog);
+    when->setObjectName("week_day");
+    when->setCalendarPopup(true);
+    when->setDisplayFormat("dd/MM/yyyy");
+    grid->addWidget(when, 1, 1);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *pdf = buttons->addButton("PDF", QDialogButtonBox::AcceptRole);
+    QPushButton *excel = buttons->addButton("Excel", QDialogButtonBox::AcceptRole);
+    buttons->addButton("Άκυρο", QDialogButtonBox::RejectRole);
+    bool as_pdf = true;
+    connect(pdf, &QPushButton::clicked, &dialog, [&] {
+        as_pdf = true;
+        dialog.accept();
+    });
+    connect(excel, &QPushButton::clicked, &dialog, [&] {
+        as_pdf = false;
+        dialog.accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QDate day = when->date();
+    export_week({day.year(), day.month(), day.day()},
+                who->currentIndex() == 0 ? std::string() : utf8_from_qstring(who->currentText()),
+                as_pdf);
+}
+
+void SchoolWindow::export_week(const CivilDate &day, const std::string &instructor, bool pdf) {
+    const char *title = "Εβδομάδα εκπαιδευτή";
+    if (!school_) {
+        ui_->show_error(title, "Ο φάκελος των έργων δεν διαβάστηκε.");
+        return;
+    }
+    const std::vector<InstructorWeek> weeks =
+        instructor_weeks(*school_, monday_of(day), instructor);
+    if (weeks.empty()) {
+        ui_->show_info(title, "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της " +
+                                  format_date(day) + ".");
+        return;
+    }
+    const FileType type =
+        pdf ? FileType{"PDF", {"*.pdf"}, ".pdf"} : FileType{"Excel", {"*.xlsx"}, ".xlsx"};
+    std::string suggested = "Εβδομάδα_" +
+                            (instructor.empty() ? std::string("εκπαιδευτών") : instructor) + "_" +
+                            format_date(monday_of(day)) + (pdf ? ".pdf" : ".xlsx");
+    std::replace(suggested.begin(), suggested.end(), '/', '-');
+    std::replace(suggested.begin(), suggested.end(), ' ', '_');
+    const std::optional<std::filesystem::path> target =
+        ui_->ask_save_file(title, suggested, {type});
+    if (!target)
+        return;
+    try {
+        std::vector<std::string> warnings;
+        std::filesystem::path written = *target;
+        if (pdf) {
+            written = pdf_target_path(*target);
+            warnings = export_instructor_week_pdf(written, weeks, settings_);
+        } else {
+            export_instructor_week_xlsx(written, weeks, settings_);
+        }
+        std::string text = "Αποθηκεύτηκε: " + path_to_utf8(written);
+        for (const std::string &warning : warnings)
+            text += "\n• " + warning;
+        ui_->show_info(title, text);
+    } catch (const std::exception &error) {
+        ui_->show_error(title, "Η εβδομάδα δεν αποθηκεύτηκε: " + error_text(error));
+    }
+}
 
 QHash<QString, QDateTime> SchoolWindow::file_times() const {
     QHash<QString, QDateTime> times;

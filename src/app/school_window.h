@@ -5,6 +5,7 @@
 
 #include "records.h"
 #include "school.h"
+#include "user_port.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,7 +53,7 @@ public:
     // should show it.
     using OpenProject = std::function<void(const std::filesystem::path &, bool practice)>;
     SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
-                 SchoolOptions options, OpenProject open_project);
+                 SchoolOptions options, Json settings, OpenProject open_project);
     ~SchoolWindow() override;
 
     const std::filesystem::path &folder() const { return folder_; }
@@ -59,10 +61,16 @@ public:
     QTableWidget *clash_table() const { return clashes_; }
     // The whole folder read again.
     void reload();
+    // "Εβδομάδα εκπαιδευτή…": one instructor's week or everyone's, as a PDF or
+    // a workbook; `pdf` picks which. The file is asked through `ui`.
+    void export_week(const CivilDate &day, const std::string &instructor, bool pdf);
+    // The port the window asks and tells through; its own by default.
+    void set_user_port(UserPort *ui) { ui_ = ui; }
     // The files of the folder whose time or presence changed, read again alone.
     void refresh_changed();
 
 private:
+    void ask_week();
     void show_results();
     QHash<QString, QDateTime> file_times() const;
 
@@ -70,6 +78,9 @@ private:
     Json catalogue_;
     SchoolOptions options_;
     OpenProject open_project_;
+    Json settings_;
+    std::unique_ptr<UserPort> own_ui_;
+    UserPort *ui_ = nullptr;
     std::optional<SchoolFolder> school_;
     QHash<QString, QDateTime> times_;
     CandidatesModel *candidates_model_ = nullptr;

@@ -107,6 +107,20 @@ private slots:
         if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
             QVERIFY(school->grab().save(QString(dir) + "/school-window.png"));
 
+        // The week of Κ1: both candidates' lessons, side by side where they clash.
+        school->set_user_port(&ui);
+        ui.file_answers.push_back(folder.path() / "week.pdf");
+        ui.messages.clear();
+        school->export_week(*parse_date(lesson_day()), "Κ1", true);
+        QCOMPARE(ui.messages.size(), std::size_t{1});
+        QCOMPARE(ui.messages[0].kind, std::string("info"));
+        QVERIFY(fs::file_size(folder.path() / "week.pdf") > 1000);
+        ui.messages.clear();
+        school->export_week({2099, 1, 5}, "", false);
+        QCOMPARE(ui.messages.size(), std::size_t{1});
+        QCOMPARE(ui.messages[0].text,
+                 std::string("Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της 05/01/2099."));
+
         // Another candidate's lesson moved in the folder: the clash goes by itself.
         write_candidate(folder.path() / "gamma.orvik.json",
                         candidate("ΓΑΜΜΑ", "Κ1", "10:30", "12:00"));
