@@ -116,6 +116,9 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *pract
     state_ = std::make_unique<OrvikLessonsState>(*ui_, std::move(data.settings),
                                                  std::move(data.categories));
     state_->set_view(this);
+    state_->school_folder_of = [this] {
+        return std::optional<std::filesystem::path>(school_folder());
+    };
     // A field commits when the focus leaves it: what was typed there becomes a
     // step, after the field's own commit has run (its rules make the same step).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {

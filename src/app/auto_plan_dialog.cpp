@@ -47,7 +47,7 @@ std::string first_of(const std::vector<std::string> &choices) {
 } // namespace
 
 AutoPlanDialog::AutoPlanDialog(QWidget *parent, OrvikLessonsState &state, Part part)
-    : QDialog(parent), state_(state), part_(part) {
+    : QDialog(parent), state_(state), part_(part), others_(state.school_others()) {
     setObjectName("auto_plan_dialog");
     setWindowTitle(part == Part::Theory ? "Αυτόματος προγραμματισμός θεωρητικών"
                                         : "Αυτόματος προγραμματισμός πρακτικών");
@@ -195,6 +195,7 @@ PlanOptions AutoPlanDialog::options() const {
     }
     options.instructor = trim(utf8_from_qstring(instructor_->currentText()));
     options.replace = replace_->isChecked();
+    options.others = others_;
     return options;
 }
 

@@ -40,6 +40,8 @@ private:
     OrvikLessonsState &state_;
     Part part_;
     TextVar start_var_{"08:00"};
+    // The school's other candidates' lessons, read once: their instructors and cars are taken.
+    std::vector<OtherLesson> others_;
     QComboBox *programs_ = nullptr;
     QDateEdit *first_day_ = nullptr;
     std::array<QCheckBox *, 7> weekdays_{};

@@ -14,6 +14,7 @@
 #include "project_history.h"
 #include "project_model.h"
 #include "records.h"
+#include "school.h"
 #include "storage.h"
 #include "text_var.h"
 #include "user_port.h"
@@ -267,6 +268,22 @@ public:
     // False when nothing was written.
     bool write_export(UserPort &ui, ExportKindId id, const std::function<Json()> &document,
                       const std::function<void(const std::filesystem::path &)> &on_written = {});
+
+    // --- the school's other candidates (main_state_exports.cpp) ---
+    // Where the school keeps its projects, as the window knows it; nothing
+    // (the default) leaves every project alone.
+    std::function<std::optional<std::filesystem::path>()> school_folder_of;
+    // The lessons of the folder's other candidates on the days from `first`
+    // to `last` (this project's own file left out); none without a folder.
+    std::vector<SchoolLesson> school_lessons(const CivilDate &first, const CivilDate &last) const;
+    // What those lessons keep from the planner: their instructor and their car.
+    std::vector<OtherLesson> school_others() const;
+    // "Σύγκρουση με …" for each lesson of the open project that shares its
+    // instructor (or, in practice, its car) with another candidate's at the
+    // same time; a classroom lesson of the same kind is taught together.
+    std::vector<std::string> school_clash_warnings() const;
+    // Shows them through `ui` before an export; they never stop it.
+    void warn_school_clashes(UserPort &ui) const;
 
     // --- planning in one go (main_state_history.cpp) ---
     // The plan of the project as the windows show it, the school's closed

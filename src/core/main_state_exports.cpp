@@ -1,6 +1,8 @@
 // The theory export actions: the check before every export, then the file
 // dialog, the exporter from the injected table and the report.
+#include "lesson_times.h"
 #include "main_state.h"
+#include <algorithm>
 
 #include "error_text.h"
 #include "storage.h"
@@ -21,10 +23,115 @@ std::vector<std::string> OrvikLessonsState::validate_project() {
 
 bool OrvikLessonsState::check_before_export() {
     const std::vector<std::string> messages = validate_project();
-    if (messages.empty())
+    if (messages.empty()) {
+        warn_school_clashes(ui_);
         return true;
+    }
     ui_.show_error(EXPORT_CHECK_TITLE, export_check_text(messages));
     return false;
+}
+
+std::vector<SchoolLesson> OrvikLessonsState::school_lessons(const CivilDate &first,
+                                                            const CivilDate &last) const {
+    const std::optional<std::filesystem::path> folder =
+        school_folder_of ? school_folder_of() : std::nullopt;
+    std::error_code error;
+    if (!folder || !std::filesystem::is_directory(*folder, error))
+        return {};
+    SchoolOptions options;
+    options.today = today();
+    options.vehicles = settings.value("vehicles", Json::array());
+    std::string own;
+    if (current_project_path && current_project_path->parent_path() == *folder)
+        own = path_to_utf8(current_project_path->filename());
+    try {
+        return SchoolFolder(*folder, categories, options).lessons_between(first, last, own);
+    } catch (const SchoolFolderError &) {
+        // A folder that cannot be read has nobody in it to clash with.
+        return {};
+    }
+}
+
+std::vector<OtherLesson> OrvikLessonsState::school_others() const {
+    std::vector<OtherLesson> others;
+    for (const SchoolLesson &lesson : school_lessons({1, 1, 1}, {9999, 12, 31}))
+        others.push_back({lesson.day, lesson.start, lesson.end, lesson.instructor, lesson.vehicle});
+    return others;
+}
+
+namespace {
+
+// A timed lesson of the open project, as it meets the others.
+struct OwnLesson {
+    CivilDate day;
+    int start, end;
+    bool practice;
+    std::string instructor, vehicle, kind;
+};
+
+std::vector<OwnLesson> own_lessons(const Project &project) {
+    std::vector<OwnLesson> own;
+    auto take = [&](const std::string &date, const std::string &start, const std::string &end,
+                    bool practice, const std::string &instructor, const std::string &vehicle,
+                    const std::string &kind) {
+        const std::optional<CivilDate> day = parse_date(date);
+        const std::optional<int> from = time_to_minutes(start);
+        const std::optional<int> to = time_to_minutes(end);
+        if (day && from && to && *from < *to)
+            own.push_back(
+                {*day, *from, *to, practice, trim(instructor), trim(vehicle), trim(kind)});
+    };
+    for (const TheoryProgram &program : project.theory_programs)
+        for (const TheoryLesson &lesson : program.lessons)
+            take(lesson.date, lesson.start, lesson.end, false, lesson.instructor, "", lesson.kind);
+    for (const PracticeProgram &program : project.practice_programs)
+        for (const PracticeLesson &lesson : program.lessons)
+            take(lesson.date, lesson.start, lesson.end, true, lesson.instructor, lesson.vehicle,
+                 "");
+    return own;
+}
+
+} // namespace
+
+std::vector<std::string> OrvikLessonsState::school_clash_warnings() const {
+    const std::vector<OwnLesson> own = own_lessons(project());
+    if (own.empty())
+        return {};
+    CivilDate first = own.front().day;
+    CivilDate last = first;
+    for (const OwnLesson &lesson : own) {
+        first = std::min(first, lesson.day);
+        last = std::max(last, lesson.day);
+    }
+    std::vector<std::string> warnings;
+    for (const SchoolLesson &other : school_lessons(first, last))
+        for (const OwnLesson &lesson : own) {
+            if (!(lesson.day == other.day) || !(lesson.start < other.end) ||
+                !(other.start < lesson.end))
+                continue;
+            const bool instructor =
+                !lesson.instructor.empty() && lesson.instructor == other.instructor &&
+                (lesson.practice || other.practice || lesson.kind != other.kind);
+            const bool vehicle = lesson.practice && other.practice && !lesson.vehicle.empty() &&
+                                 plate_key(lesson.vehicle) == plate_key(other.vehicle);
+            if (!instructor && !vehicle)
+                continue;
+            std::string text = "Σύγκρουση με " + other.name + " (" + other.file + ") στις " +
+                               format_date(other.day) + ", " + minutes_to_time(other.start) + "–" +
+                               minutes_to_time(other.end) + ": ";
+            text += instructor ? "ο εκπαιδευτής " + other.instructor : "το όχημα " + other.vehicle;
+            if (instructor && vehicle)
+                text += " με το όχημα " + other.vehicle;
+            text += ".";
+            if (std::find(warnings.begin(), warnings.end(), text) == warnings.end())
+                warnings.push_back(std::move(text));
+        }
+    return warnings;
+}
+
+void OrvikLessonsState::warn_school_clashes(UserPort &ui) const {
+    if (const std::vector<std::string> warnings = school_clash_warnings(); !warnings.empty())
+        ui.show_warning(EXPORT_CHECK_TITLE, export_check_text(warnings));
 }
 
 bool OrvikLessonsState::write_export(

@@ -487,6 +487,7 @@ void PracticeLessonsState::run_practice_export(ExportKindId id) {
         ui().show_error(PRACTICE_CHECK_TITLE, practice_check_text(messages));
         return;
     }
+    main_.warn_school_clashes(ui());
     main_.write_export(ui(), id, [this] { return hand_back(); });
 }
 

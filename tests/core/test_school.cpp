@@ -419,3 +419,34 @@ TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
     EXPECT_TRUE(school.clashes().empty());
     same_as_fresh();
 }
+
+// The open project meets the folder's other candidates: a clash is told before
+// an export and never stops it, and the planner gets their booked time.
+TEST(School, TheOpenProjectIsWarnedOfClashesWithOtherCandidates) {
+    ScopedDataHome home;
+    TempDir dir;
+    write_project(dir.path() / "other.orvik.json", project_of("ΓΑΜΜΑ", {LessonSpec{}}));
+    LessonSpec overlapping;
+    overlapping.start = "09:45";
+    overlapping.end = "11:15";
+    overlapping.vehicle = "ipx-1234";
+    write_project(dir.path() / "own.orvik.json", project_of("ΑΛΦΑ", {overlapping}));
+
+    ScriptedUserPort ui;
+    OrvikLessonsState state(ui, default_settings(), shipped_catalogue());
+    state.install_blank_program();
+    ASSERT_FALSE(state.open_project(dir.path() / "own.orvik.json"));
+    EXPECT_TRUE(state.school_clash_warnings().empty()) << "no folder known, nobody to meet";
+    state.school_folder_of = [&] { return std::optional<fs::path>(dir.path()); };
+    ASSERT_EQ(state.school_others().size(), 1u) << "the other file's lesson, not the project's own";
+    EXPECT_EQ(state.school_others()[0].instructor, "Κ1");
+    EXPECT_EQ(state.school_clash_warnings(),
+              std::vector<std::string>{"Σύγκρουση με ΓΑΜΜΑ ΒΗΤΑ (other.orvik.json) στις "
+                                       "17/03/2026, 09:00–10:30: ο εκπαιδευτής Κ1 με το όχημα "
+                                       "ΙΡΧ-1234."});
+    ui.messages.clear();
+    state.warn_school_clashes(ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, "warning");
+    EXPECT_EQ(ui.messages[0].title, "Έλεγχος προγράμματος");
+}
