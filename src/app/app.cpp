@@ -721,23 +721,38 @@ void OrvikLessonsApp::open_school_window() {
         SchoolOptions options;
         options.today = today();
         options.vehicles = state_->settings.value("vehicles", Json::array());
-        school_window_ =
-            new SchoolWindow(this, folder, state_->categories, options, state_->settings,
-                             [this](const std::filesystem::path &file, bool practice) {
-                                 if (!state_->confirm_unsaved_work())
-                                     return;
-                                 if (state_->open_project_file(file)) {
-                                     if (practice)
-                                         state_->open_practice_lessons();
-                                     raise();
-                                     activateWindow();
-                                 }
-                             });
+        school_window_ = new SchoolWindow(
+            this, folder, state_->categories, options, state_->settings,
+            [this](const std::filesystem::path &file, const ClashLesson *at) {
+                if (!state_->confirm_unsaved_work() || !state_->open_project_file(file))
+                    return;
+                raise();
+                activateWindow();
+                if (at)
+                    show_lesson(*at);
+            });
         school_window_->setAttribute(Qt::WA_DeleteOnClose);
     }
     school_window_->show();
     school_window_->raise();
     school_window_->activateWindow();
+}
+
+void OrvikLessonsApp::show_lesson(const ClashLesson &at) {
+    const int program = static_cast<int>(at.program);
+    if (!at.practice) {
+        state_->on_program_selected(program);
+        if (at.row < state_->rows.size())
+            focus_row_start(*state_->rows[at.row]);
+        return;
+    }
+    state_->open_practice_lessons();
+    PracticeLessonsState *practice = state_->practice_window.get();
+    if (!practice)
+        return;
+    practice->on_program_selected(program);
+    if (practice_window_ && at.row < practice->rows().size())
+        practice_window_->focus_row_vehicle(*practice->rows()[at.row]);
 }
 
 } // namespace rurez

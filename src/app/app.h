@@ -50,6 +50,8 @@ public:
     // The school's folder: the settings' `projects_folder`, else the open
     // project's folder, else the last project's, else Documents/Rurez.
     std::filesystem::path school_folder() const;
+    // A project just opened from the school window, at the lesson of a clash.
+    void show_lesson(const ClashLesson &at);
 
     // MainView
     void program_selector_changed(const std::vector<std::string> &labels, int current) override;

@@ -148,7 +148,7 @@ SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json c
     connect(candidates_view_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             open_project_(folder_ / path_from_utf8(candidates_model_->candidate(index.row()).file),
-                          false);
+                          nullptr);
     });
     layout->addWidget(candidates_view_, 3);
 
@@ -344,9 +344,8 @@ void SchoolWindow::show_results() {
             open->setObjectName(column == 1 ? "open_first" : "open_second");
             open->setToolTip(qstring_from_utf8(side->file));
             const std::filesystem::path file = folder_ / path_from_utf8(side->file);
-            const bool practice = side->practice;
             connect(open, &QPushButton::clicked, this,
-                    [this, file, practice] { open_project_(file, practice); });
+                    [this, file, at = *side] { open_project_(file, &at); });
             clashes_->setCellWidget(row, column++, open);
         }
     }

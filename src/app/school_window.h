@@ -49,9 +49,8 @@ class SchoolWindow : public QWidget {
     Q_OBJECT
 public:
     // `open_project` opens a project of the folder in the main window (asking
-    // first about unsaved work there); `practice` when the practice window
-    // should show it.
-    using OpenProject = std::function<void(const std::filesystem::path &, bool practice)>;
+    // first about unsaved work there), and shows the lesson `at` when given.
+    using OpenProject = std::function<void(const std::filesystem::path &, const ClashLesson *at)>;
     SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
                  SchoolOptions options, Json settings, OpenProject open_project);
     ~SchoolWindow() override;

@@ -29,6 +29,7 @@ struct SchoolFolder::Lesson {
     int start = 0, end = 0;
     std::string instructor, plate, plate_key, kind;
     std::size_t order = 0; // within its project, so equal times still sort one way
+    std::size_t program = 0, row = 0;
 };
 
 struct SchoolFolder::Entry {
@@ -108,7 +109,7 @@ void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
 // the practice window's strict check, over the project as the window opens it
 // (its first theory and first practice program shown, so laid out as shown).
 struct ProjectCheck {
-    Json student, theory_programs, practice_lessons;
+    Json student, theory_programs, practice_programs, practice_lessons;
     std::size_t messages = 0;
 };
 
@@ -133,6 +134,7 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
         programs[0] = practice_program_as_shown(
             programs[0], text_of(check.theory_programs[0], "default_instructor"), vehicles);
     check.practice_lessons = flatten_practice_lessons(programs, true);
+    check.practice_programs = std::move(programs);
     check.messages =
         validate_theory(check.student, check.theory_programs).size() +
         validate_practice(check.practice_lessons, check.student, check.theory_programs, true)
@@ -159,7 +161,7 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
 
     std::optional<std::pair<CivilDate, int>> next;
     std::size_t order = 0;
-    auto take = [&](const Json &lesson, bool practice) {
+    auto take = [&](const Json &lesson, bool practice, std::size_t program, std::size_t row) {
         const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
         if (!date)
             return;
@@ -186,23 +188,35 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
             taken.kind = trimmed_text_of(lesson, "kind");
         }
         taken.order = order++;
+        taken.program = program;
+        taken.row = row;
         entry->lessons[day_number(*date)].push_back(std::move(taken));
     };
-    for (const Json &program : check.theory_programs) {
+    for (std::size_t p = 0; p < check.theory_programs.size(); ++p) {
+        const Json &program = check.theory_programs[p];
         summary.programs.push_back(protocol_details(program));
         if (summary.programs.back().empty())
             summary.programs.pop_back();
         if (!program.contains("lessons") || !program["lessons"].is_array())
             continue;
-        for (const Json &lesson : program["lessons"]) {
+        for (std::size_t k = 0; k < program["lessons"].size(); ++k) {
+            const Json &lesson = program["lessons"][k];
             ++summary.theory_required;
             if (parse_date(text_of(lesson, "date")))
                 ++summary.theory_planned;
-            take(lesson, false);
+            take(lesson, false, p, k);
         }
     }
-    for (const Json &lesson : check.practice_lessons)
-        take(lesson, true);
+    // The practice rows where the practice window shows them; the flat list
+    // holds the same lessons, program after program.
+    for (std::size_t p = 0; p < check.practice_programs.size(); ++p) {
+        const Json &program = check.practice_programs[p];
+        if (!program.contains("lessons") || !program["lessons"].is_array())
+            continue;
+        for (std::size_t k = 0; k < program["lessons"].size(); ++k)
+            if (program["lessons"][k].is_object())
+                take(program["lessons"][k], true, p, k);
+    }
     if (next) {
         summary.next_date = format_date(next->first);
         if (next->second < MINUTES_PER_DAY)
@@ -303,6 +317,8 @@ std::optional<Clash> clash_of(const SchoolFolder::Lesson &a, const SchoolFolder:
         side->practice = lesson->practice;
         side->start = lesson->start;
         side->end = lesson->end;
+        side->program = lesson->program;
+        side->row = lesson->row;
     }
     return clash;
 }

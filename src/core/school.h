@@ -41,6 +41,9 @@ struct ClashLesson {
     std::string name, file;
     bool practice = false;
     int start = 0, end = 0; // minutes since midnight
+    // Where the lesson stands in its project: the theory or practice program
+    // and its row there, both from 0.
+    std::size_t program = 0, row = 0;
     bool operator==(const ClashLesson &) const = default;
 };
 

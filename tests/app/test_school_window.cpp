@@ -107,6 +107,15 @@ private slots:
         if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
             QVERIFY(school->grab().save(QString(dir) + "/school-window.png"));
 
+        // A clash's button opens that candidate's project at the lesson: a
+        // practice lesson in the practice window.
+        qobject_cast<QPushButton *>(clashes->cellWidget(0, 1))->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.findChild<QLineEdit *>("last_name")->text() == "ΑΛΦΑ"; }));
+        QVERIFY(window.state().practice_window != nullptr);
+        QCOMPARE(window.state().practice_window->current_program_index, 0);
+        QCOMPARE(window.state().practice_window->rows().size(), std::size_t{1});
+
         // The week of Κ1: both candidates' lessons, side by side where they clash.
         school->set_user_port(&ui);
         ui.file_answers.push_back(folder.path() / "week.pdf");

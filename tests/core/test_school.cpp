@@ -277,6 +277,13 @@ TEST(School, ClashesComeByDayThenTimeThenFiles) {
         {18, "08:00", "c.orvik.json", "a.orvik.json"},
     };
     EXPECT_EQ(order, expected);
+    // Each side knows its row, for the window to open the project there.
+    const Clash last = read_folder(dir.path()).clashes().back();
+    EXPECT_EQ(std::tie(last.first.program, last.first.row), std::make_tuple(0U, 0U));
+    EXPECT_EQ(std::tie(last.second.program, last.second.row), std::make_tuple(0U, 0U));
+    const Clash first = read_folder(dir.path()).clashes().front();
+    EXPECT_EQ(first.first.row, 0U) << "b's first row";
+    EXPECT_EQ(first.second.row, 1U) << "c's second row";
 }
 
 TEST(School, RefusedFilesAreListedWithTheWindowsReasons) {
