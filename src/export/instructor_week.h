@@ -85,6 +85,6 @@ std::vector<std::string>
 write_instructor_week_pdf(const std::filesystem::path &path,
                           const std::vector<InstructorWeek> &weeks, const Json &settings,
                           const std::tm &now,
-                          const std::vector<FontFiles> &font_candidates = _font_candidates());
+                          const std::vector<FontFiles> &font_candidates = system_font_candidates());
 
 } // namespace rurez

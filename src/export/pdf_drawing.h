@@ -84,7 +84,7 @@ struct FontFiles {
 
 // The five places a Greek-capable pair is looked for, in order; the Windows
 // folder is read from WINDIR now.
-std::vector<FontFiles> _font_candidates();
+std::vector<FontFiles> system_font_candidates();
 
 // The first candidate whose regular file exists, its bold file replaced by the
 // regular one when missing. Throws ExportError with NO_GREEK_FONT_MESSAGE when

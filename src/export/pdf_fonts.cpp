@@ -23,7 +23,7 @@ namespace rurez {
 
 // ---- Discovery -----------------------------------------------------------------
 
-std::vector<FontFiles> _font_candidates() {
+std::vector<FontFiles> system_font_candidates() {
     fs::path windows = env_path("WINDIR");
     if (windows.empty())
         windows = path_from_utf8("C:\\Windows");
@@ -41,7 +41,7 @@ std::vector<FontFiles> _font_candidates() {
 }
 
 FontFiles find_system_fonts() {
-    return find_system_fonts(_font_candidates());
+    return find_system_fonts(system_font_candidates());
 }
 
 FontFiles find_system_fonts(const std::vector<FontFiles> &candidates) {

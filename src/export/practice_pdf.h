@@ -14,6 +14,6 @@ namespace rurez {
 // As `write_theory_pdf`, for the practice plan.
 std::vector<std::string>
 write_practice_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
-                   const std::vector<FontFiles> &font_candidates = _font_candidates());
+                   const std::vector<FontFiles> &font_candidates = system_font_candidates());
 
 } // namespace rurez

@@ -17,6 +17,6 @@ namespace rurez {
 // document's warnings: fields left blank, characters no font has.
 std::vector<std::string>
 write_theory_pdf(const std::filesystem::path &path, const Json &project, const std::tm &now,
-                 const std::vector<FontFiles> &font_candidates = _font_candidates());
+                 const std::vector<FontFiles> &font_candidates = system_font_candidates());
 
 } // namespace rurez

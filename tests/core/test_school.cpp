@@ -22,21 +22,21 @@ using rurez::testing::write_text;
 
 namespace {
 
-struct LessonSpec {
+struct LessonShape {
     bool practice = true;
     std::string date = "17/03/2026", start = "09:00", end = "10:30", instructor = "Κ1",
                 vehicle = "ΙΡΧ-1234", kind = "ΜΟΤΟ 1";
 };
 
 // A theory lesson; its kind comes from the number of its day in the program.
-LessonSpec theory(std::string instructor = "Κ1", std::string start = "09:00",
-                  std::string end = "09:45", std::string date = "17/03/2026") {
+LessonShape theory(std::string instructor = "Κ1", std::string start = "09:00",
+                   std::string end = "09:45", std::string date = "17/03/2026") {
     return {false, std::move(date), std::move(start), std::move(end), std::move(instructor), "",
             ""};
 }
 
 // One motorcycle program, with the given lessons of both sorts.
-Project project_of(const std::string &last_name, const std::vector<LessonSpec> &lessons) {
+Project project_of(const std::string &last_name, const std::vector<LessonShape> &lessons) {
     Project project;
     project.candidate.last_name = last_name;
     project.candidate.first_name = "ΒΗΤΑ";
@@ -49,25 +49,25 @@ Project project_of(const std::string &last_name, const std::vector<LessonSpec> &
     practice.protocol_number = "1/2026";
     practice.requested_category = "A";
     practice.training_category = "ΜΟΤΟ";
-    for (const LessonSpec &spec : lessons) {
-        if (spec.practice) {
+    for (const LessonShape &shape : lessons) {
+        if (shape.practice) {
             PracticeLesson lesson;
-            lesson.date = spec.date;
-            lesson.vehicle = spec.vehicle;
+            lesson.date = shape.date;
+            lesson.vehicle = shape.vehicle;
             lesson.category = "ΜΟΤΟ A";
-            lesson.instructor = spec.instructor;
+            lesson.instructor = shape.instructor;
             lesson.teaching_hours = "2";
-            lesson.start = spec.start;
-            lesson.end = spec.end;
+            lesson.start = shape.start;
+            lesson.end = shape.end;
             practice.lessons.push_back(lesson);
         } else {
             TheoryLesson lesson;
-            lesson.date = spec.date;
-            lesson.instructor = spec.instructor;
-            lesson.kind = spec.kind;
+            lesson.date = shape.date;
+            lesson.instructor = shape.instructor;
+            lesson.kind = shape.kind;
             lesson.hours = "1";
-            lesson.start = spec.start;
-            lesson.end = spec.end;
+            lesson.start = shape.start;
+            lesson.end = shape.end;
             program.lessons.push_back(lesson);
         }
     }
@@ -86,7 +86,7 @@ SchoolFolder read_folder(const fs::path &folder, unsigned threads = 0, bool recu
 
 struct ClashCase {
     const char *name;
-    std::vector<LessonSpec> a, b;
+    std::vector<LessonShape> a, b;
     std::optional<ClashKind> kind;
     std::string instructor, vehicle;
 };
@@ -109,34 +109,34 @@ TEST(School, PlateKeyTellsLookAlikeLettersAndCaseAlike) {
 }
 
 TEST(School, ClashCases) {
-    LessonSpec other_car;
+    LessonShape other_car;
     other_car.vehicle = "ΝΙΚ-5555";
     other_car.start = "09:45";
     other_car.end = "11:15";
-    LessonSpec other_instructor;
+    LessonShape other_instructor;
     other_instructor.instructor = "Κ2";
-    LessonSpec touching;
+    LessonShape touching;
     touching.start = "10:30";
     touching.end = "12:00";
-    LessonSpec next_day;
+    LessonShape next_day;
     next_day.date = "18/03/2026";
-    LessonSpec both_other = other_instructor;
+    LessonShape both_other = other_instructor;
     both_other.vehicle = "ΝΙΚ-5555";
-    LessonSpec small_latin = other_instructor;
+    LessonShape small_latin = other_instructor;
     small_latin.vehicle = "ipx-1234";
-    LessonSpec small_greek = other_instructor;
+    LessonShape small_greek = other_instructor;
     small_greek.vehicle = " ιρχ-1234";
-    LessonSpec padded_instructor = both_other;
+    LessonShape padded_instructor = both_other;
     padded_instructor.instructor = "  Κ1 ";
     padded_instructor.vehicle = "ΧΧΧ-1";
-    LessonSpec bad_time;
+    LessonShape bad_time;
     bad_time.start = "ab";
-    LessonSpec no_instructor = both_other;
+    LessonShape no_instructor = both_other;
     no_instructor.instructor = "";
-    const LessonSpec plain;
+    const LessonShape plain;
     // A day before makes the same day's lesson the program's second kind.
-    const LessonSpec earlier_day = theory("Κ3", "09:00", "09:45", "10/03/2026");
-    LessonSpec no_instructor_a = no_instructor;
+    const LessonShape earlier_day = theory("Κ3", "09:00", "09:45", "10/03/2026");
+    LessonShape no_instructor_a = no_instructor;
     no_instructor_a.vehicle = "ΑΑΑ-1";
 
     const std::vector<ClashCase> cases = {
@@ -215,12 +215,12 @@ TEST(School, ClashCases) {
 
 TEST(School, ClashNamesBothCandidatesFilesDayAndTimes) {
     TempDir dir;
-    LessonSpec later;
+    LessonShape later;
     later.start = "09:45";
     later.end = "10:30";
     later.vehicle = "ΝΙΚ-5555";
     later.instructor = "ΠΑΠΑΔΟΠΟΥΛΟΣ";
-    LessonSpec first;
+    LessonShape first;
     first.instructor = "ΠΑΠΑΔΟΠΟΥΛΟΣ";
     // The later lesson's file sorts first: the earlier start still leads.
     write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", {later}));
@@ -232,7 +232,7 @@ TEST(School, ClashNamesBothCandidatesFilesDayAndTimes) {
               "(gamma.orvik.json) και τον/την ΑΛΦΑ ΒΗΤΑ (alpha.orvik.json) στις 17/03/2026, "
               "09:00–10:30 και 09:45–10:30.");
 
-    LessonSpec car = first;
+    LessonShape car = first;
     car.instructor = "Κ9";
     write_project(dir.path() / "alpha.orvik.json", project_of("ΑΛΦΑ", {car}));
     write_project(dir.path() / "gamma.orvik.json", project_of("ΓΑΜΜΑ", {first}));
@@ -251,11 +251,11 @@ TEST(School, ClashesWithinOneProjectAreLeftToItsOwnCheck) {
 TEST(School, ClashesComeByDayThenTimeThenFiles) {
     TempDir dir;
     auto at = [](std::string date, std::string start, std::string end) {
-        LessonSpec spec;
-        spec.date = std::move(date);
-        spec.start = std::move(start);
-        spec.end = std::move(end);
-        return spec;
+        LessonShape shape;
+        shape.date = std::move(date);
+        shape.start = std::move(start);
+        shape.end = std::move(end);
+        return shape;
     };
     write_project(
         dir.path() / "c.orvik.json",
@@ -320,15 +320,15 @@ TEST(School, RefusedFilesAreListedWithTheWindowsReasons) {
 TEST(School, CandidateLineAndTheWindowsOwnCheck) {
     ScopedDataHome home;
     TempDir dir;
-    LessonSpec past;
+    LessonShape past;
     past.date = "20/02/2026"; // before the card was made: one practice message
     past.start = "08:00";
     past.end = "08:45";
-    LessonSpec sixty;
+    LessonShape sixty;
     sixty.date = "05/03/2026";
     sixty.start = "08:00";
     sixty.end = "09:00"; // 60 minutes: one message, 1.33 hours
-    LessonSpec next;
+    LessonShape next;
     next.date = "02/03/2026";
     next.start = "07:15";
     next.end = "08:45";
@@ -371,7 +371,7 @@ TEST(School, CandidateLineAndTheWindowsOwnCheck) {
 TEST(School, ResultDoesNotDependOnTheThreads) {
     TempDir dir;
     for (int i = 0; i < 40; ++i) {
-        LessonSpec lesson;
+        LessonShape lesson;
         lesson.instructor = "Κ" + std::to_string(i % 3);
         lesson.vehicle = "ΙΡΧ-" + std::to_string(i % 4);
         lesson.start = i % 2 ? "09:00" : "09:45";
@@ -388,7 +388,7 @@ TEST(School, ResultDoesNotDependOnTheThreads) {
 
 TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
     TempDir dir;
-    LessonSpec moved;
+    LessonShape moved;
     moved.start = "12:00";
     moved.end = "13:30";
     write_project(dir.path() / "a.orvik.json", project_of("Α", {{}}));
@@ -432,8 +432,8 @@ TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
 TEST(School, TheOpenProjectIsWarnedOfClashesWithOtherCandidates) {
     ScopedDataHome home;
     TempDir dir;
-    write_project(dir.path() / "other.orvik.json", project_of("ΓΑΜΜΑ", {LessonSpec{}}));
-    LessonSpec overlapping;
+    write_project(dir.path() / "other.orvik.json", project_of("ΓΑΜΜΑ", {LessonShape{}}));
+    LessonShape overlapping;
     overlapping.start = "09:45";
     overlapping.end = "11:15";
     overlapping.vehicle = "ipx-1234";

@@ -115,7 +115,7 @@ TEST(PdfFonts, WindowsFolderComesFromWindir) {
     TempDir dir;
     const fs::path windows = dir.path() / "D" / "Windows";
     ScopedEnv windir("WINDIR", windows);
-    const std::vector<FontFiles> candidates = _font_candidates();
+    const std::vector<FontFiles> candidates = system_font_candidates();
     ASSERT_EQ(candidates.size(), 5u);
     EXPECT_EQ(candidates[0].regular, windows / "Fonts" / "arial.ttf");
     EXPECT_EQ(candidates[0].bold, windows / "Fonts" / "arialbd.ttf");
