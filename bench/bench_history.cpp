@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "main_state.h"
+#include "project_document.h"
 #include "project_history.h"
 #include "storage.h"
 
@@ -26,11 +27,11 @@ std::unique_ptr<rurez::OrvikLessonsState> three_programs(rurez::ScriptedUserPort
         rurez::Json::parse(R"([{"plate": "ΙΡΧ-1234", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}])");
     auto state = std::make_unique<rurez::OrvikLessonsState>(ui, settings, rurez::load_categories());
     state->install_blank_program();
-    state->set_theory_programs(rurez::Json::parse(R"([
+    state->set_theory_programs(rurez::theory_programs_from_records(rurez::Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
-    ])"));
+    ])")));
     rurez::Json programs = rurez::Json::array();
     for (int p = 0; p < 3; ++p) {
         rurez::Json lessons = rurez::Json::array();

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "catalogue.h"
 #include "dates.h"
+#include "project_document.h"
 #include "storage.h"
 
 #include <QApplication>
@@ -60,10 +61,10 @@ void BM_SwitchProgramTwice(benchmark::State &state) {
     rurez::ScriptedUserPort ui;
     rurez::OrvikLessonsApp window(startup_data(), &ui);
     window.show();
-    window.state().set_theory_programs(rurez::Json::parse(R"([
+    window.state().set_theory_programs(rurez::theory_programs_from_records(rurez::Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A2", "training_category": "ΜΟΤΟ"}
-    ])"));
+    ])")));
     QApplication::processEvents();
     for (auto _ : state) {
         window.state().on_program_selected(1);

@@ -4,6 +4,7 @@
 // rows share each day, so the pairwise overlap rule compares real pairs.
 #include "main_state.h"
 #include "practice_rules.h"
+#include "project_document.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,11 +44,11 @@ void BM_PracticeRefresh(benchmark::State &bench) {
     rurez::ScriptedUserPort ui;
     const Json catalogue = Json::parse(R"({"ΕΡΑΣΙΤΕΧΝΙΚΗ Β": [], "ΜΟΤΟ": []})");
     rurez::OrvikLessonsState main(ui, Json::object(), catalogue);
-    main.set_theory_programs(Json::parse(R"([
+    main.set_theory_programs(rurez::theory_programs_from_records(Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
-    ])"));
+    ])")));
     main.practice_programs_data = practice_programs(3, static_cast<int>(bench.range(0)));
     main.open_practice_lessons();
     rurez::PracticeLessonsState &state = *main.practice_window;
@@ -89,7 +90,9 @@ void BM_ValidateLessons(benchmark::State &bench) {
     const Json student = {{"issue_date", "01/01/2025"}};
     std::size_t messages = 0;
     for (auto _ : bench)
-        messages = rurez::validate_practice(flat, student, Json::array()).size();
+        messages = rurez::validate_practice(flat, rurez::candidate_from_record(student),
+                                            rurez::theory_programs_from_records(Json::array()))
+                       .size();
     bench.SetLabel(std::to_string(messages) + " messages");
 }
 BENCHMARK(BM_ValidateLessons)

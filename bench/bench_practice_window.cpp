@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "practice_ui.h"
+#include "project_document.h"
 #include "storage.h"
 
 #include <QApplication>
@@ -36,11 +37,11 @@ std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &
     auto window = std::make_unique<rurez::OrvikLessonsApp>(startup_data(), &ui);
     window->show();
     auto &state = window->state();
-    state.set_theory_programs(rurez::Json::parse(R"([
+    state.set_theory_programs(rurez::theory_programs_from_records(rurez::Json::parse(R"([
         {"protocol_number": "1/2025", "requested_category": "B", "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
-    ])"));
+    ])")));
     const char *plates[] = {"ΙΡΧ-1234", "ΙΒΧ-55", "ΚΗΧ-900"};
     const char *categories[] = {"ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΜΟΤΟ A1", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"};
     rurez::Json programs = rurez::Json::array();

@@ -69,7 +69,7 @@ AutoPlanDialog::AutoPlanDialog(QWidget *parent, OrvikLessonsState &state, Part p
     if (part == Part::Theory) {
         const int index = state.current_program_index;
         if (index >= 0 && index < static_cast<int>(state.theory_programs.size()))
-            current = program_label(state.current_program_record(), index);
+            current = program_label(state.current_program(), index);
     } else if (practice) {
         const std::vector<std::string> labels = practice->program_labels();
         const int index = practice->current_program_index;

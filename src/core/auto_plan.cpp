@@ -312,14 +312,8 @@ private:
     std::vector<TheoryLesson> table_rows(const TheoryProgram &program) const {
         if (!has_category(catalogue_, program.training_category))
             return program.lessons;
-        Json saved = Json::array();
-        for (const TheoryLesson &lesson : program.lessons)
-            saved.push_back(theory_lesson_record(lesson));
-        std::vector<TheoryLesson> rows = catalogue_lessons(catalogue_, program.training_category,
-                                                           program.default_instructor, saved);
-        for (std::size_t k = 0; k < rows.size() && k < program.lessons.size(); ++k)
-            rows[k].extra = program.lessons[k].extra;
-        return rows;
+        return catalogue_lessons(catalogue_, program.training_category, program.default_instructor,
+                                 program.lessons);
     }
 
     void count(long day) {
@@ -468,10 +462,7 @@ private:
     std::map<long, int> planned_practice_hours_;
 
     std::string plan_practice() {
-        Json theory = Json::array();
-        for (const TheoryProgram &program : out_.theory_programs)
-            theory.push_back(theory_program_record(program));
-        const TheoryEndMaps ends = last_theory_end_maps(theory);
+        const TheoryEndMaps ends = last_theory_end_maps(out_.theory_programs);
         for (std::size_t j = 0; j < out_.practice_programs.size(); ++j)
             if (in_scope(scope_.practice_program, j))
                 if (std::string error = plan_practice_program(j, ends); !error.empty())

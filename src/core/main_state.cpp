@@ -83,9 +83,7 @@ void OrvikLessonsState::prompt_initial_school_settings() {
 }
 
 void OrvikLessonsState::install_blank_program() {
-    Json list = Json::array();
-    list.push_back(new_theory_program());
-    set_theory_programs(list, 0);
+    set_theory_programs({new_theory_program()}, 0);
     reset_history();
 }
 

@@ -50,6 +50,8 @@ StartupData load_startup_data();
 struct LessonRow {
     TextVar date, instructor, kind, hours, start, end, description;
     Json lesson_id = "";
+    // What the row's saved lesson held that this version does not know.
+    Json extra = Json::object();
     // Tells this row from any later one, so a dialog can find it again or learn it is gone.
     std::uint64_t serial = 0;
 };
@@ -109,7 +111,7 @@ public:
     TextVar category_var;
     TextVar default_instructor_var;
     TextVar program_selector_var;
-    std::vector<Json> theory_programs;
+    std::vector<TheoryProgram> theory_programs;
     int current_program_index = -1;
     bool suppress_program_switch = false;
     TextVar status_var{STATUS_READY};
@@ -134,6 +136,7 @@ public:
     // --- the typed project and its undo history (main_state_history.cpp) ---
     // The project as the window shows it now, rows being edited included; changes nothing.
     Project project() const;
+    Candidate candidate() const;
     // Every user action ends here: what changed since the last step becomes
     // one step named `name`. Inside an `EditScope` it waits for the outermost
     // one, so an action made of others is still one step. Nothing to do when
@@ -193,17 +196,19 @@ public:
     bool save_vehicles(const Json &vehicles, UserPort *ui = nullptr);
 
     // --- theory programs (main_state_programs.cpp) ---
-    Json serialize_current_rows() const;
+    // The current table's rows, values trimmed.
+    std::vector<TheoryLesson> current_lessons() const;
     // The current program as its holders and rows show it, written back nowhere.
-    Json current_program_record() const;
+    TheoryProgram current_program() const;
     void store_current_program();
     void refresh_program_selector();
     void load_theory_program(int index);
-    void set_theory_programs(const Json &programs, int selected = 0);
+    // The programs' texts are kept trimmed; none gives one blank program.
+    void set_theory_programs(std::vector<TheoryProgram> programs, int selected = 0);
     void on_program_selected(int index);
     // Both read the rows being edited as they stand and change nothing.
     std::string protocol_summary() const;
-    Json all_theory_programs() const;
+    std::vector<TheoryProgram> all_theory_programs() const;
     bool has_b_and_moto_protocols() const;
     void update_multi_category_indicator();
 
@@ -294,7 +299,7 @@ public:
     PlanOutcome apply_plan(const PlanOptions &options, const PlanScope &scope);
 
     // --- the lesson table (main_state_table.cpp) ---
-    void rebuild_lessons(const Json &saved_rows = Json::array());
+    void rebuild_lessons(const std::vector<TheoryLesson> &saved_rows = {});
     // A training type picked from its list: the rows anew for it, after a
     // question when typed dates or times would go (answered no, the type the
     // rows were built for comes back); the same type again changes nothing.
@@ -360,7 +365,6 @@ private:
         Json source;
         Typed typed;
     };
-    mutable std::vector<Converted<TheoryProgram>> theory_cache_;
     mutable std::optional<Converted<std::vector<PracticeProgram>>> practice_programs_cache_;
     mutable std::optional<Converted<std::vector<PracticeLesson>>> practice_lessons_cache_;
     int edit_depth_ = 0;

@@ -106,16 +106,16 @@ std::optional<Failure> OrvikLessonsState::open_card(const fs::path &path) {
         if (key != "protocol_raw" && key != "protocol_number" && key != "requested_category")
             var->set(text_of(record, key));
 
-    Json programs = Json::array();
+    std::vector<TheoryProgram> programs;
     const Json &entries = record["protocol_entries"];
     if (entries.is_array() && !entries.empty()) {
         for (const Json &entry : entries)
-            programs.push_back(copy_theory_program(entry));
+            programs.push_back(program_of_card_entry(entry));
     } else {
         // The record's own protocol fields and inferred type, read as an entry is.
-        programs.push_back(copy_theory_program(record));
+        programs.push_back(program_of_card_entry(record));
     }
-    set_theory_programs(programs, 0);
+    set_theory_programs(std::move(programs), 0);
     update_source_pdf_button();
     update_multi_category_indicator();
 

@@ -15,10 +15,7 @@ namespace rurez {
 std::vector<std::string> OrvikLessonsState::validate_project() {
     // The check reads the kinds its rows' dates give, as the saved file has them.
     store_current_program();
-    Json student = Json::object();
-    for (const char *key : {"last_name", "first_name", "created_at"})
-        student[key] = student_var(key).get();
-    return validate_theory(student, all_theory_programs());
+    return validate_theory(candidate(), theory_programs);
 }
 
 bool OrvikLessonsState::check_before_export() {

@@ -29,25 +29,20 @@ std::vector<Record> list_of(const Json &list, Convert convert) {
 
 } // namespace
 
-Project OrvikLessonsState::project() const {
-    Project project;
+Candidate OrvikLessonsState::candidate() const {
+    Candidate candidate;
     for (const CandidateField &field : CANDIDATE_FIELDS)
         if (field.member)
-            project.candidate.*field.member = student_var(field.key).get();
-    project.candidate.source_pdf = student_var("source_pdf").get();
-    project.candidate.extra = candidate_extra_;
-    project.theory_programs.reserve(theory_programs.size());
-    theory_cache_.resize(theory_programs.size());
-    for (std::size_t i = 0; i < theory_programs.size(); ++i) {
-        if (static_cast<int>(i) == current_program_index) {
-            project.theory_programs.push_back(theory_program_from_record(current_program_record()));
-            continue;
-        }
-        Converted<TheoryProgram> &kept = theory_cache_[i];
-        if (kept.source != theory_programs[i])
-            kept = {theory_programs[i], theory_program_from_record(theory_programs[i])};
-        project.theory_programs.push_back(kept.typed);
-    }
+            candidate.*field.member = student_var(field.key).get();
+    candidate.source_pdf = student_var("source_pdf").get();
+    candidate.extra = candidate_extra_;
+    return candidate;
+}
+
+Project OrvikLessonsState::project() const {
+    Project project;
+    project.candidate = candidate();
+    project.theory_programs = all_theory_programs();
     if (practice_window) {
         project.practice_programs = list_of<PracticeProgram>(practice_window->collect_programs(),
                                                              practice_program_from_record);
@@ -166,12 +161,8 @@ void OrvikLessonsState::install_project(const Project &project, const Project *s
         candidate_extra_ = project.candidate.extra;
         project_extra_ = project.extra;
         // What the window shows already stays: a table is rebuilt only when its records differ.
-        if (!shown || shown->theory_programs != project.theory_programs) {
-            Json programs = Json::array();
-            for (const TheoryProgram &program : project.theory_programs)
-                programs.push_back(theory_program_record(program));
-            set_theory_programs(programs, std::max(current_program_index, 0));
-        }
+        if (!shown || shown->theory_programs != project.theory_programs)
+            set_theory_programs(project.theory_programs, std::max(current_program_index, 0));
         if (!shown || shown->practice_programs != project.practice_programs ||
             shown->practice_lessons != project.practice_lessons) {
             practice_programs_data = Json::array();

@@ -12,37 +12,34 @@
 
 namespace rurez {
 
-Json OrvikLessonsState::serialize_current_rows() const {
-    Json lessons = Json::array();
+std::vector<TheoryLesson> OrvikLessonsState::current_lessons() const {
+    std::vector<TheoryLesson> lessons;
+    lessons.reserve(rows.size());
     for (const auto &row : rows) {
-        Json lesson = Json::object();
-        lesson["date"] = trim(row->date.get());
-        lesson["instructor"] = trim(row->instructor.get());
-        lesson["kind"] = trim(row->kind.get());
-        lesson["hours"] = trim(row->hours.get());
-        lesson["start"] = trim(row->start.get());
-        lesson["end"] = trim(row->end.get());
-        lesson["description"] = trim(row->description.get());
-        lesson["lesson_id"] = row->lesson_id;
-        lessons.push_back(std::move(lesson));
+        TheoryLesson &lesson = lessons.emplace_back();
+        lesson.date = trim(row->date.get());
+        lesson.instructor = trim(row->instructor.get());
+        lesson.kind = trim(row->kind.get());
+        lesson.hours = trim(row->hours.get());
+        lesson.start = trim(row->start.get());
+        lesson.end = trim(row->end.get());
+        lesson.description = trim(row->description.get());
+        lesson.lesson_id = row->lesson_id;
+        lesson.extra = row->extra;
     }
     return lessons;
 }
 
-Json OrvikLessonsState::current_program_record() const {
-    Json record = new_theory_program(student_var("protocol_number").get(),
-                                     student_var("requested_category").get(),
-                                     student_var("protocol_raw").get(), category_var.get(),
-                                     default_instructor_var.get(), serialize_current_rows());
+TheoryProgram OrvikLessonsState::current_program() const {
+    TheoryProgram program = new_theory_program(
+        student_var("protocol_number").get(), student_var("requested_category").get(),
+        student_var("protocol_raw").get(), category_var.get(), default_instructor_var.get(),
+        current_lessons());
     // Members of the program's file that this version does not know stay with it.
     if (current_program_index >= 0 &&
-        current_program_index < static_cast<int>(theory_programs.size())) {
-        const Json &stored = theory_programs[static_cast<std::size_t>(current_program_index)];
-        for (auto it = stored.begin(); it != stored.end(); ++it)
-            if (!record.contains(it.key()))
-                record[it.key()] = it.value();
-    }
-    return record;
+        current_program_index < static_cast<int>(theory_programs.size()))
+        program.extra = theory_programs[static_cast<std::size_t>(current_program_index)].extra;
+    return program;
 }
 
 void OrvikLessonsState::store_current_program() {
@@ -50,7 +47,7 @@ void OrvikLessonsState::store_current_program() {
         current_program_index >= static_cast<int>(theory_programs.size()))
         return;
     recalculate_kinds_by_date();
-    theory_programs[static_cast<std::size_t>(current_program_index)] = current_program_record();
+    theory_programs[static_cast<std::size_t>(current_program_index)] = current_program();
     update_multi_category_indicator();
 }
 
@@ -74,30 +71,28 @@ void OrvikLessonsState::load_theory_program(int index) {
     index = std::clamp(index, 0, static_cast<int>(theory_programs.size()) - 1);
     current_program_index = index;
     suppress_program_switch = true;
-    const Json program = theory_programs[static_cast<std::size_t>(index)];
-    student_var("protocol_number").set(text_of(program, "protocol_number"));
-    student_var("requested_category").set(text_of(program, "requested_category"));
-    student_var("protocol_raw").set(text_of(program, "protocol_raw"));
-    std::string category = text_of(program, "training_category");
+    // A copy: the holders' watchers may store the current program meanwhile.
+    const TheoryProgram program = theory_programs[static_cast<std::size_t>(index)];
+    student_var("protocol_number").set(program.protocol_number);
+    student_var("requested_category").set(program.requested_category);
+    student_var("protocol_raw").set(program.protocol_raw);
+    const std::string &category = program.training_category;
     category_var.set(has_category(categories, category) ? category : "");
-    default_instructor_var.set(text_of(program, "default_instructor"));
+    default_instructor_var.set(program.default_instructor);
     refresh_program_selector();
     if (!category_var.get().empty())
-        rebuild_lessons(program.contains("lessons") ? program["lessons"] : Json::array());
+        rebuild_lessons(program.lessons);
     else
         draw_empty_table();
     suppress_program_switch = false;
 }
 
-void OrvikLessonsState::set_theory_programs(const Json &programs, int selected) {
-    std::vector<Json> list;
-    if (programs.is_array())
-        for (const Json &item : programs)
-            if (item.is_object())
-                list.push_back(theory_program_record(theory_program_from_record(item)));
-    if (list.empty())
-        list.push_back(new_theory_program());
-    theory_programs = std::move(list);
+void OrvikLessonsState::set_theory_programs(std::vector<TheoryProgram> programs, int selected) {
+    for (TheoryProgram &program : programs)
+        program = copy_theory_program(program);
+    if (programs.empty())
+        programs.push_back(new_theory_program());
+    theory_programs = std::move(programs);
     current_program_index = -1;
     load_theory_program(selected);
     update_multi_category_indicator();
@@ -119,26 +114,26 @@ void OrvikLessonsState::on_program_selected(int index) {
 
 std::string OrvikLessonsState::protocol_summary() const {
     std::vector<std::string> pieces;
-    for (const Json &program : all_theory_programs())
+    for (const TheoryProgram &program : all_theory_programs())
         pieces.push_back(protocol_details(program));
     return join_non_empty(pieces, " | ");
 }
 
-Json OrvikLessonsState::all_theory_programs() const {
-    Json copies = Json::array();
+std::vector<TheoryProgram> OrvikLessonsState::all_theory_programs() const {
+    std::vector<TheoryProgram> copies;
+    copies.reserve(theory_programs.size());
     for (std::size_t i = 0; i < theory_programs.size(); ++i)
-        copies.push_back(copy_theory_program(static_cast<int>(i) == current_program_index
-                                                 ? current_program_record()
-                                                 : theory_programs[i]));
+        copies.push_back(static_cast<int>(i) == current_program_index ? current_program()
+                                                                      : theory_programs[i]);
     return copies;
 }
 
 bool OrvikLessonsState::has_b_and_moto_protocols() const {
     bool has_b = false;
     bool has_moto = false;
-    for (const Json &program : theory_programs) {
-        std::string code = category_code(text_of(program, "requested_category"));
-        std::string training = unicode_upper(trimmed_text_of(program, "training_category"));
+    for (const TheoryProgram &program : theory_programs) {
+        std::string code = category_code(program.requested_category);
+        std::string training = unicode_upper(trim(program.training_category));
         has_b = has_b || is_b_code(code) || training == TRAINING_B;
         has_moto = has_moto || is_moto_code(code) || training == TRAINING_MOTO;
     }

@@ -46,10 +46,9 @@ std::string OrvikLessonsState::suggested_filename(const std::string &extension) 
 }
 
 std::optional<Failure> OrvikLessonsState::write_project(const fs::path &path) {
-    const Json programs = all_theory_programs();
     bool typed = false;
-    for (const Json &program : programs)
-        typed = typed || !trimmed_text_of(program, "training_category").empty();
+    for (const TheoryProgram &program : all_theory_programs())
+        typed = typed || !trim(program.training_category).empty();
     if (!typed)
         return Failure{FailureKind::Refused, "Επιλέξτε πρώτα είδος εκπαίδευσης."};
     FileStamp stamp;
@@ -68,8 +67,8 @@ std::optional<Failure> OrvikLessonsState::write_project(const fs::path &path) {
 
 bool OrvikLessonsState::save_project_action() {
     bool typed = false;
-    for (const Json &program : all_theory_programs())
-        typed = typed || !trimmed_text_of(program, "training_category").empty();
+    for (const TheoryProgram &program : all_theory_programs())
+        typed = typed || !trim(program.training_category).empty();
     if (!typed) {
         ui_.show_warning("Αποθήκευση", "Επιλέξτε πρώτα είδος εκπαίδευσης.");
         return false;

@@ -52,7 +52,7 @@ bool OrvikLessonsState::is_active(const LessonRow &row) const {
     return row_position(row.serial).has_value();
 }
 
-void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
+void OrvikLessonsState::rebuild_lessons(const std::vector<TheoryLesson> &saved_rows) {
     std::string category = trim(category_var.get());
     if (category.empty() || !has_category(categories, category)) {
         draw_empty_table();
@@ -71,6 +71,7 @@ void OrvikLessonsState::rebuild_lessons(const Json &saved_rows) {
         row.end.set(lesson.end);
         row.description.set(lesson.description);
         row.lesson_id = lesson.lesson_id;
+        row.extra = lesson.extra;
     }
     view().lesson_table_rebuilt(false);
     recalculate_kinds_by_date();

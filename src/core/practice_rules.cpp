@@ -57,8 +57,8 @@ std::string program_category_key(const Json &program) {
 }
 
 // A date as day first, or as year first, reading only up to the first blank.
-std::optional<CivilDate> leading_date(const Json &student, const char *key) {
-    std::string text = trimmed_text_of(student, key);
+std::optional<CivilDate> leading_date(std::string_view value) {
+    const std::string text = trim(value);
     std::size_t blank = 0;
     while (blank < text.size() && text[blank] != ' ' && text[blank] != '\t' && text[blank] != '\n')
         ++blank;
@@ -221,12 +221,15 @@ Json flatten_practice_lessons(const Json &programs, bool include_incomplete) {
 }
 
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                         const Json &theory_programs) {
+                         const std::vector<TheoryProgram> &theory_programs) {
+    // What a practice program takes from its theory program, under the same keys.
     Json theory = Json::array();
-    if (theory_programs.is_array())
-        for (const Json &program : theory_programs)
-            if (program.is_object())
-                theory.push_back(program);
+    for (const TheoryProgram &program : theory_programs)
+        theory.push_back({{"protocol_number", program.protocol_number},
+                          {"requested_category", program.requested_category},
+                          {"protocol_raw", program.protocol_raw},
+                          {"training_category", program.training_category},
+                          {"default_instructor", program.default_instructor}});
 
     Json programs = Json::array();
     const bool saved_are_programs =
@@ -438,20 +441,13 @@ double sum_hours(const Json &lessons) {
     return total;
 }
 
-TheoryEndMaps last_theory_end_maps(const Json &theory_programs) {
+TheoryEndMaps last_theory_end_maps(const std::vector<TheoryProgram> &theory_programs) {
     TheoryEndMaps maps;
-    if (!theory_programs.is_array())
-        return maps;
-    for (const Json &program : theory_programs) {
+    for (const TheoryProgram &program : theory_programs) {
         std::optional<TheoryEnd> last;
-        const Json empty = Json::array();
-        const Json &lessons =
-            program.is_object() && program.contains("lessons") && program["lessons"].is_array()
-                ? program["lessons"]
-                : empty;
-        for (const Json &lesson : lessons) {
-            const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
-            const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
+        for (const TheoryLesson &lesson : program.lessons) {
+            const std::optional<CivilDate> date = parse_date(lesson.date);
+            const std::optional<int> end = time_to_minutes(lesson.end);
             if (!date || !end)
                 continue;
             const TheoryEnd here{*date, *end};
@@ -460,10 +456,9 @@ TheoryEndMaps last_theory_end_maps(const Json &theory_programs) {
         }
         if (!last)
             continue;
-        if (std::string protocol = trimmed_text_of(program, "protocol_number"); !protocol.empty())
+        if (std::string protocol = trim(program.protocol_number); !protocol.empty())
             maps.by_protocol[protocol] = *last;
-        if (std::string key = normalize_category(text_of(program, "training_category"));
-            !key.empty()) {
+        if (std::string key = normalize_category(program.training_category); !key.empty()) {
             auto [it, inserted] = maps.by_category.emplace(key, *last);
             if (!inserted && it->second < *last)
                 it->second = *last;
@@ -472,21 +467,23 @@ TheoryEndMaps last_theory_end_maps(const Json &theory_programs) {
     return maps;
 }
 
-std::vector<std::string> validate_practice(const Json &flat_lessons, const Json &student,
-                                           const Json &theory_programs, bool require_complete) {
+std::vector<std::string> validate_practice(const Json &flat_lessons, const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
+                                           bool require_complete) {
     std::vector<LessonOfProgram> lessons;
     if (flat_lessons.is_array())
         for (const Json &lesson : flat_lessons)
             lessons.push_back({&lesson, &lesson});
-    return validate_practice(lessons, student, theory_programs, require_complete);
+    return validate_practice(lessons, candidate, theory_programs, require_complete);
 }
 
 std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
-                                           const Json &student, const Json &theory_programs,
+                                           const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete) {
-    std::optional<CivilDate> earliest = leading_date(student, "issue_date");
+    std::optional<CivilDate> earliest = leading_date(candidate.issue_date);
     if (!earliest)
-        earliest = leading_date(student, "created_at");
+        earliest = leading_date(candidate.created_at);
 
     MessageList messages;
     std::vector<Accepted> accepted;

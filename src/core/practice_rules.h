@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dates.h"
+#include "project_model.h"
 #include "records.h"
 
 #include <map>
@@ -35,7 +36,7 @@ Json blank_program(const Json &source = Json::object(), const Json &lessons = Js
 // saved programs (by protocol number, then by requested category), or, for a
 // saved list in the older flat form, receive the flat lessons. Never empty.
 Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                         const Json &theory_programs);
+                         const std::vector<TheoryProgram> &theory_programs);
 
 // The lessons of all programs in one list, each a copy with its program's
 // protocol number, requested category and training type
@@ -115,13 +116,13 @@ struct TheoryEndMaps {
     std::map<std::string, TheoryEnd> by_protocol;
     std::map<std::string, TheoryEnd> by_category; // by category key
 };
-TheoryEndMaps last_theory_end_maps(const Json &theory_programs);
+TheoryEndMaps last_theory_end_maps(const std::vector<TheoryProgram> &theory_programs);
 
 // The checks over the flattened lessons of all programs (incomplete ones
-// included, for the row numbers). `student` gives `issue_date` and
-// `created_at`. Messages without repeats, in rule order.
-std::vector<std::string> validate_practice(const Json &flat_lessons, const Json &student,
-                                           const Json &theory_programs,
+// included, for the row numbers). The candidate gives the issue date (or the
+// card's creation day). Messages without repeats, in rule order.
+std::vector<std::string> validate_practice(const Json &flat_lessons, const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete = true);
 
 // A lesson and the record that gives its protocol keys (its program, or the
@@ -132,7 +133,8 @@ struct LessonOfProgram {
     const Json *lesson;
 };
 std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
-                                           const Json &student, const Json &theory_programs,
+                                           const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete = true);
 
 // "{label}: {current} ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: {overall}",

@@ -55,7 +55,7 @@ UserPort &PracticeLessonsState::ui() {
     return ui_ ? *ui_ : main_.ui();
 }
 
-Json PracticeLessonsState::theory_programs() const {
+std::vector<TheoryProgram> PracticeLessonsState::theory_programs() const {
     return main_.all_theory_programs();
 }
 
@@ -415,11 +415,11 @@ void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
 
 // ---------------------------------------------------------------- summary and validation
 
-Json PracticeLessonsState::student_dates() const {
-    Json student = Json::object();
-    for (const char *key : {"issue_date", "created_at"})
-        student[key] = main_.student_var(key).get();
-    return student;
+Candidate PracticeLessonsState::student_dates() const {
+    Candidate candidate;
+    candidate.issue_date = main_.student_var("issue_date").get();
+    candidate.created_at = main_.student_var("created_at").get();
+    return candidate;
 }
 
 std::vector<std::string> PracticeLessonsState::validate(bool require_complete) {

@@ -202,9 +202,9 @@ private:
     void watch_row(PracticeRow &row);
     // Runs `change` with the per-change refresh held back, then refreshes once.
     template <typename Change> void batch(Change change);
-    Json theory_programs() const;
-    // The candidate's `issue_date` and `created_at`, for the checks.
-    Json student_dates() const;
+    std::vector<TheoryProgram> theory_programs() const;
+    // The candidate's issue date and card's creation moment, for the checks.
+    Candidate student_dates() const;
     QuickFill quick_fill() const;
     PracticeView &view() { return view_ ? *view_ : null_view_; }
 

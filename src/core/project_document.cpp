@@ -273,13 +273,25 @@ TheoryProgram theory_program_from_record(const Json &record) {
     return program;
 }
 
+std::vector<TheoryLesson> theory_lessons_from_records(const Json &records) {
+    return records_of<TheoryLesson>(records, theory_lesson_from_record);
+}
+
+std::vector<TheoryProgram> theory_programs_from_records(const Json &records) {
+    return records_of<TheoryProgram>(records, theory_program_from_record);
+}
+
 Json theory_program_record(const TheoryProgram &program) {
     Json lessons = Json::array();
     for (const TheoryLesson &lesson : program.lessons)
         lessons.push_back(theory_lesson_record(lesson));
-    Json record = new_theory_program(program.protocol_number, program.requested_category,
-                                     program.protocol_raw, program.training_category,
-                                     program.default_instructor, lessons);
+    Json record = Json::object();
+    record["protocol_number"] = trim(program.protocol_number);
+    record["requested_category"] = trim(program.requested_category);
+    record["protocol_raw"] = trim(program.protocol_raw);
+    record["training_category"] = trim(program.training_category);
+    record["default_instructor"] = trim(program.default_instructor);
+    record["lessons"] = std::move(lessons);
     append_extras(record, program.extra);
     return record;
 }
@@ -399,16 +411,16 @@ std::vector<std::string> unknown_training_types(const Json &programs, const Json
     return unknown;
 }
 
-std::string suggested_filename(std::string_view last_name, const Json &programs,
+std::string suggested_filename(std::string_view last_name,
+                               const std::vector<TheoryProgram> &programs,
                                std::string_view extension) {
     std::string surname = filename_part(trim(last_name));
     if (surname.empty())
         surname = "Υποψηφιος";
     std::vector<std::string> categories;
-    for (const Json &program : programs) {
-        std::string category = trimmed_text_of(program, "requested_category");
-        categories.push_back(category.empty() ? trimmed_text_of(program, "training_category")
-                                              : category);
+    for (const TheoryProgram &program : programs) {
+        std::string category = trim(program.requested_category);
+        categories.push_back(category.empty() ? trim(program.training_category) : category);
     }
     std::string category = join_non_empty(categories, "_");
     if (category.empty())

@@ -34,6 +34,9 @@ Json theory_lesson_record(const TheoryLesson &lesson);
 TheoryProgram theory_program_from_record(const Json &record);
 // Texts trimmed, as every program the state stores.
 Json theory_program_record(const TheoryProgram &program);
+// Every record of a list, entries that are not records skipped.
+std::vector<TheoryLesson> theory_lessons_from_records(const Json &records);
+std::vector<TheoryProgram> theory_programs_from_records(const Json &records);
 PracticeLesson practice_lesson_from_record(const Json &record);
 Json practice_lesson_record(const PracticeLesson &lesson);
 PracticeProgram practice_program_from_record(const Json &record);
@@ -76,7 +79,8 @@ OpenedProject read_project_document(const Json &document);
 std::vector<std::string> unknown_training_types(const Json &programs, const Json &catalogue);
 
 // "{surname}_{categories}.{extension}" for the save dialogs.
-std::string suggested_filename(std::string_view last_name, const Json &programs,
+std::string suggested_filename(std::string_view last_name,
+                               const std::vector<TheoryProgram> &programs,
                                std::string_view extension);
 
 } // namespace rurez

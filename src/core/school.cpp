@@ -109,17 +109,15 @@ void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
 // the practice window's strict check, over the project as the window opens it
 // (its first theory and first practice program shown, so laid out as shown).
 struct ProjectCheck {
-    Json student, theory_programs, practice_programs, practice_lessons;
+    std::vector<TheoryProgram> theory_programs;
+    Json practice_programs, practice_lessons;
     std::size_t messages = 0;
 };
 
 ProjectCheck check_project(const Project &project, const Json &catalogue, const Json &vehicles) {
     // The document's parts that the checks read, built as the document builds them.
     ProjectCheck check;
-    check.theory_programs = Json::array();
-    for (const TheoryProgram &program : project.theory_programs)
-        check.theory_programs.push_back(theory_program_record(program));
-    check.student = candidate_record(project.candidate, check.theory_programs);
+    check.theory_programs = project.theory_programs;
     Json practice_programs = Json::array();
     for (const PracticeProgram &program : project.practice_programs)
         practice_programs.push_back(practice_program_record(program));
@@ -128,16 +126,18 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
         practice_lessons.push_back(practice_lesson_record(lesson));
     if (check.theory_programs.empty())
         check.theory_programs.push_back(new_theory_program());
+    for (TheoryProgram &program : check.theory_programs)
+        program = copy_theory_program(program);
     check.theory_programs[0] = program_as_shown(check.theory_programs[0], catalogue);
     Json programs = initialise_programs(practice_programs, practice_lessons, check.theory_programs);
     if (!programs.empty())
         programs[0] = practice_program_as_shown(
-            programs[0], text_of(check.theory_programs[0], "default_instructor"), vehicles);
+            programs[0], check.theory_programs[0].default_instructor, vehicles);
     check.practice_lessons = flatten_practice_lessons(programs, true);
     check.practice_programs = std::move(programs);
     check.messages =
-        validate_theory(check.student, check.theory_programs).size() +
-        validate_practice(check.practice_lessons, check.student, check.theory_programs, true)
+        validate_theory(project.candidate, check.theory_programs).size() +
+        validate_practice(check.practice_lessons, project.candidate, check.theory_programs, true)
             .size();
     return check;
 }
@@ -193,18 +193,16 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
         entry->lessons[day_number(*date)].push_back(std::move(taken));
     };
     for (std::size_t p = 0; p < check.theory_programs.size(); ++p) {
-        const Json &program = check.theory_programs[p];
+        const TheoryProgram &program = check.theory_programs[p];
         summary.programs.push_back(protocol_details(program));
         if (summary.programs.back().empty())
             summary.programs.pop_back();
-        if (!program.contains("lessons") || !program["lessons"].is_array())
-            continue;
-        for (std::size_t k = 0; k < program["lessons"].size(); ++k) {
-            const Json &lesson = program["lessons"][k];
+        for (std::size_t k = 0; k < program.lessons.size(); ++k) {
+            const TheoryLesson &lesson = program.lessons[k];
             ++summary.theory_required;
-            if (parse_date(text_of(lesson, "date")))
+            if (parse_date(lesson.date))
                 ++summary.theory_planned;
-            take(lesson, false, p, k);
+            take(theory_lesson_record(lesson), false, p, k);
         }
     }
     // The practice rows where the practice window shows them; the flat list

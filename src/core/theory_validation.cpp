@@ -69,10 +69,10 @@ std::string moment_text(const CivilDate &day, int hour, int minute) {
 
 // Unlike the selector's label, both parts stay even when one is empty, so the
 // school can tell which of them is missing.
-std::string program_prefix(const Json &program, std::size_t index) {
+std::string program_prefix(const TheoryProgram &program, std::size_t index) {
     std::string prefix = "Πρόγραμμα " + std::to_string(index + 1);
-    const std::string protocol = trimmed_text_of(program, "protocol_number");
-    const std::string requested = trimmed_text_of(program, "requested_category");
+    const std::string protocol = trim(program.protocol_number);
+    const std::string requested = trim(program.requested_category);
     if (!protocol.empty() || !requested.empty())
         prefix += " (" + protocol + " - " + requested + ")";
     return prefix;
@@ -105,13 +105,13 @@ struct ProgramPlan {
 };
 
 // Either the row's one message, or the row as a planned lesson.
-std::optional<std::string> check_row(const Json &lesson, const std::string &prefix, std::size_t row,
-                                     PlannedLesson &planned) {
+std::optional<std::string> check_row(const TheoryLesson &lesson, const std::string &prefix,
+                                     std::size_t row, PlannedLesson &planned) {
     const std::string at = prefix + ", γραμμή " + std::to_string(row) + ": ";
-    const std::string date = trimmed_text_of(lesson, "date");
-    const std::string instructor = trimmed_text_of(lesson, "instructor");
-    const std::string start = trimmed_text_of(lesson, "start");
-    const std::string end = trimmed_text_of(lesson, "end");
+    const std::string date = trim(lesson.date);
+    const std::string instructor = trim(lesson.instructor);
+    const std::string start = trim(lesson.start);
+    const std::string end = trim(lesson.end);
 
     const int filled = !date.empty() + !instructor.empty() + !start.empty() + !end.empty();
     if (filled == 0)
@@ -128,7 +128,7 @@ std::optional<std::string> check_row(const Json &lesson, const std::string &pref
     if (*end_minute <= *start_minute)
         return at + "η ώρα λήξης πρέπει να είναι μετά την ώρα έναρξης.";
 
-    planned = {*day, *start_minute, *end_minute, row, trimmed_text_of(lesson, "kind")};
+    planned = {*day, *start_minute, *end_minute, row, trim(lesson.kind)};
     return std::nullopt;
 }
 
@@ -181,33 +181,26 @@ void check_day(const std::string &prefix, const CivilDate &day, std::vector<Plan
     }
 }
 
-ProgramPlan check_program(const Json &program, std::size_t index,
+ProgramPlan check_program(const TheoryProgram &program, std::size_t index,
                           std::vector<std::string> &messages) {
     ProgramPlan plan{program_prefix(program, index), {}};
 
-    const auto lessons = program.find("lessons");
-    if (trimmed_text_of(program, "training_category").empty()) {
+    if (trim(program.training_category).empty()) {
         messages.push_back(plan.prefix + ": δεν έχει επιλεγεί είδος εκπαίδευσης.");
-    } else if (lessons == program.end() || !lessons->is_array() ||
-               std::none_of(lessons->begin(), lessons->end(),
-                            [](const Json &lesson) { return lesson.is_object(); })) {
+    } else if (program.lessons.empty()) {
         // Without this, the documents would certify the minimum hours for a
         // program that has not a single lesson.
         messages.push_back(plan.prefix + ": δεν έχει προγραμματισμένα μαθήματα.");
     }
 
-    if (lessons != program.end() && lessons->is_array()) {
-        std::size_t row = 0;
-        for (const Json &lesson : *lessons) {
-            ++row;
-            if (!lesson.is_object())
-                continue;
-            PlannedLesson planned;
-            if (std::optional<std::string> message = check_row(lesson, plan.prefix, row, planned))
-                messages.push_back(std::move(*message));
-            else
-                plan.lessons.push_back(std::move(planned));
-        }
+    std::size_t row = 0;
+    for (const TheoryLesson &lesson : program.lessons) {
+        ++row;
+        PlannedLesson planned;
+        if (std::optional<std::string> message = check_row(lesson, plan.prefix, row, planned))
+            messages.push_back(std::move(*message));
+        else
+            plan.lessons.push_back(std::move(planned));
     }
 
     // Days in the order of their first planned lesson in the table.
@@ -250,13 +243,13 @@ std::optional<CreationMoment> parse_orvik_datetime(std::string_view text) {
     return std::nullopt;
 }
 
-std::vector<std::string> validate_theory(const Json &student, const Json &programs) {
+std::vector<std::string> validate_theory(const Candidate &candidate,
+                                         const std::vector<TheoryProgram> &programs) {
     std::vector<std::string> messages;
 
-    if (trimmed_text_of(student, "last_name").empty() ||
-        trimmed_text_of(student, "first_name").empty())
+    if (trim(candidate.last_name).empty() || trim(candidate.first_name).empty())
         messages.push_back("Λείπει το ονοματεπώνυμο του υποψηφίου.");
-    const std::string created_at = trimmed_text_of(student, "created_at");
+    const std::string created_at = trim(candidate.created_at);
     std::optional<CreationMoment> created;
     if (created_at.empty()) {
         messages.push_back("Λείπει η ημερομηνία και ώρα δημιουργίας του ΔΕΕ.");
@@ -267,14 +260,9 @@ std::vector<std::string> validate_theory(const Json &student, const Json &progra
     }
 
     std::vector<ProgramPlan> plans;
-    if (programs.is_array()) {
-        std::size_t index = 0;
-        for (const Json &program : programs) {
-            if (program.is_object())
-                plans.push_back(check_program(program, index, messages));
-            ++index;
-        }
-    }
+    plans.reserve(programs.size());
+    for (std::size_t index = 0; index < programs.size(); ++index)
+        plans.push_back(check_program(programs[index], index, messages));
 
     // Programs of one card follow each other; those without planned lessons
     // take no part.

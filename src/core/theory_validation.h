@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dates.h"
+#include "project_model.h"
 #include "records.h"
 
 #include <cstddef>
@@ -42,11 +43,10 @@ struct CreationMoment {
 std::optional<CreationMoment> parse_orvik_datetime(std::string_view text);
 
 // The messages of the fifteen rules, in rule order; empty when the plan is
-// valid. `student` carries last_name, first_name and created_at; `programs`
-// is the list of theory program records. Any shape of input is read safely:
-// values as trimmed text, missing members as empty, entries that are not
-// objects skipped.
-std::vector<std::string> validate_theory(const Json &student, const Json &programs);
+// valid. The candidate gives the name and the card's creation moment; every
+// text is read trimmed.
+std::vector<std::string> validate_theory(const Candidate &candidate,
+                                         const std::vector<TheoryProgram> &programs);
 
 // The text of the message box for a non-empty list: one bulleted line per
 // message, at most 18, then one line counting the rest.

@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "gui_test_support.h"
 #include "practice_ui.h"
+#include "project_document.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
@@ -119,7 +120,7 @@ QStringList list_texts(const QWidget &window, const QComboBox *except) {
 // The window open on one program of `code`, with two rows, active.
 PracticeLessonsWindow *two_rows(OrvikLessonsApp &window, const char *code) {
     window.show();
-    window.state().set_theory_programs(programs_of(code));
+    window.state().set_theory_programs(theory_programs_from_records(programs_of(code)));
     PracticeLessonsWindow *practice = open_practice(window);
     if (practice == nullptr)
         return nullptr;
@@ -157,7 +158,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
 
@@ -224,7 +225,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         PracticeLessonsWindow *practice = open_practice(window);
         practice->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(practice));
@@ -254,7 +255,8 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         const std::string a = first.toStdString(), b = second.toStdString();
-        window.state().set_theory_programs(programs_of(a.c_str(), b.empty() ? nullptr : b.c_str()));
+        window.state().set_theory_programs(
+            theory_programs_from_records(programs_of(a.c_str(), b.empty() ? nullptr : b.c_str())));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         auto *label = practice->findChild<QLabel *>("practice_banner");
@@ -280,7 +282,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         practice->activateWindow();
@@ -408,7 +410,7 @@ private slots:
     void the_export_check_shows_over_the_practice_window() {
         OrvikLessonsApp window(startup()); // real message boxes
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
@@ -428,7 +430,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         named<QPushButton>(*practice, "add_row")->click();
@@ -475,7 +477,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         window.state().practice_lessons_data = Json::array({Json{{"date", "01/03/2025"}}});
         QPointer<PracticeLessonsWindow> practice = open_practice(window);
         QVERIFY(practice);
@@ -499,7 +501,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         Json lessons = Json::array();
         for (int k = 0; k < 70; ++k)
             lessons.push_back({{"date", format_date({2025, 3, 1 + k % 28})},
@@ -525,7 +527,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
@@ -545,7 +547,7 @@ private slots:
         testing::TempDir files;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         practice->activateWindow();
@@ -595,7 +597,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
@@ -645,7 +647,7 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
-        window.state().set_theory_programs(programs_of("B", "A1"));
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         window.state().student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         window.state().student_var("first_name").set("ΓΙΑΝΝΗΣ");
         window.state().student_var("father_name").set("ΓΕΩΡΓΙΟΣ");

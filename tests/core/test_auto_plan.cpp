@@ -72,25 +72,16 @@ Project b_and_a1() {
     return project;
 }
 
-Json theory_records(const Project &project) {
-    Json programs = Json::array();
-    for (const TheoryProgram &program : project.theory_programs)
-        programs.push_back(theory_program_record(program));
-    return programs;
-}
-
 std::vector<std::string> theory_messages(const Project &project) {
-    const Json programs = theory_records(project);
-    return validate_theory(candidate_record(project.candidate, programs), programs);
+    return validate_theory(project.candidate, project.theory_programs);
 }
 
 std::vector<std::string> practice_messages(const Project &project) {
-    const Json programs = theory_records(project);
     Json practice = Json::array();
     for (const PracticeProgram &program : project.practice_programs)
         practice.push_back(practice_program_record(program));
-    return validate_practice(flatten_practice_lessons(practice),
-                             candidate_record(project.candidate, programs), programs, true);
+    return validate_practice(flatten_practice_lessons(practice), project.candidate,
+                             project.theory_programs, true);
 }
 
 PlanOptions from(const std::string &first_day) {

@@ -1,6 +1,7 @@
 #include "catalogue.h"
 #include "dates.h"
 #include "main_state.h"
+#include "project_document.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -102,17 +103,17 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
 
 TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
     Fixture f;
-    f.state.set_theory_programs(Json::parse(R"([1, "x"])"));
+    f.state.set_theory_programs(theory_programs_from_records(Json::parse(R"([1, "x"])")));
     ASSERT_EQ(f.state.theory_programs.size(), 1u);
     EXPECT_EQ(f.state.program_selector_var.get(), "Πρόγραμμα 1: Χωρίς πρωτόκολλο");
 
-    f.state.set_theory_programs(Json::parse(R"([
+    f.state.set_theory_programs(theory_programs_from_records(Json::parse(R"([
         {"protocol_number": "1/2024", "requested_category": "B", "inferred_training_type": "ΜΟΤΟ"},
         {"protocol_number": "2/2024", "training_category": "", "inferred_training_type": "ΜΟΤΟ"},
         {"protocol_number": "3/2024", "training_category": "ΑΓΝΩΣΤΟ", "lessons": [{"date": "1"}]}
-    ])"));
-    EXPECT_EQ(f.state.theory_programs[0]["training_category"], "ΜΟΤΟ");
-    EXPECT_EQ(f.state.theory_programs[1]["training_category"], "");
+    ])")));
+    EXPECT_EQ(f.state.theory_programs[0].training_category, "ΜΟΤΟ");
+    EXPECT_EQ(f.state.theory_programs[1].training_category, "");
     EXPECT_EQ(f.state.category_var.get(), "ΜΟΤΟ");
     EXPECT_EQ(f.state.rows.size(), 1u);
 
@@ -122,13 +123,13 @@ TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_EQ(f.state.status_var.get(), "Επεξεργασία Πρόγραμμα 3: 3/2024.");
     f.state.store_current_program();
-    EXPECT_EQ(f.state.theory_programs[2]["lessons"], Json::array());
+    EXPECT_TRUE(f.state.theory_programs[2].lessons.empty());
 }
 
 TEST(TheoryPrograms, SwitchingWritesBackOnlyTheCurrentProgram) {
     Fixture f;
-    f.state.set_theory_programs(
-        Json::parse(R"([{"protocol_number": "1/2024"}, {"protocol_number": "2/2024"}])"));
+    f.state.set_theory_programs(theory_programs_from_records(
+        Json::parse(R"([{"protocol_number": "1/2024"}, {"protocol_number": "2/2024"}])")));
     f.state.on_program_selected(1);
     f.state.student_var("protocol_number").set("22/2024");
     f.ui.messages.clear();
@@ -137,7 +138,7 @@ TEST(TheoryPrograms, SwitchingWritesBackOnlyTheCurrentProgram) {
     EXPECT_EQ(f.state.status_var.get(), "x");
     f.state.on_program_selected(0);
     EXPECT_EQ(f.state.student_var("protocol_number").get(), "1/2024");
-    EXPECT_EQ(f.state.theory_programs[1]["protocol_number"], "22/2024");
+    EXPECT_EQ(f.state.theory_programs[1].protocol_number, "22/2024");
     EXPECT_EQ(f.state.protocol_summary(), "1/2024 | 22/2024");
     // A selection the application makes itself never switches.
     f.state.suppress_program_switch = true;
@@ -155,7 +156,7 @@ TEST(TheoryPrograms, BAndMotoDetection) {
     };
     for (const auto &[programs, expected] : cases) {
         Fixture f;
-        f.state.set_theory_programs(Json::parse(programs));
+        f.state.set_theory_programs(theory_programs_from_records(Json::parse(programs)));
         EXPECT_EQ(f.state.has_b_and_moto_protocols(), expected) << programs;
     }
 }
@@ -164,9 +165,9 @@ TEST(LessonTable, BuildsFromTheCatalogueAndPairsSavedRowsByPosition) {
     Fixture f;
     f.state.category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
     f.state.default_instructor_var.set(" Κ1 / Νίκος ");
-    f.state.rebuild_lessons(Json::parse(R"([
+    f.state.rebuild_lessons(theory_lessons_from_records(Json::parse(R"([
         {"date": "", "instructor": "", "kind": "X", "hours": 2, "lesson_id": "ZZ"}
-    ])"));
+    ])")));
     ASSERT_EQ(f.state.rows.size(), 3u) << "separator and non-object entries are skipped";
     EXPECT_EQ(f.state.rows[0]->instructor.get(), "") << "a saved empty instructor stays empty";
     EXPECT_EQ(f.state.rows[0]->kind.get(), "X");
@@ -183,9 +184,9 @@ TEST(LessonTable, BuildsFromTheCatalogueAndPairsSavedRowsByPosition) {
 TEST(LessonTable, KindsFollowTheOrderOfTheLessonDays) {
     Fixture f;
     f.state.category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
-    f.state.rebuild_lessons(Json::parse(R"([
+    f.state.rebuild_lessons(theory_lessons_from_records(Json::parse(R"([
         {"date": "5/3/2025"}, {"date": "2025-03-03"}, {"date": "05/03/2025"}
-    ])"));
+    ])")));
     EXPECT_EQ(kinds(f.state), (std::vector<std::string>{"ΚΟΚ 2", "ΚΟΚ 1", "ΚΟΚ 2"}));
     EXPECT_EQ(f.state.total_hours_var.get(), "Άθροισμα των συνολικών ωρών εκπαίδευσης: 3");
     f.state.rows[1]->date.set("31/02/2025");

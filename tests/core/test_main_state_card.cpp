@@ -74,8 +74,8 @@ TEST(OpenCard, ATwoProtocolCardGivesTwoProgramsAndANewProject) {
     EXPECT_EQ(f.view.busy, 0) << "the busy pointer is back";
 
     ASSERT_EQ(f.state.theory_programs.size(), 2u);
-    EXPECT_EQ(f.state.theory_programs[0]["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
-    EXPECT_EQ(f.state.theory_programs[1]["training_category"], "ΜΟΤΟ");
+    EXPECT_EQ(f.state.theory_programs[0].training_category, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(f.state.theory_programs[1].training_category, "ΜΟΤΟ");
     EXPECT_EQ(f.state.student_var("last_name").get(), "ΠΑΠΑΔΟΠΟΥΛΟΣ");
     EXPECT_EQ(f.state.student_var("protocol_number").get(), "12345/2025");
     EXPECT_EQ(f.state.rows.size(), 21u) << "the first program's table is built at once";

@@ -1,6 +1,7 @@
 // Saving and opening project files through the main state.
 #include "catalogue.h"
 #include "main_state.h"
+#include "project_document.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -31,12 +32,12 @@ struct Fixture {
     void plan() {
         state.student_var("last_name").set("ΠΑΠΑΔΟΠΟΥΛΟΣ");
         state.student_var("created_at").set("15/01/2025 10:32:11");
-        state.set_theory_programs(Json::parse(R"([
+        state.set_theory_programs(theory_programs_from_records(Json::parse(R"([
             {"protocol_number": "1/2025", "requested_category": "B", "protocol_raw": "r1",
              "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1"},
             {"protocol_number": "2/2025", "requested_category": "A1", "protocol_raw": "r2",
              "training_category": "ΜΟΤΟ"}
-        ])"));
+        ])")));
         state.apply_date_to_rows(state.rows[0]->serial, "05/03/2025", 2);
         state.rows[0]->start.set("0800");
         state.on_start_time_committed(*state.rows[0]);
@@ -91,6 +92,30 @@ TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
     h.state.category_var.set("ΜΟΤΟ");
     EXPECT_FALSE(h.state.save_project_action()) << "after «Νέο» the save asks again (cancelled)";
     EXPECT_EQ(h.ui.file_questions.size(), 2u);
+}
+
+// The program shown in the table is written back from its rows: what a later
+// version put in its lessons and in the program must survive an edit there.
+TEST(ProjectFiles, UnknownMembersOfTheShownProgramSurviveAnEditAndASave) {
+    Fixture f;
+    f.plan();
+    const fs::path path = f.files.path() / "a.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    Json document = Json::parse(read_text(path));
+    document["theory_programs"][0]["colour"] = "red";
+    document["theory_programs"][0]["lessons"][1]["room"] = 3;
+    write_text(path, dump_json(document));
+
+    Fixture g;
+    g.open(path);
+    g.state.rows[2]->description.set("Άλλη περιγραφή");
+    g.state.commit_edit("Επεξεργασία");
+    ASSERT_TRUE(g.state.save_project_action());
+    const Json saved = Json::parse(read_text(path));
+    EXPECT_EQ(saved["theory_programs"][0]["colour"], "red");
+    EXPECT_EQ(saved["theory_programs"][0]["lessons"][1]["room"], 3);
+    EXPECT_EQ(saved["theory_programs"][0]["lessons"][2]["description"], "Άλλη περιγραφή");
+    EXPECT_EQ(g.state.project().theory_programs[0].lessons[1].extra, Json({{"room", 3}}));
 }
 
 TEST(ProjectFiles, SavingWithoutATrainingTypeWarnsAndAFailedSaveStaysUnbound) {

@@ -1,5 +1,7 @@
 // The practice planner's pure rules: programs, row values, times, validation and texts.
 #include "practice_rules.h"
+#include "project_document.h"
+#include "theory_program.h"
 
 #include "test_support.h"
 
@@ -15,10 +17,9 @@ using namespace rurez;
 
 namespace {
 
-Json theory(const std::string &protocol, const std::string &code, const std::string &type,
-            const Json &lessons = Json::array()) {
-    return Json{{"protocol_number", protocol}, {"requested_category", code}, {"protocol_raw", ""},
-                {"training_category", type},   {"default_instructor", "Θ"},  {"lessons", lessons}};
+TheoryProgram theory(const std::string &protocol, const std::string &code, const std::string &type,
+                     const Json &lessons = Json::array()) {
+    return new_theory_program(protocol, code, "", type, "Θ", theory_lessons_from_records(lessons));
 }
 
 std::vector<std::string> protocols(const Json &programs) {
@@ -45,8 +46,13 @@ Json lesson(const std::string &date, const std::string &start, const std::string
                 {"protocol_training_category", ""}};
 }
 
-const Json NO_STUDENT = Json::object();
-const Json NO_THEORY = Json::array();
+const Candidate NO_STUDENT;
+Candidate issued_on(const std::string &day) {
+    Candidate candidate;
+    candidate.issue_date = day;
+    return candidate;
+}
+const std::vector<TheoryProgram> NO_THEORY;
 
 } // namespace
 
@@ -67,8 +73,9 @@ TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
 }
 
 TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory) {
-    const Json theories = Json::array({theory("NEW-1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
-                                       theory("NEW-2", "A1", "ΜΟΤΟ"), theory("P3", "C", "")});
+    const std::vector<TheoryProgram> theories = {theory("NEW-1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
+                                                 theory("NEW-2", "A1", "ΜΟΤΟ"),
+                                                 theory("P3", "C", "")};
     const Json saved = Json::parse(R"([
         {"protocol_number": "OLD-2", "requested_category": "A1", "practice_category": "ΜΟΤΟ A2",
          "lessons": [{"date": "a1"}]},
@@ -91,22 +98,21 @@ TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory)
 }
 
 TEST(PracticePrograms, TheoryProgramsWithoutSavedOnesGetNoLessons) {
-    Json programs = initialise_programs(
-        Json::array(), Json::array(),
-        Json::array({theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")}));
+    Json programs =
+        initialise_programs(Json::array(), Json::array(),
+                            {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")});
     ASSERT_EQ(programs.size(), 2u);
     EXPECT_EQ(programs[0]["practice_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
     EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A1");
     EXPECT_EQ(programs[1]["default_instructor"], "Θ");
     EXPECT_EQ(programs[1]["lessons"], Json::array());
-    EXPECT_EQ(initialise_programs(Json::array(), Json::array(), Json::array()),
-              Json::array({blank_program()}))
+    EXPECT_EQ(initialise_programs(Json::array(), Json::array(), {}), Json::array({blank_program()}))
         << "never empty";
 }
 
 TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
-    const Json theories = Json::array(
-        {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A2", "ΜΟΤΟ"), theory("3", "C", "")});
+    const std::vector<TheoryProgram> theories = {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
+                                                 theory("2", "A2", "ΜΟΤΟ"), theory("3", "C", "")};
     // One saved program lacks `lessons`: the whole list is the older flat form.
     const Json saved = Json::parse(R"([
         {"date": "to-2", "protocol_number": " 2 ", "category": ""},
@@ -368,12 +374,12 @@ TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
 }
 
 TEST(PracticeValidation, PracticeStartsAtTheEndOfTheLastTheoryOfItsProtocol) {
-    const Json theories = Json::array(
-        {theory("P1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", Json::parse(R"([{"date": "04/03/2025", "end": "18:00"},
+    const std::vector<TheoryProgram> theories = {
+        theory("P1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", Json::parse(R"([{"date": "04/03/2025", "end": "18:00"},
                                 {"date": "05/03/2025", "end": "10:00"},
                                 {"date": "bad", "end": "23:00"}])")),
-         theory("", "A", "ΜΟΤΟ", Json::parse(R"([{"date": "2025-03-10", "end": "12:00"}])")),
-         theory("M2", "A1", "ΜΟΤΟ", Json::parse(R"([{"date": "09/03/2025", "end": "09:00"}])"))});
+        theory("", "A", "ΜΟΤΟ", Json::parse(R"([{"date": "2025-03-10", "end": "12:00"}])")),
+        theory("M2", "A1", "ΜΟΤΟ", Json::parse(R"([{"date": "09/03/2025", "end": "09:00"}])"))};
     const std::string theory_b = "P1 - B / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά το "
                                  "τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (05/03/2025 10:00).";
     EXPECT_TRUE(validate_practice(Json::array({lesson("05/03/2025", "10:00", "10:45")}), NO_STUDENT,
@@ -410,7 +416,9 @@ TEST(PracticeValidation, RowChecksNumberRowsAcrossProgramsAndModes) {
                                 lesson("31/02/2025", "08:00", "08:45", "P2", "A1"),
                                 lesson("02/03/2025", "8", "x", "P2", "A1"),
                                 lesson("03/03/2025", "09:00", "09:00", "P2", "A1")});
-    const Json student = Json{{"issue_date", "  "}, {"created_at", "02/03/2025 10:15:00"}};
+    Candidate student;
+    student.issue_date = "  ";
+    student.created_at = "02/03/2025 10:15:00";
     EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, false),
               (std::vector<std::string>{
                   "P1 / γραμμή 2: μη έγκυρη ημερομηνία.",
@@ -421,8 +429,7 @@ TEST(PracticeValidation, RowChecksNumberRowsAcrossProgramsAndModes) {
               }));
     EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, true)[0],
               "P1 / γραμμή 2: απαιτούνται ημερομηνία, όχημα, κατηγορία, εκπαιδευτής και ώρες.");
-    EXPECT_EQ(
-        validate_practice(lessons, Json{{"issue_date", "01/03/2025"}}, NO_THEORY, false).size(), 4u)
+    EXPECT_EQ(validate_practice(lessons, issued_on("01/03/2025"), NO_THEORY, false).size(), 4u)
         << "the issue date comes before the creation moment";
 }
 

@@ -1,6 +1,7 @@
 // The practice window's state over a real main state: opening and closing,
 // programs, rows and their rules, the lines it shows, the vehicles and the exports.
 #include "main_state.h"
+#include "project_document.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -70,12 +71,12 @@ struct Fixture {
         main.student_var("first_name").set("ΝΙΚΟΣ");
         main.student_var("father_name").set("ΓΙΩΡΓΟΣ");
         main.student_var("created_at").set("01/03/2025 09:00");
-        main.set_theory_programs(Json::parse(R"([
+        main.set_theory_programs(theory_programs_from_records(Json::parse(R"([
             {"protocol_number": "1/2025", "requested_category": "B",
              "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
              "lessons": [{"date": "04/03/2025", "start": "09:15", "end": "10:00"}]},
             {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"}
-        ])"));
+        ])")));
         main.default_instructor_var.set("Κ9");
         main.export_kinds = {kind(ExportKindId::PracticePdf, "PDF πρακτικών", "praktika.pdf",
                                   "Αποτυχία δημιουργίας: ", "pdf ok"),
@@ -160,7 +161,8 @@ TEST(PracticeWindow, OpensOnceWithOneProgramPerProtocolAndItsFixedLines) {
     EXPECT_EQ(&*f.main.practice_window, &state) << "not rebuilt";
     EXPECT_EQ(state.rows()[0]->date.get(), "05/03/2025");
 
-    f.main.set_theory_programs(Json::parse(R"([{"requested_category": "B"}])"));
+    f.main.set_theory_programs(
+        theory_programs_from_records(Json::parse(R"([{"requested_category": "B"}])")));
     ASSERT_FALSE(f.main.has_b_and_moto_protocols());
     EXPECT_TRUE(state.banner_visible()) << "fixed for the window's life";
     EXPECT_EQ(state.program_labels().size(), 2u);

@@ -144,7 +144,10 @@ TEST(ProjectDocument, SuggestedFileNames) {
         {"ΐ/ΰ", R"([{"requested_category": "B/E"}])", "xlsx", "ΐ_ΰ_B_E.xlsx"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(suggested_filename(c.last_name, Json::parse(c.programs), c.extension), c.name)
+        EXPECT_EQ(suggested_filename(c.last_name,
+                                     theory_programs_from_records(Json::parse(c.programs)),
+                                     c.extension),
+                  c.name)
             << c.last_name;
 }
 

@@ -38,11 +38,11 @@ struct Fixture {
         state.settings["instructors"] = Json::array({"Κ1", "Κ2"});
         state.settings["vehicles"] = Json::parse(R"([{"plate": "ΙΡΧ-1", "category": "Β"}])");
         state.install_blank_program();
-        state.set_theory_programs(Json::parse(R"([
+        state.set_theory_programs(theory_programs_from_records(Json::parse(R"([
             {"protocol_number": "1/2025", "requested_category": "B",
              "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "default_instructor": "Κ1"},
             {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"}
-        ])"));
+        ])")));
         state.student_var("created_at").set("15/01/2025 10:32:11");
         state.commit_edit("Επεξεργασία");
         ui.file_answers.push_back(files.path() / "p.orvik.json");
@@ -225,7 +225,8 @@ TEST(UndoRedo, QueriesChangeNothing) {
     const std::size_t steps = f.state.history().size();
     (void)f.state.protocol_summary();
     (void)f.state.all_theory_programs();
-    (void)f.state.current_program_record();
+    (void)f.state.current_program();
+    (void)f.state.candidate();
     (void)f.state.kind_choices();
     (void)f.state.instructors();
     (void)f.state.has_unsaved_changes();

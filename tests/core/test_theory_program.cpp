@@ -1,6 +1,8 @@
 // The theory program record.
 #include "theory_program.h"
 
+#include "project_document.h"
+
 #include <gtest/gtest.h>
 
 using namespace rurez;
@@ -13,11 +15,12 @@ TEST(TheoryPrograms, Labels) {
     EXPECT_EQ(program_label(new_theory_program("", "A1"), 2), "Πρόγραμμα 3: A1");
 }
 
-TEST(TheoryPrograms, RecordsAreTidiedAndCopiesTakeTheInferredTypeOnlyWhenTheirOwnIsMissing) {
-    Json program = new_theory_program(" 1/2024 ", "B ", "", " ΜΟΤΟ", "  ", Json("x"));
-    EXPECT_EQ(program.dump(), R"({"protocol_number":"1/2024","requested_category":"B",)"
-                              R"("protocol_raw":"","training_category":"ΜΟΤΟ",)"
-                              R"("default_instructor":"","lessons":[]})");
+TEST(TheoryPrograms, RecordsAreTidiedAndCardEntriesTakeTheInferredTypeOnlyWhenTheirOwnIsMissing) {
+    const TheoryProgram program = new_theory_program(" 1/2024 ", "B ", "", " ΜΟΤΟ", "  ");
+    EXPECT_EQ(theory_program_record(program).dump(),
+              R"({"protocol_number":"1/2024","requested_category":"B",)"
+              R"("protocol_raw":"","training_category":"ΜΟΤΟ",)"
+              R"("default_instructor":"","lessons":[]})");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"inferred_training_type": "ΜΟΤΟ"})", "ΜΟΤΟ"},
         {R"({"training_category": "", "inferred_training_type": "ΜΟΤΟ"})", ""},
@@ -25,9 +28,6 @@ TEST(TheoryPrograms, RecordsAreTidiedAndCopiesTakeTheInferredTypeOnlyWhenTheirOw
         {R"({"training_category": " ΕΡΑΣΙΤΕΧΝΙΚΗ Β "})", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
     };
     for (const auto &[record, training] : cases)
-        EXPECT_EQ(copy_theory_program(Json::parse(record))["training_category"], training)
-            << record;
-    EXPECT_EQ(
-        protocol_details(Json::parse(R"({"protocol_number": "", "requested_category": "A"})")),
-        "A");
+        EXPECT_EQ(program_of_card_entry(Json::parse(record)).training_category, training) << record;
+    EXPECT_EQ(protocol_details(new_theory_program("", "A")), "A");
 }

@@ -1,4 +1,5 @@
 // The rules a theory plan must meet before export, and the message box text.
+#include "project_document.h"
 #include "theory_validation.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,10 @@ TEST(TheoryValidation, EachRuleGivesItsMessage) {
                "μετά από την ημερομηνία και ώρα δημιουργίας του ΔΕΕ (05/03/2025 08:00)."}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(validate_theory(c.student, c.programs), c.expected) << c.name;
+        EXPECT_EQ(validate_theory(candidate_from_record(c.student),
+                                  theory_programs_from_records(c.programs)),
+                  c.expected)
+            << c.name;
 }
 
 TEST(TheoryValidation, MessagesFollowRuleOrderAndMalformedRowsStayOut) {
@@ -165,7 +169,9 @@ TEST(TheoryValidation, MessagesFollowRuleOrderAndMalformedRowsStayOut) {
         P1 + ", 2025-03-05: επικάλυψη ωρών μεταξύ γραμμών 1 και 3.",
         "Πρόγραμμα 2 (456 - A1): πρέπει να ξεκινά μετά το τελευταίο μάθημα του " + P1 + ".",
     };
-    EXPECT_EQ(validate_theory(student("", ""), programs), expected);
+    EXPECT_EQ(validate_theory(candidate_from_record(student("", "")),
+                              theory_programs_from_records(programs)),
+              expected);
 }
 
 TEST(TheoryValidation, BreakNeededOnlyAfterTwoTeachingHoursBackToBack) {
@@ -189,7 +195,8 @@ TEST(TheoryValidation, BreakNeededOnlyAfterTwoTeachingHoursBackToBack) {
         Json lessons = Json::array();
         for (std::string span : {c.first, c.second, c.third})
             lessons.push_back(lesson("05/03/2025", span.substr(0, 5), span.substr(6)));
-        EXPECT_EQ(validate_theory(student(), one_program(lessons)),
+        EXPECT_EQ(validate_theory(candidate_from_record(student()),
+                                  theory_programs_from_records(one_program(lessons))),
                   c.message ? break_missing : Messages{})
             << c.first << ", " << c.second << ", " << c.third;
     }
@@ -221,7 +228,10 @@ TEST(TheoryValidation, ProgramsFollowEachOtherSkippingUnplannedOnes) {
             Json::array({first, unplanned, program(c.third_lessons, "789", "A", "A")});
         Messages expected = {"Πρόγραμμα 2 ( - A1): δεν έχει προγραμματισμένα μαθήματα."};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-        EXPECT_EQ(validate_theory(student(), programs), expected) << c.name;
+        EXPECT_EQ(validate_theory(candidate_from_record(student()),
+                                  theory_programs_from_records(programs)),
+                  expected)
+            << c.name;
     }
 }
 
@@ -240,7 +250,10 @@ TEST(TheoryValidation, FirstLessonMustStartAfterTheCardWasCreated) {
                "από την ημερομηνία και ώρα δημιουργίας του ΔΕΕ (06/03/2025 08:00)."}},
     };
     for (const auto &[created_at, expected] : cases)
-        EXPECT_EQ(validate_theory(student(created_at), programs), expected) << created_at;
+        EXPECT_EQ(validate_theory(candidate_from_record(student(created_at)),
+                                  theory_programs_from_records(programs)),
+                  expected)
+            << created_at;
 }
 
 TEST(TheoryValidation, CreationMomentForms) {
@@ -265,26 +278,25 @@ TEST(TheoryValidation, CreationMomentForms) {
         EXPECT_EQ(parse_orvik_datetime(text), moment) << text;
 }
 
-TEST(TheoryValidation, NeverThrowsOnOddShapes) {
+// A record that is no record is the file reader's to refuse; values of odd
+// types inside a record are read as their text.
+TEST(TheoryValidation, OddValuesAreReadAsText) {
     Json odd_lesson = {{"date", 5}, {"instructor", 7}, {"start", 800}, {"end", nullptr}};
     const Json programs = Json::array({
-        42,
         {{"training_category", "B"}, {"lessons", "none"}},
         {{"training_category", Json::array()},
          {"protocol_number", 12},
-         {"lessons", Json::array({nullptr, odd_lesson, "row"})}},
+         {"lessons", Json::array({odd_lesson})}},
     });
-    Messages messages;
-    ASSERT_NO_THROW(messages = validate_theory(Json::array(), programs));
     const Messages expected = {
         "Λείπει το ονοματεπώνυμο του υποψηφίου.",
         "Λείπει η ημερομηνία και ώρα δημιουργίας του ΔΕΕ.",
-        "Πρόγραμμα 2: δεν έχει προγραμματισμένα μαθήματα.",
-        "Πρόγραμμα 3 (12 - ), γραμμή 2: απαιτούνται ημερομηνία, διδάσκων, ώρα έναρξης και ώρα "
+        "Πρόγραμμα 1: δεν έχει προγραμματισμένα μαθήματα.",
+        "Πρόγραμμα 2 (12 - ), γραμμή 1: απαιτούνται ημερομηνία, διδάσκων, ώρα έναρξης και ώρα "
         "λήξης.",
     };
-    EXPECT_EQ(messages, expected);
-    EXPECT_EQ(validate_theory(nullptr, Json::object()).size(), 2u);
+    EXPECT_EQ(validate_theory(Candidate(), theory_programs_from_records(programs)), expected);
+    EXPECT_EQ(validate_theory(Candidate(), {}).size(), 2u);
 }
 
 TEST(TheoryValidation, ExportCheckTextShowsEighteenLinesAndCountsTheRest) {
