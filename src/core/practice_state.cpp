@@ -122,14 +122,25 @@ Json PracticeLessonsState::serialize_current_rows(bool include_incomplete) const
     return lessons;
 }
 
-void PracticeLessonsState::store_current_program() {
-    if (current_program_index < 0 ||
-        current_program_index >= static_cast<int>(practice_programs.size()))
-        return;
-    Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
+bool PracticeLessonsState::has_current_program() const {
+    return current_program_index >= 0 &&
+           current_program_index < static_cast<int>(practice_programs.size());
+}
+
+Json PracticeLessonsState::current_program_record() const {
+    if (!has_current_program())
+        return Json::object();
+    Json program = practice_programs[static_cast<std::size_t>(current_program_index)];
     program["practice_category"] = trim(default_category_var.get());
     program["default_instructor"] = trim(default_instructor_var.get());
     program["lessons"] = serialize_current_rows(true);
+    return program;
+}
+
+void PracticeLessonsState::store_current_program() {
+    if (has_current_program())
+        practice_programs[static_cast<std::size_t>(current_program_index)] =
+            current_program_record();
 }
 
 void PracticeLessonsState::load_program(int index) {
@@ -198,18 +209,23 @@ void PracticeLessonsState::on_program_selected(int index) {
     load_program(index);
 }
 
-Json PracticeLessonsState::collect_programs() {
-    store_current_program();
+Json PracticeLessonsState::collect_programs() const {
     Json programs = Json::array();
-    for (const Json &program : practice_programs)
+    for (std::size_t i = 0; i < practice_programs.size(); ++i) {
+        if (static_cast<int>(i) == current_program_index) {
+            const Json shown = current_program_record();
+            programs.push_back(blank_program(shown, shown["lessons"]));
+            continue;
+        }
+        const Json &program = practice_programs[i];
         programs.push_back(
             blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
+    }
     return programs;
 }
 
-Json PracticeLessonsState::collect_lessons(bool include_incomplete) {
-    store_current_program();
-    return flatten_practice_lessons(practice_programs, include_incomplete);
+Json PracticeLessonsState::collect_lessons(bool include_incomplete) const {
+    return flatten_practice_lessons(collect_programs(), include_incomplete);
 }
 
 // ---------------------------------------------------------------- quick fill

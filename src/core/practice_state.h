@@ -124,18 +124,20 @@ public:
     std::string program_label(const Json &program, int index) const;
     void refresh_program_selector();
     Json serialize_current_rows(bool include_incomplete = true) const;
+    // The shown program as its quick-fill values and rows stand, stored nowhere.
+    Json current_program_record() const;
     void store_current_program();
     void load_program(int index);
     // The user picked entry `index` of the selector (−1: none).
     void on_program_selected(int index);
     // Undo or redo put these programs in place: the shown one stays shown.
     void reload(const Json &programs);
-    // A fresh list of the programs, the shown one stored first.
-    Json collect_programs();
+    // A fresh list of the programs, the shown one as it stands; changes nothing.
+    Json collect_programs() const;
     // The flattened lessons of all programs. The default keeps incomplete
     // lessons, as every hand-back to the main state wants; the summary asks
     // for complete ones only.
-    Json collect_lessons(bool include_incomplete = true);
+    Json collect_lessons(bool include_incomplete = true) const;
 
     // --- quick fill (the window's three lists and two check boxes) ---
     TextVar default_category_var;
@@ -200,6 +202,7 @@ public:
 
 private:
     void watch_row(PracticeRow &row);
+    bool has_current_program() const;
     // Runs `change` with the per-change refresh held back, then refreshes once.
     template <typename Change> void batch(Change change);
     std::vector<TheoryProgram> theory_programs() const;

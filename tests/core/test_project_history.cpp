@@ -222,6 +222,7 @@ TEST(UndoRedo, QueriesChangeNothing) {
     PracticeLessonsState &p = f.practice();
     p.rows().front()->vehicle.set(" ΙΡΧ-1 ");
     const Project before = f.state.project();
+    const Json stored = p.practice_programs;
     const std::size_t steps = f.state.history().size();
     (void)f.state.protocol_summary();
     (void)f.state.all_theory_programs();
@@ -239,4 +240,5 @@ TEST(UndoRedo, QueriesChangeNothing) {
     EXPECT_EQ(f.state.project(), before);
     EXPECT_EQ(f.state.history().size(), steps);
     EXPECT_EQ(f.state.rows[0]->kind.get(), "ΑΛΛΟ");
+    EXPECT_EQ(p.practice_programs, stored) << "the shown practice program is not stored by asking";
 }
