@@ -11,12 +11,35 @@
 #include "translations.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Ends the program once the window has been drawn, so that a script can time a
+// start to the first paint (RUREZ_QUIT_AFTER_FIRST_PAINT, bench/startup.sh).
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool posted_ = false;
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
@@ -69,6 +92,9 @@ int main(int argc, char **argv) {
                              window.activateWindow();
                              open_given(arguments);
                          });
+    QuitAfterFirstPaint quit_after_first_paint;
+    if (std::getenv("RUREZ_QUIT_AFTER_FIRST_PAINT"))
+        window.installEventFilter(&quit_after_first_paint);
     window.show();
     const QStringList arguments = application.arguments().mid(1);
     QTimer::singleShot(0, &window, [open_given, arguments] { open_given(arguments); });
