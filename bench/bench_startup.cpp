@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,18 +23,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // A data folder and configuration of their own, so no user's settings or
-// running window play a part.
-void use_scratch_folders() {
-    static const fs::path scratch = [] {
-        fs::path dir =
-            fs::temp_directory_path() / ("rurez-bench-startup-" + std::to_string(getpid()));
+// running window play a part; removed when the benchmark ends.
+struct ScratchFolders {
+    fs::path dir = fs::temp_directory_path() / ("rurez-bench-startup-" + std::to_string(getpid()));
+    ScratchFolders() {
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        return dir;
-    }();
-    setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
+    }
+    ~ScratchFolders() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+void use_scratch_folders() {
+    static const ScratchFolders scratch;
+    setenv("XDG_DATA_HOME", (scratch.dir / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.dir / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (scratch.dir / "runtime").c_str(), 1);
     setenv("RUREZ_QUIT_AFTER_FIRST_PAINT", "1", 1);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -77,11 +84,11 @@ BENCHMARK(BM_HelloWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WindowToFirstPaint(benchmark::State &state) {
     time_starts(state, {RUREZ_APP});
 }
-BENCHMARK(BM_WindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_BareQtWindowToFirstPaint(benchmark::State &state) {
     time_starts(state, {RUREZ_REFERENCE_WINDOW});
 }
-BENCHMARK(BM_BareQtWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareQtWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
