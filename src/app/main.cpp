@@ -11,18 +11,51 @@
 #include "translations.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// Runs a task once, just after the window's first paint: what that paint does not
+// need waits until then, so the window appears sooner.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> task) : task_(std::move(task)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && task_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(task_, {}));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> task_;
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
     rurez::install_greek_translations(application);
-    // Every window's icon, the one the desktop entry shows in the menu.
-    application.setWindowIcon(QIcon(":/icons/rurez.png"));
+    // Every window's icon, the one the desktop entry shows in the menu. Reading
+    // it wakes Qt's image plugins, so it waits for the window's first paint; a
+    // box shown before the window has it at once.
+    bool icon_set = false;
+    auto set_window_icon = [&application, &icon_set] {
+        if (!std::exchange(icon_set, true))
+            application.setWindowIcon(QIcon(":/icons/rurez.png"));
+    };
     QGuiApplication::setDesktopFileName("gr.rurez.Rurez");
     rurez::configure_style(application);
     rurez::QtUserPort ui(nullptr);
@@ -31,11 +64,14 @@ int main(int argc, char **argv) {
     try {
         data = rurez::load_startup_data();
     } catch (const rurez::CatalogueError &error) {
+        set_window_icon();
         ui.show_error("Κατάλογος μαθημάτων", error.what());
         return 1;
     }
-    if (!data.settings_warning.empty())
+    if (!data.settings_warning.empty()) {
+        set_window_icon();
         ui.show_warning("Φάκελος δεδομένων", data.settings_warning);
+    }
 
     // One window per data folder: a second start brings the first to the front.
     std::unique_ptr<rurez::SingleInstance> instance;
@@ -69,6 +105,15 @@ int main(int argc, char **argv) {
                              window.activateWindow();
                              open_given(arguments);
                          });
+    AfterFirstPaint after_first_paint(&window, [&set_window_icon] {
+        // A start timed to the window's first paint (bench/startup.sh) ends here.
+        if (std::getenv("RUREZ_QUIT_AFTER_FIRST_PAINT"))
+            QCoreApplication::quit();
+        else
+            set_window_icon();
+    });
+    // A window that starts minimised is not painted until it is restored.
+    QTimer::singleShot(1000, &window, set_window_icon);
     window.show();
     const QStringList arguments = application.arguments().mid(1);
     QTimer::singleShot(0, &window, [open_given, arguments] { open_given(arguments); });
