@@ -152,6 +152,24 @@ std::unique_ptr<rurez::OrvikLessonsState> new_state(rurez::ScriptedUserPort &ui)
     return state;
 }
 
+// A new state with the project at `path` opened as "Άνοιγμα έργου" opens it.
+// Nothing when that fails: the reason is on standard error and `code` holds
+// the command's exit code.
+std::unique_ptr<rurez::OrvikLessonsState> opened_state(rurez::ScriptedUserPort &ui,
+                                                       std::string_view path, int &code) {
+    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    if (!state) {
+        code = kProjectFailed;
+        return nullptr;
+    }
+    if (std::optional<rurez::Failure> failure = state->open_project(rurez::path_from_utf8(path))) {
+        std::cerr << printable(failure->message) << '\n';
+        code = exit_code(*failure);
+        return nullptr;
+    }
+    return state;
+}
+
 // The strict check of a practice window opened on the project, as its export
 // buttons run it.
 std::vector<std::string> practice_check(rurez::OrvikLessonsState &state) {
@@ -182,14 +200,10 @@ int validate_command(const std::vector<std::string_view> &args) {
     if (args.size() != 1)
         return usage(std::cerr, kUsage);
     rurez::ScriptedUserPort ui;
-    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    int code = 0;
+    std::unique_ptr<rurez::OrvikLessonsState> state = opened_state(ui, args[0], code);
     if (!state)
-        return kProjectFailed;
-    if (std::optional<rurez::Failure> failure =
-            state->open_project(rurez::path_from_utf8(args[0]))) {
-        std::cerr << printable(failure->message) << '\n';
-        return exit_code(*failure);
-    }
+        return code;
     rurez::Json result = rurez::Json::object();
     result["theory"] = state->validate_project();
     result["practice"] = practice_check(*state);
@@ -243,14 +257,10 @@ int export_command(const std::vector<std::string_view> &args) {
         return usage(std::cerr, kUsage);
 
     rurez::ScriptedUserPort ui;
-    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    int code = 0;
+    std::unique_ptr<rurez::OrvikLessonsState> state = opened_state(ui, positional[1], code);
     if (!state)
-        return kProjectFailed;
-    if (std::optional<rurez::Failure> failure =
-            state->open_project(rurez::path_from_utf8(positional[1]))) {
-        std::cerr << printable(failure->message) << '\n';
-        return exit_code(*failure);
-    }
+        return code;
     if (!skip_checks) {
         const std::vector<std::string> messages = export_check(*state, kind->id);
         if (!messages.empty()) {
@@ -367,14 +377,10 @@ int plan_command(const std::vector<std::string_view> &args) {
     if (positional.size() != 2)
         return usage(std::cerr, kUsage);
     rurez::ScriptedUserPort ui;
-    std::unique_ptr<rurez::OrvikLessonsState> state = new_state(ui);
+    int code = 0;
+    std::unique_ptr<rurez::OrvikLessonsState> state = opened_state(ui, positional[0], code);
     if (!state)
-        return kProjectFailed;
-    if (std::optional<rurez::Failure> failure =
-            state->open_project(rurez::path_from_utf8(positional[0]))) {
-        std::cerr << printable(failure->message) << '\n';
-        return exit_code(*failure);
-    }
+        return code;
     // The practice programs exist once their window has opened on the project.
     state->open_practice_lessons();
     const rurez::PlanOutcome outcome = state->apply_plan(options, rurez::PlanScope{});
