@@ -65,45 +65,50 @@ std::string dump_json(const Json &value) {
 
 namespace {
 
-// Walks the document's events without building anything and stops at the
-// first container past a limit. A parser callback is no use here: with one,
+// Builds the document as Json::parse does, and stops at the first container
+// past a limit before building it. A parser callback is no use here: with one,
 // nlohmann scans the parent of every closed object, which is quadratic in a
 // long array of objects.
-class JsonLimits {
+class LimitedDomBuilder {
 public:
-    std::string exceeded;
+    explicit LimitedDomBuilder(Json &result) : dom_(result) {}
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const Json::string_t &) { return true; }
-    bool string(Json::string_t &) { return true; }
-    bool binary(Json::binary_t &) { return true; }
-    bool start_object(std::size_t) { return open(); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(); }
-    bool end_array() { return close(); }
-    bool key(Json::string_t &) {
-        if (++members_.back() <= JSON_MAX_OBJECT_MEMBERS)
-            return true;
-        exceeded =
-            "an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) + " members";
-        return false;
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t &text) {
+        return dom_.number_float(value, text);
     }
-    // Syntax errors are left to the real parse, which words them as usual.
-    bool parse_error(std::size_t, const std::string &, const Json::exception &) { return false; }
+    bool string(Json::string_t &value) { return dom_.string(value); }
+    bool binary(Json::binary_t &value) { return dom_.binary(value); }
+    bool start_object(std::size_t size) { return open() && dom_.start_object(size); }
+    bool end_object() { return close() && dom_.end_object(); }
+    bool start_array(std::size_t size) { return open() && dom_.start_array(size); }
+    bool end_array() { return close() && dom_.end_array(); }
+    bool key(Json::string_t &name) {
+        if (++members_.back() > JSON_MAX_OBJECT_MEMBERS)
+            refuse("an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) +
+                   " members");
+        return dom_.key(name);
+    }
+    // Throws the syntax error as Json::parse throws it, of its own type.
+    template <typename Error>
+    bool parse_error(std::size_t position, const std::string &token, const Error &error) {
+        return dom_.parse_error(position, token, error);
+    }
 
 private:
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
     // One count per open container; only an object's ever grows.
     std::vector<std::size_t> members_;
 
+    [[noreturn]] static void refuse(const std::string &what) {
+        throw Json::parse_error::create(101, 0, "refused " + what, nullptr);
+    }
     bool open() {
-        if (members_.size() >= static_cast<std::size_t>(JSON_MAX_DEPTH)) {
-            exceeded =
-                "a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
-            return false;
-        }
+        if (members_.size() >= static_cast<std::size_t>(JSON_MAX_DEPTH))
+            refuse("a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels");
         members_.push_back(0);
         return true;
     }
@@ -120,11 +125,11 @@ Json parse_json(std::string_view text) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.remove_prefix(3);
-    JsonLimits limits;
-    Json::sax_parse(text.begin(), text.end(), &limits);
-    if (!limits.exceeded.empty())
-        throw Json::parse_error::create(101, 0, "refused " + limits.exceeded, nullptr);
-    return Json::parse(text.begin(), text.end());
+    // One pass: the limits are checked as the document is built.
+    Json document;
+    LimitedDomBuilder builder(document);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return document;
 }
 
 } // namespace rurez

@@ -94,6 +94,37 @@ TEST(ParseJson, SyntaxErrorsAreReportedAsBeforeAndTheResultIsWhole) {
     EXPECT_EQ(parse_json("\xEF\xBB\xBF" + nested_mixed(100)), Json::parse(nested_mixed(100)));
 }
 
+// The limits are checked in the same pass that builds the document: a syntax
+// fault still reads exactly as Json::parse words it, and of a syntax fault and
+// a container past a limit the one earlier in the text is reported.
+TEST(ParseJson, TheFirstFaultInTheTextIsReportedAsJsonParseReportsIt) {
+    for (const std::string &text :
+         {std::string(R"({"a": tru})"), std::string("[1, 2"), std::string("{} x"),
+          std::string("{\"a\": \"\xFF\"}"), std::string(""),
+          R"({"a": tru, "b": )" + nested_arrays(101) + "}"}) {
+        std::string expected;
+        try {
+            const Json parsed = Json::parse(text);
+            ADD_FAILURE() << "Json::parse accepted: " << parsed.dump();
+        } catch (const Json::parse_error &error) {
+            expected = error.what();
+        }
+        try {
+            parse_json(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const Json::parse_error &error) {
+            EXPECT_EQ(error.what(), expected) << text;
+        }
+    }
+    try {
+        parse_json(R"({"b": )" + nested_arrays(101) + ", }");
+        FAIL() << "accepted";
+    } catch (const Json::parse_error &error) {
+        EXPECT_NE(std::string(error.what()).find("deeper than 100 levels"), std::string::npos)
+            << error.what();
+    }
+}
+
 // Only ASCII letters fold: a Greek capital is another byte sequence, not
 // another case.
 TEST(EndsWithIgnoringAsciiCase, FileNameSuffixes) {
