@@ -68,52 +68,101 @@ namespace {
 // Builds the document as Json::parse does, and stops at the first container
 // past a limit before building it. A parser callback is no use here: with one,
 // nlohmann scans the parent of every closed object, which is quadratic in a
-// long array of objects.
+// long array of objects. An object's members wait in a buffer that is reused
+// until it closes, so each object is allocated once at its size rather than
+// grown member by member (growing one copies every key, which is const).
 class LimitedDomBuilder {
 public:
-    explicit LimitedDomBuilder(Json &result) : dom_(result) {}
+    explicit LimitedDomBuilder(Json &result) : result_(result) {}
 
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t &text) {
-        return dom_.number_float(value, text);
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) {
+        return put(Json(value));
     }
-    bool string(Json::string_t &value) { return dom_.string(value); }
-    bool binary(Json::binary_t &value) { return dom_.binary(value); }
-    bool start_object(std::size_t size) { return open() && dom_.start_object(size); }
-    bool end_object() { return close() && dom_.end_object(); }
-    bool start_array(std::size_t size) { return open() && dom_.start_array(size); }
-    bool end_array() { return close() && dom_.end_array(); }
+    bool string(Json::string_t &value) { return put(Json(value)); }
+    bool binary(Json::binary_t &value) { return put(Json(std::move(value))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
     bool key(Json::string_t &name) {
-        if (++members_.back() > JSON_MAX_OBJECT_MEMBERS)
+        Level &level = levels_[depth_ - 1];
+        // Every name counts, a repeated one too.
+        if (++level.names > JSON_MAX_OBJECT_MEMBERS)
             refuse("an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) +
                    " members");
-        return dom_.key(name);
+        // A name given twice keeps its first place and takes the last value.
+        for (std::size_t i = 0; i < level.members.size(); ++i)
+            if (level.members[i].first == name) {
+                level.pending = i;
+                return true;
+            }
+        level.pending = level.members.size();
+        level.members.emplace_back(name, Json());
+        return true;
+    }
+    bool end_object() {
+        Level &level = levels_[--depth_];
+        Json object(Json::value_t::object);
+        auto &members = object.get_ref<Json::object_t &>();
+        members.reserve(level.members.size());
+        for (auto &[name, value] : level.members)
+            members.emplace_back(std::move(name), std::move(value));
+        level.members.clear();
+        return put(std::move(object));
+    }
+    bool end_array() {
+        Level &level = levels_[--depth_];
+        Json array(Json::value_t::array);
+        auto &elements = array.get_ref<Json::array_t &>();
+        elements.reserve(level.elements.size());
+        for (Json &element : level.elements)
+            elements.push_back(std::move(element));
+        level.elements.clear();
+        return put(std::move(array));
     }
     // Throws the syntax error as Json::parse throws it, of its own type.
     template <typename Error>
-    bool parse_error(std::size_t position, const std::string &token, const Error &error) {
-        return dom_.parse_error(position, token, error);
+    bool parse_error(std::size_t, const std::string &, const Error &error) {
+        throw error;
     }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
-    // One count per open container; only an object's ever grows.
-    std::vector<std::size_t> members_;
+    struct Level {
+        bool object = false;
+        std::vector<std::pair<std::string, Json>> members;
+        std::size_t names = 0;
+        std::size_t pending = 0; // the member whose value comes next
+        std::vector<Json> elements;
+    };
+    Json &result_;
+    // The open containers, outermost first; levels past depth_ are kept for their buffers.
+    std::vector<Level> levels_;
+    std::size_t depth_ = 0;
 
     [[noreturn]] static void refuse(const std::string &what) {
         throw Json::parse_error::create(101, 0, "refused " + what, nullptr);
     }
-    bool open() {
-        if (members_.size() >= static_cast<std::size_t>(JSON_MAX_DEPTH))
+    bool open(bool object) {
+        if (depth_ >= static_cast<std::size_t>(JSON_MAX_DEPTH))
             refuse("a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels");
-        members_.push_back(0);
+        if (depth_ == levels_.size())
+            levels_.emplace_back();
+        levels_[depth_].object = object;
+        levels_[depth_++].names = 0;
         return true;
     }
-    bool close() {
-        members_.pop_back();
+    bool put(Json &&value) {
+        if (depth_ == 0) {
+            result_ = std::move(value);
+            return true;
+        }
+        Level &level = levels_[depth_ - 1];
+        if (level.object)
+            level.members[level.pending].second = std::move(value);
+        else
+            level.elements.push_back(std::move(value));
         return true;
     }
 };
