@@ -121,9 +121,19 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
     Json practice_programs = Json::array();
     for (const PracticeProgram &program : project.practice_programs)
         practice_programs.push_back(practice_program_record(program));
+    // The flat list repeats the programs' lessons; the practice window reads
+    // it only when some saved program carries no lessons (the older form).
+    const bool programs_carry_lessons =
+        !project.practice_programs.empty() &&
+        std::none_of(project.practice_programs.begin(), project.practice_programs.end(),
+                     [](const PracticeProgram &program) {
+                         return std::find(program.missing.begin(), program.missing.end(),
+                                          "lessons") != program.missing.end();
+                     });
     Json practice_lessons = Json::array();
-    for (const PracticeLesson &lesson : project.practice_lessons)
-        practice_lessons.push_back(practice_lesson_record(lesson));
+    if (!programs_carry_lessons)
+        for (const PracticeLesson &lesson : project.practice_lessons)
+            practice_lessons.push_back(practice_lesson_record(lesson));
     if (check.theory_programs.empty())
         check.theory_programs.push_back(new_theory_program());
     for (TheoryProgram &program : check.theory_programs)
