@@ -171,12 +171,24 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
 
     std::optional<std::pair<CivilDate, int>> next;
     std::size_t order = 0;
-    auto take = [&](const Json &lesson, bool practice, std::size_t program, std::size_t row) {
-        const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
+    // A project drives few cars, each on many rows.
+    std::vector<std::pair<std::string, std::string>> plate_keys;
+    auto key_of_plate = [&](const std::string &plate) -> const std::string & {
+        for (const auto &[known, key] : plate_keys)
+            if (known == plate)
+                return key;
+        return plate_keys.emplace_back(plate, plate_key(plate)).second;
+    };
+    // A lesson's texts as its record holds them; `other` is the car of a
+    // practice lesson and the kind of a theory one. Whether it has a date.
+    auto take = [&](std::string_view date_text, std::string_view start_text,
+                    std::string_view end_text, std::string_view instructor, std::string_view other,
+                    bool practice, std::size_t program, std::size_t row) {
+        const std::optional<CivilDate> date = parse_date(date_text);
         if (!date)
-            return;
-        const std::optional<int> start = time_to_minutes(text_of(lesson, "start"));
-        const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
+            return false;
+        const std::optional<int> start = time_to_minutes(start_text);
+        const std::optional<int> end = time_to_minutes(end_text);
         if (!(*date < options.today)) {
             // A lesson without its time still falls on its day, after the timed ones.
             const std::pair<CivilDate, int> when{*date, start.value_or(MINUTES_PER_DAY)};
@@ -184,46 +196,52 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
                 next = when;
         }
         if (!start || !end || *end <= *start)
-            return;
+            return true;
         SchoolFolder::Lesson taken;
         taken.entry = entry.get();
         taken.practice = practice;
         taken.start = *start;
         taken.end = *end;
-        taken.instructor = trimmed_text_of(lesson, "instructor");
+        taken.instructor = trim(instructor);
         if (practice) {
-            taken.plate = trimmed_text_of(lesson, "vehicle");
-            taken.plate_key = plate_key(taken.plate);
+            taken.plate = trim(other);
+            taken.plate_key = key_of_plate(taken.plate);
         } else {
-            taken.kind = trimmed_text_of(lesson, "kind");
+            taken.kind = trim(other);
         }
         taken.order = order++;
         taken.program = program;
         taken.row = row;
         entry->lessons[day_number(*date)].push_back(std::move(taken));
+        return true;
     };
     for (std::size_t p = 0; p < check.theory_programs.size(); ++p) {
         const TheoryProgram &program = check.theory_programs[p];
         summary.programs.push_back(protocol_details(program));
         if (summary.programs.back().empty())
             summary.programs.pop_back();
+        // A member a file lacked was read as "", as its record would give it.
         for (std::size_t k = 0; k < program.lessons.size(); ++k) {
             const TheoryLesson &lesson = program.lessons[k];
             ++summary.theory_required;
-            if (parse_date(lesson.date))
+            if (take(lesson.date, lesson.start, lesson.end, lesson.instructor, lesson.kind, false,
+                     p, k))
                 ++summary.theory_planned;
-            take(theory_lesson_record(lesson), false, p, k);
         }
     }
     // The practice rows where the practice window shows them; the flat list
     // holds the same lessons, program after program.
     for (std::size_t p = 0; p < check.practice_programs.size(); ++p) {
         const Json &program = check.practice_programs[p];
-        if (!program.contains("lessons") || !program["lessons"].is_array())
+        const auto lessons = program.find("lessons");
+        if (lessons == program.end() || !lessons->is_array())
             continue;
-        for (std::size_t k = 0; k < program["lessons"].size(); ++k)
-            if (program["lessons"][k].is_object())
-                take(program["lessons"][k], true, p, k);
+        for (std::size_t k = 0; k < lessons->size(); ++k) {
+            const Json &lesson = (*lessons)[k];
+            if (lesson.is_object())
+                take(text_of(lesson, "date"), text_of(lesson, "start"), text_of(lesson, "end"),
+                     text_of(lesson, "instructor"), text_of(lesson, "vehicle"), true, p, k);
+        }
     }
     if (next) {
         summary.next_date = format_date(next->first);
