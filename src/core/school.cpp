@@ -179,6 +179,17 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
                 return key;
         return plate_keys.emplace_back(plate, plate_key(plate)).second;
     };
+    // And uses few times of day, each on many rows.
+    std::vector<std::pair<std::string, std::optional<int>>> times;
+    auto minutes_of = [&](std::string_view text) {
+        for (const auto &[known, minutes] : times)
+            if (known == text)
+                return minutes;
+        const std::optional<int> minutes = time_to_minutes(text);
+        if (times.size() < 32)
+            times.emplace_back(text, minutes);
+        return minutes;
+    };
     // A lesson's texts as its record holds them; `other` is the car of a
     // practice lesson and the kind of a theory one. Whether it has a date.
     auto take = [&](std::string_view date_text, std::string_view start_text,
@@ -187,8 +198,8 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
         const std::optional<CivilDate> date = parse_date(date_text);
         if (!date)
             return false;
-        const std::optional<int> start = time_to_minutes(start_text);
-        const std::optional<int> end = time_to_minutes(end_text);
+        const std::optional<int> start = minutes_of(start_text);
+        const std::optional<int> end = minutes_of(end_text);
         if (!(*date < options.today)) {
             // A lesson without its time still falls on its day, after the timed ones.
             const std::pair<CivilDate, int> when{*date, start.value_or(MINUTES_PER_DAY)};
