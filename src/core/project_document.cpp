@@ -54,11 +54,22 @@ std::string filename_part(std::string_view text) {
     throw ProjectFormatError("το αρχείο δεν έχει τη μορφή έργου (" + what + ").");
 }
 
+const Json &empty_list() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
+const Json &empty_record() {
+    static const Json empty = Json::object();
+    return empty;
+}
+
 // A member that must be a list of objects when present; null counts as absent.
-Json list_of_records(const Json &document, const char *key, const std::string &where) {
-    if (!document.contains(key) || document[key].is_null())
-        return Json::array();
-    const Json &list = document[key];
+const Json &list_of_records(const Json &document, const char *key, const std::string &where) {
+    const auto found = document.find(key);
+    if (found == document.end() || found->is_null())
+        return empty_list();
+    const Json &list = *found;
     if (!list.is_array())
         refuse(where + "«" + key + "» δεν είναι λίστα");
     for (const Json &item : list)
@@ -210,36 +221,65 @@ Json project_document(const Json &settings, const Json &student, const Json &pro
     return document;
 }
 
-OpenedProject read_project_document(const Json &document) {
+namespace {
+
+// The document's parts, checked, where they stand in it, so that reading a
+// project copies none of its lists.
+struct DocumentParts {
+    const Json *student = &empty_record();
+    const Json *programs = nullptr;
+    Json older_programs = Json::array(); // the older single-program form's one program
+    const Json *practice_programs = nullptr;
+    const Json *practice_lessons = nullptr;
+
+    const Json &theory_programs() const { return programs->empty() ? older_programs : *programs; }
+};
+
+DocumentParts document_parts(const Json &document) {
     if (!document.is_object())
         refuse("δεν περιέχει αντικείμενο JSON");
-    OpenedProject opened;
-    if (document.contains("student") && !document["student"].is_null()) {
-        if (!document["student"].is_object())
+    DocumentParts parts;
+    if (const auto student = document.find("student");
+        student != document.end() && !student->is_null()) {
+        if (!student->is_object())
             refuse("το «student» δεν είναι εγγραφή");
-        opened.student = document["student"];
+        parts.student = &*student;
     }
-    opened.programs = list_of_records(document, "theory_programs", "το ");
-    for (const Json &program : opened.programs)
+    parts.programs = &list_of_records(document, "theory_programs", "το ");
+    for (const Json &program : *parts.programs)
         list_of_records(program, "lessons", "πρόγραμμα με ");
-    if (opened.programs.empty()) {
+    if (parts.programs->empty()) {
+        const Json &student = *parts.student;
         Json older = Json::object();
         for (const char *key : {"protocol_number", "requested_category", "protocol_raw"})
-            older[key] = text_of(opened.student, key);
+            older[key] = text_of(student, key);
         older["training_category"] = text_of(document, "training_category");
         older["default_instructor"] = text_of(document, "default_instructor");
         older["lessons"] = list_of_records(document, "lessons", "το ");
-        opened.programs.push_back(std::move(older));
+        parts.older_programs.push_back(std::move(older));
     }
-    opened.practice_programs = list_of_records(document, "practice_programs", "το ");
-    opened.practice_lessons = list_of_records(document, "practice_lessons", "το ");
+    parts.practice_programs = &list_of_records(document, "practice_programs", "το ");
+    parts.practice_lessons = &list_of_records(document, "practice_lessons", "το ");
     // A card holds a few protocols; thousands of programs are no project, and
     // every document's cost grows with them.
-    const std::size_t programs = std::max(opened.programs.size(), opened.practice_programs.size());
+    const std::size_t programs =
+        std::max(parts.theory_programs().size(), parts.practice_programs->size());
     if (programs > MAX_PROJECT_PROGRAMS)
         throw ProjectFormatError("το έργο έχει " + std::to_string(programs) +
                                  " προγράμματα, ενώ ένα ΔΕΕ δεν έχει ποτέ περισσότερα από " +
                                  std::to_string(MAX_PROJECT_PROGRAMS) + ".");
+    return parts;
+}
+
+} // namespace
+
+OpenedProject read_project_document(const Json &document) {
+    const DocumentParts parts = document_parts(document);
+    OpenedProject opened;
+    opened.student = *parts.student;
+    opened.programs = parts.theory_programs();
+    opened.practice_programs = *parts.practice_programs;
+    opened.practice_lessons = *parts.practice_lessons;
     return opened;
 }
 
@@ -377,15 +417,15 @@ Json project_document(const Json &settings, const Project &project) {
 }
 
 Project project_from_document(const Json &document) {
-    OpenedProject opened = read_project_document(document);
+    const DocumentParts parts = document_parts(document);
     Project project;
-    project.candidate = candidate_from_record(opened.student);
+    project.candidate = candidate_from_record(*parts.student);
     project.theory_programs =
-        records_of<TheoryProgram>(opened.programs, theory_program_from_record);
+        records_of<TheoryProgram>(parts.theory_programs(), theory_program_from_record);
     project.practice_programs =
-        records_of<PracticeProgram>(opened.practice_programs, practice_program_from_record);
+        records_of<PracticeProgram>(*parts.practice_programs, practice_program_from_record);
     project.practice_lessons =
-        records_of<PracticeLesson>(opened.practice_lessons, practice_lesson_from_record);
+        records_of<PracticeLesson>(*parts.practice_lessons, practice_lesson_from_record);
     const std::string_view document_keys[] = {
         "version",         "training_category", "default_instructor", "student",         "lessons",
         "theory_programs", "protocol_entries",  "practice_programs",  "practice_lessons"};

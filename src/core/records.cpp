@@ -65,50 +65,104 @@ std::string dump_json(const Json &value) {
 
 namespace {
 
-// Walks the document's events without building anything and stops at the
-// first container past a limit. A parser callback is no use here: with one,
+// Builds the document as Json::parse does, and stops at the first container
+// past a limit before building it. A parser callback is no use here: with one,
 // nlohmann scans the parent of every closed object, which is quadratic in a
-// long array of objects.
-class JsonLimits {
+// long array of objects. An object's members wait in a buffer that is reused
+// until it closes, so each object is allocated once at its size rather than
+// grown member by member (growing one copies every key, which is const).
+class LimitedDomBuilder {
 public:
-    std::string exceeded;
+    explicit LimitedDomBuilder(Json &result) : result_(result) {}
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const Json::string_t &) { return true; }
-    bool string(Json::string_t &) { return true; }
-    bool binary(Json::binary_t &) { return true; }
-    bool start_object(std::size_t) { return open(); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(); }
-    bool end_array() { return close(); }
-    bool key(Json::string_t &) {
-        if (++members_.back() <= JSON_MAX_OBJECT_MEMBERS)
-            return true;
-        exceeded =
-            "an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) + " members";
-        return false;
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) {
+        return put(Json(value));
     }
-    // Syntax errors are left to the real parse, which words them as usual.
-    bool parse_error(std::size_t, const std::string &, const Json::exception &) { return false; }
-
-private:
-    // One count per open container; only an object's ever grows.
-    std::vector<std::size_t> members_;
-
-    bool open() {
-        if (members_.size() >= static_cast<std::size_t>(JSON_MAX_DEPTH)) {
-            exceeded =
-                "a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
-            return false;
-        }
-        members_.push_back(0);
+    bool string(Json::string_t &value) { return put(Json(value)); }
+    bool binary(Json::binary_t &value) { return put(Json(std::move(value))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(Json::string_t &name) {
+        Level &level = levels_[depth_ - 1];
+        // Every name counts, a repeated one too.
+        if (++level.names > JSON_MAX_OBJECT_MEMBERS)
+            refuse("an object with more than " + std::to_string(JSON_MAX_OBJECT_MEMBERS) +
+                   " members");
+        // A name given twice keeps its first place and takes the last value.
+        for (std::size_t i = 0; i < level.members.size(); ++i)
+            if (level.members[i].first == name) {
+                level.pending = i;
+                return true;
+            }
+        level.pending = level.members.size();
+        level.members.emplace_back(name, Json());
         return true;
     }
-    bool close() {
-        members_.pop_back();
+    bool end_object() {
+        Level &level = levels_[--depth_];
+        Json object(Json::value_t::object);
+        auto &members = object.get_ref<Json::object_t &>();
+        members.reserve(level.members.size());
+        for (auto &[name, value] : level.members)
+            members.emplace_back(std::move(name), std::move(value));
+        level.members.clear();
+        return put(std::move(object));
+    }
+    bool end_array() {
+        Level &level = levels_[--depth_];
+        Json array(Json::value_t::array);
+        auto &elements = array.get_ref<Json::array_t &>();
+        elements.reserve(level.elements.size());
+        for (Json &element : level.elements)
+            elements.push_back(std::move(element));
+        level.elements.clear();
+        return put(std::move(array));
+    }
+    // Throws the syntax error as Json::parse throws it, of its own type.
+    template <typename Error>
+    bool parse_error(std::size_t, const std::string &, const Error &error) {
+        throw error;
+    }
+
+private:
+    struct Level {
+        bool object = false;
+        std::vector<std::pair<std::string, Json>> members;
+        std::size_t names = 0;
+        std::size_t pending = 0; // the member whose value comes next
+        std::vector<Json> elements;
+    };
+    Json &result_;
+    // The open containers, outermost first; levels past depth_ are kept for their buffers.
+    std::vector<Level> levels_;
+    std::size_t depth_ = 0;
+
+    [[noreturn]] static void refuse(const std::string &what) {
+        throw Json::parse_error::create(101, 0, "refused " + what, nullptr);
+    }
+    bool open(bool object) {
+        if (depth_ >= static_cast<std::size_t>(JSON_MAX_DEPTH))
+            refuse("a document nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels");
+        if (depth_ == levels_.size())
+            levels_.emplace_back();
+        levels_[depth_].object = object;
+        levels_[depth_++].names = 0;
+        return true;
+    }
+    bool put(Json &&value) {
+        if (depth_ == 0) {
+            result_ = std::move(value);
+            return true;
+        }
+        Level &level = levels_[depth_ - 1];
+        if (level.object)
+            level.members[level.pending].second = std::move(value);
+        else
+            level.elements.push_back(std::move(value));
         return true;
     }
 };
@@ -120,11 +174,11 @@ Json parse_json(std::string_view text) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.remove_prefix(3);
-    JsonLimits limits;
-    Json::sax_parse(text.begin(), text.end(), &limits);
-    if (!limits.exceeded.empty())
-        throw Json::parse_error::create(101, 0, "refused " + limits.exceeded, nullptr);
-    return Json::parse(text.begin(), text.end());
+    // One pass: the limits are checked as the document is built.
+    Json document;
+    LimitedDomBuilder builder(document);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return document;
 }
 
 } // namespace rurez

@@ -121,9 +121,19 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
     Json practice_programs = Json::array();
     for (const PracticeProgram &program : project.practice_programs)
         practice_programs.push_back(practice_program_record(program));
+    // The flat list repeats the programs' lessons; the practice window reads
+    // it only when some saved program carries no lessons (the older form).
+    const bool programs_carry_lessons =
+        !project.practice_programs.empty() &&
+        std::none_of(project.practice_programs.begin(), project.practice_programs.end(),
+                     [](const PracticeProgram &program) {
+                         return std::find(program.missing.begin(), program.missing.end(),
+                                          "lessons") != program.missing.end();
+                     });
     Json practice_lessons = Json::array();
-    for (const PracticeLesson &lesson : project.practice_lessons)
-        practice_lessons.push_back(practice_lesson_record(lesson));
+    if (!programs_carry_lessons)
+        for (const PracticeLesson &lesson : project.practice_lessons)
+            practice_lessons.push_back(practice_lesson_record(lesson));
     if (check.theory_programs.empty())
         check.theory_programs.push_back(new_theory_program());
     for (TheoryProgram &program : check.theory_programs)
@@ -161,12 +171,35 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
 
     std::optional<std::pair<CivilDate, int>> next;
     std::size_t order = 0;
-    auto take = [&](const Json &lesson, bool practice, std::size_t program, std::size_t row) {
-        const std::optional<CivilDate> date = parse_date(text_of(lesson, "date"));
+    // A project drives few cars, each on many rows.
+    std::vector<std::pair<std::string, std::string>> plate_keys;
+    auto key_of_plate = [&](const std::string &plate) -> const std::string & {
+        for (const auto &[known, key] : plate_keys)
+            if (known == plate)
+                return key;
+        return plate_keys.emplace_back(plate, plate_key(plate)).second;
+    };
+    // And uses few times of day, each on many rows.
+    std::vector<std::pair<std::string, std::optional<int>>> times;
+    auto minutes_of = [&](std::string_view text) {
+        for (const auto &[known, minutes] : times)
+            if (known == text)
+                return minutes;
+        const std::optional<int> minutes = time_to_minutes(text);
+        if (times.size() < 32)
+            times.emplace_back(text, minutes);
+        return minutes;
+    };
+    // A lesson's texts as its record holds them; `other` is the car of a
+    // practice lesson and the kind of a theory one. Whether it has a date.
+    auto take = [&](std::string_view date_text, std::string_view start_text,
+                    std::string_view end_text, std::string_view instructor, std::string_view other,
+                    bool practice, std::size_t program, std::size_t row) {
+        const std::optional<CivilDate> date = parse_date(date_text);
         if (!date)
-            return;
-        const std::optional<int> start = time_to_minutes(text_of(lesson, "start"));
-        const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
+            return false;
+        const std::optional<int> start = minutes_of(start_text);
+        const std::optional<int> end = minutes_of(end_text);
         if (!(*date < options.today)) {
             // A lesson without its time still falls on its day, after the timed ones.
             const std::pair<CivilDate, int> when{*date, start.value_or(MINUTES_PER_DAY)};
@@ -174,46 +207,52 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
                 next = when;
         }
         if (!start || !end || *end <= *start)
-            return;
+            return true;
         SchoolFolder::Lesson taken;
         taken.entry = entry.get();
         taken.practice = practice;
         taken.start = *start;
         taken.end = *end;
-        taken.instructor = trimmed_text_of(lesson, "instructor");
+        taken.instructor = trim(instructor);
         if (practice) {
-            taken.plate = trimmed_text_of(lesson, "vehicle");
-            taken.plate_key = plate_key(taken.plate);
+            taken.plate = trim(other);
+            taken.plate_key = key_of_plate(taken.plate);
         } else {
-            taken.kind = trimmed_text_of(lesson, "kind");
+            taken.kind = trim(other);
         }
         taken.order = order++;
         taken.program = program;
         taken.row = row;
         entry->lessons[day_number(*date)].push_back(std::move(taken));
+        return true;
     };
     for (std::size_t p = 0; p < check.theory_programs.size(); ++p) {
         const TheoryProgram &program = check.theory_programs[p];
         summary.programs.push_back(protocol_details(program));
         if (summary.programs.back().empty())
             summary.programs.pop_back();
+        // A member a file lacked was read as "", as its record would give it.
         for (std::size_t k = 0; k < program.lessons.size(); ++k) {
             const TheoryLesson &lesson = program.lessons[k];
             ++summary.theory_required;
-            if (parse_date(lesson.date))
+            if (take(lesson.date, lesson.start, lesson.end, lesson.instructor, lesson.kind, false,
+                     p, k))
                 ++summary.theory_planned;
-            take(theory_lesson_record(lesson), false, p, k);
         }
     }
     // The practice rows where the practice window shows them; the flat list
     // holds the same lessons, program after program.
     for (std::size_t p = 0; p < check.practice_programs.size(); ++p) {
         const Json &program = check.practice_programs[p];
-        if (!program.contains("lessons") || !program["lessons"].is_array())
+        const auto lessons = program.find("lessons");
+        if (lessons == program.end() || !lessons->is_array())
             continue;
-        for (std::size_t k = 0; k < program["lessons"].size(); ++k)
-            if (program["lessons"][k].is_object())
-                take(program["lessons"][k], true, p, k);
+        for (std::size_t k = 0; k < lessons->size(); ++k) {
+            const Json &lesson = (*lessons)[k];
+            if (lesson.is_object())
+                take(text_of(lesson, "date"), text_of(lesson, "start"), text_of(lesson, "end"),
+                     text_of(lesson, "instructor"), text_of(lesson, "vehicle"), true, p, k);
+        }
     }
     if (next) {
         summary.next_date = format_date(next->first);

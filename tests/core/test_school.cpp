@@ -457,3 +457,55 @@ TEST(School, TheOpenProjectIsWarnedOfClashesWithOtherCandidates) {
     EXPECT_EQ(ui.messages[0].kind, "warning");
     EXPECT_EQ(ui.messages[0].title, "Έλεγχος προγράμματος");
 }
+
+// The check leaves the flat practice list out when the saved programs carry
+// their lessons; the practice window reads it only when one does not, and in
+// the older single-program form. Each file's count is the window's.
+TEST(School, TheFlatPracticeListCountsExactlyWhenTheWindowReadsIt) {
+    ScopedDataHome home;
+    TempDir dir;
+    // The flat rows fall before the card was made: a message each wherever they are read.
+    Project stray = project_of("ΑΛΦΑ", {LessonShape{}});
+    // Three rows, three messages: no other reading of the file gives as many.
+    for (const char *day : {"18/02/2026", "19/02/2026", "20/02/2026"})
+        stray.practice_lessons.push_back(practice_lesson_from_record({{"date", day},
+                                                                      {"vehicle", "ΙΡΧ-9999"},
+                                                                      {"category", "ΜΟΤΟ A"},
+                                                                      {"instructor", "Κ9"},
+                                                                      {"teaching_hours", "2"},
+                                                                      {"start", "09:00"},
+                                                                      {"end", "10:30"}}));
+    Json carried = project_document(Json::object(), stray);
+    Json without_lessons = carried;
+    without_lessons["practice_programs"][0].erase("lessons");
+    Json older = carried;
+    older.erase("theory_programs");
+    older.erase("practice_programs");
+    older["extra_member"] = Json{{"kept", true}};
+    const struct {
+        const char *name;
+        Json document;
+        bool flat_read;
+    } cases[] = {{"programs carry lessons", carried, false},
+                 {"a saved program without lessons", without_lessons, true},
+                 {"the older single-program form", older, true}};
+    for (const auto &c : cases) {
+        const fs::path path = dir.path() / "p.orvik.json";
+        save_project(path, c.document);
+        const std::vector<CandidateSummary> lines = read_folder(dir.path()).candidates();
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+
+        ScriptedUserPort ui;
+        OrvikLessonsState state{ui, default_settings(), shipped_catalogue()};
+        state.install_blank_program();
+        ASSERT_FALSE(state.open_project(path)) << c.name;
+        const std::size_t theory = state.validate_project().size();
+        state.open_practice_lessons();
+        const std::vector<std::string> practice = state.practice_window->validate(true);
+        EXPECT_EQ(lines[0].check_messages, theory + practice.size()) << c.name;
+        const auto early = std::count_if(practice.begin(), practice.end(), [](auto &message) {
+            return message.find("πριν από την έκδοση/δημιουργία του ΔΕΕ") != std::string::npos;
+        });
+        EXPECT_EQ(early, c.flat_read ? 3 : 0) << c.name;
+    }
+}
