@@ -46,7 +46,7 @@ std::unique_ptr<rurez::OrvikLessonsState> three_programs(rurez::ScriptedUserPort
         programs.push_back(
             {{"protocol_number", std::to_string(p + 1) + "/2025"}, {"lessons", lessons}});
     }
-    state->practice_programs_data = programs;
+    state->practice_programs = rurez::practice_programs_from_records(programs);
     state->commit_edit("Επεξεργασία");
     return state;
 }

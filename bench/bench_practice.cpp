@@ -49,7 +49,8 @@ void BM_PracticeRefresh(benchmark::State &bench) {
         {"protocol_number": "2/2025", "requested_category": "A1", "training_category": "ΜΟΤΟ"},
         {"protocol_number": "3/2025", "requested_category": "C", "training_category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}
     ])")));
-    main.practice_programs_data = practice_programs(3, static_cast<int>(bench.range(0)));
+    main.practice_programs = rurez::practice_programs_from_records(
+        practice_programs(3, static_cast<int>(bench.range(0))));
     main.open_practice_lessons();
     rurez::PracticeLessonsState &state = *main.practice_window;
     for (auto _ : bench) {
@@ -72,21 +73,22 @@ std::string distinct_day(int n) {
 // lesson a copy of one (a hostile file), or three lessons a day over many days.
 void BM_ValidateLessons(benchmark::State &bench) {
     const bool copies = bench.range(1) == 1;
-    Json flat = Json::array();
+    Json records = Json::array();
     for (int n = 0; n < bench.range(0); ++n) {
         const int slot = copies ? 0 : n % 3;
         const char *starts[] = {"08:00", "09:00", "10:00"};
         const char *ends[] = {"08:45", "09:45", "10:45"};
-        flat.push_back({{"date", copies ? std::string("05/03/2025") : distinct_day(n / 3)},
-                        {"vehicle", "ΙΡΧ-1"},
-                        {"category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
-                        {"instructor", "Κ1"},
-                        {"teaching_hours", "1"},
-                        {"start", starts[slot]},
-                        {"end", ends[slot]},
-                        {"protocol_number", n % 2 ? "2/2025" : "1/2025"},
-                        {"requested_category", n % 2 ? "A1" : "B"}});
+        records.push_back({{"date", copies ? std::string("05/03/2025") : distinct_day(n / 3)},
+                           {"vehicle", "ΙΡΧ-1"},
+                           {"category", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+                           {"instructor", "Κ1"},
+                           {"teaching_hours", "1"},
+                           {"start", starts[slot]},
+                           {"end", ends[slot]},
+                           {"protocol_number", n % 2 ? "2/2025" : "1/2025"},
+                           {"requested_category", n % 2 ? "A1" : "B"}});
     }
+    const std::vector<rurez::PracticeLesson> flat = rurez::practice_lessons_from_records(records);
     const Json student = {{"issue_date", "01/01/2025"}};
     std::size_t messages = 0;
     for (auto _ : bench)

@@ -60,7 +60,7 @@ std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &
                             {"practice_category", categories[p]},
                             {"lessons", lessons}});
     }
-    state.practice_programs_data = programs;
+    state.practice_programs = rurez::practice_programs_from_records(programs);
     QApplication::processEvents();
     return window;
 }

@@ -49,6 +49,7 @@ void use_scratch_folders() {
 // One start to exit; the program's output goes nowhere.
 void run_once(const std::vector<std::string> &argv) {
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &arg : argv)
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);

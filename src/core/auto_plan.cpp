@@ -468,12 +468,7 @@ private:
                 if (std::string error = plan_practice_program(j, ends); !error.empty())
                     return error;
         // The flat list follows the programs, as the practice window hands it back.
-        Json programs = Json::array();
-        for (const PracticeProgram &program : out_.practice_programs)
-            programs.push_back(practice_program_record(program));
-        out_.practice_lessons.clear();
-        for (const Json &lesson : flatten_practice_lessons(programs))
-            out_.practice_lessons.push_back(practice_lesson_from_record(lesson));
+        out_.practice_lessons = flatten_practice_lessons(out_.practice_programs);
         return {};
     }
 
@@ -485,8 +480,7 @@ private:
 
     std::string plan_practice_program(std::size_t index, const TheoryEndMaps &ends) {
         PracticeProgram &program = out_.practice_programs[index];
-        const std::string label =
-            practice_program_label(practice_program_record(program), static_cast<int>(index));
+        const std::string label = practice_program_label(program, static_cast<int>(index));
         if (options_.practice_hours > 0) {
             int held = 0;
             for (const PracticeLesson &lesson : program.lessons)

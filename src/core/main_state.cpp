@@ -98,8 +98,8 @@ void OrvikLessonsState::clear_all() {
     project_file_stamp_.reset();
     candidate_extra_ = Json::object();
     project_extra_ = Json::object();
-    practice_lessons_data = Json::array();
-    practice_programs_data = Json::array();
+    practice_lessons.clear();
+    practice_programs.clear();
     discard_practice_window();
     install_blank_program();
     update_source_pdf_button();
@@ -122,8 +122,8 @@ void OrvikLessonsState::open_practice_lessons() {
         // The window keeps older or partial practice records in their full
         // form; that rewrite is no edit, so a project without one stays saved.
         const bool unchanged = history_.is_current(project());
-        practice_window = std::make_unique<PracticeLessonsState>(*this, practice_programs_data,
-                                                                 practice_lessons_data);
+        practice_window =
+            std::make_unique<PracticeLessonsState>(*this, practice_programs, practice_lessons);
         if (unchanged)
             history_.rebase(project());
     }
@@ -133,8 +133,8 @@ void OrvikLessonsState::open_practice_lessons() {
 void OrvikLessonsState::close_practice_window() {
     if (!practice_window)
         return;
-    practice_programs_data = practice_window->collect_programs();
-    practice_lessons_data = practice_window->collect_lessons(true);
+    practice_programs = practice_window->collect_programs();
+    practice_lessons = flatten_practice_lessons(practice_programs);
     view().practice_window_closed();
     practice_window.reset();
 }

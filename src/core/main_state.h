@@ -117,8 +117,9 @@ public:
     TextVar status_var{STATUS_READY};
     TextVar total_hours_var{std::string(TOTAL_HOURS_PREFIX) + "0"};
     std::vector<std::unique_ptr<LessonRow>> rows;
-    Json practice_programs_data = Json::array();
-    Json practice_lessons_data = Json::array();
+    std::vector<PracticeProgram> practice_programs;
+    // The flat list as the file holds it, each lesson with its program's keys.
+    std::vector<PracticeLesson> practice_lessons;
     // The open practice window's state; nothing while the window is closed.
     std::unique_ptr<PracticeLessonsState> practice_window;
     std::optional<std::filesystem::path> current_project_path;
@@ -358,15 +359,6 @@ private:
     std::vector<std::unique_ptr<LessonRow>> spare_rows_;
     std::string rows_category_; // the training type the current rows were built for
     ProjectHistory history_;
-    // The typed form of stored records, kept with the records it was made
-    // from: every commit asks for the whole project, and the records that did
-    // not change need not be read again.
-    template <typename Typed> struct Converted {
-        Json source;
-        Typed typed;
-    };
-    mutable std::optional<Converted<std::vector<PracticeProgram>>> practice_programs_cache_;
-    mutable std::optional<Converted<std::vector<PracticeLesson>>> practice_lessons_cache_;
     int edit_depth_ = 0;
     bool installing_ = false;
     bool edits_pending_ = false;

@@ -121,8 +121,8 @@ std::optional<Failure> OrvikLessonsState::open_card(const fs::path &path) {
 
     current_project_path.reset();
     project_file_stamp_.reset();
-    practice_lessons_data = Json::array();
-    practice_programs_data = Json::array();
+    practice_lessons.clear();
+    practice_programs.clear();
     discard_practice_window();
     candidate_extra_ = Json::object();
     project_extra_ = Json::object();

@@ -8,27 +8,6 @@
 
 namespace rurez {
 
-namespace {
-
-// `convert(source)`, or the typed form kept from the last time `source` was the same.
-template <typename Typed, typename Cache, typename Convert>
-const Typed &converted(const Json &source, Cache &cache, Convert convert) {
-    if (!cache || cache->source != source)
-        cache = {source, convert(source)};
-    return cache->typed;
-}
-
-template <typename Record, typename Convert>
-std::vector<Record> list_of(const Json &list, Convert convert) {
-    std::vector<Record> out;
-    out.reserve(list.size());
-    for (const Json &item : list)
-        out.push_back(convert(item));
-    return out;
-}
-
-} // namespace
-
 Candidate OrvikLessonsState::candidate() const {
     Candidate candidate;
     for (const CandidateField &field : CANDIDATE_FIELDS)
@@ -44,19 +23,11 @@ Project OrvikLessonsState::project() const {
     project.candidate = candidate();
     project.theory_programs = all_theory_programs();
     if (practice_window) {
-        project.practice_programs = list_of<PracticeProgram>(practice_window->collect_programs(),
-                                                             practice_program_from_record);
-        project.practice_lessons = list_of<PracticeLesson>(practice_window->collect_lessons(),
-                                                           practice_lesson_from_record);
+        project.practice_programs = practice_window->collect_programs();
+        project.practice_lessons = flatten_practice_lessons(project.practice_programs);
     } else {
-        project.practice_programs = converted<std::vector<PracticeProgram>>(
-            practice_programs_data, practice_programs_cache_, [](const Json &list) {
-                return list_of<PracticeProgram>(list, practice_program_from_record);
-            });
-        project.practice_lessons = converted<std::vector<PracticeLesson>>(
-            practice_lessons_data, practice_lessons_cache_, [](const Json &list) {
-                return list_of<PracticeLesson>(list, practice_lesson_from_record);
-            });
+        project.practice_programs = practice_programs;
+        project.practice_lessons = practice_lessons;
     }
     project.extra = project_extra_;
     return project;
@@ -165,16 +136,13 @@ void OrvikLessonsState::install_project(const Project &project, const Project *s
             set_theory_programs(project.theory_programs, std::max(current_program_index, 0));
         if (!shown || shown->practice_programs != project.practice_programs ||
             shown->practice_lessons != project.practice_lessons) {
-            practice_programs_data = Json::array();
-            for (const PracticeProgram &program : project.practice_programs)
-                practice_programs_data.push_back(practice_program_record(program));
+            practice_programs = project.practice_programs;
             // An open window flattens its own lessons when it hands back.
-            practice_lessons_data = Json::array();
+            practice_lessons.clear();
             if (practice_window)
-                practice_window->reload(practice_programs_data);
+                practice_window->reload(practice_programs);
             else
-                for (const PracticeLesson &lesson : project.practice_lessons)
-                    practice_lessons_data.push_back(practice_lesson_record(lesson));
+                practice_lessons = project.practice_lessons;
         }
         update_source_pdf_button();
         update_multi_category_indicator();

@@ -34,8 +34,8 @@ bool OrvikLessonsState::confirm_unsaved_work() {
 Json OrvikLessonsState::collect_project(bool include_practice_window) {
     store_current_program();
     if (include_practice_window && practice_window) {
-        practice_programs_data = practice_window->collect_programs();
-        practice_lessons_data = practice_window->collect_lessons();
+        practice_programs = practice_window->collect_programs();
+        practice_lessons = flatten_practice_lessons(practice_programs);
     }
     return project_document(settings, project());
 }

@@ -1,10 +1,12 @@
 #include "practice_rules.h"
 
 #include "lesson_times.h"
+#include "project_document.h"
 #include "training_types.h"
 #include "unicode_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -17,26 +19,19 @@ namespace rurez {
 
 namespace {
 
-const char *const PROGRAM_TEXT_KEYS[] = {"protocol_number", "requested_category", "protocol_raw",
-                                         "training_category"};
-
 // The six values that make a lesson more than a blank row; its hours do not count.
-const char *const FILLED_KEYS[] = {"date", "vehicle", "category", "instructor", "start", "end"};
+constexpr std::array<std::string PracticeLesson::*, 6> FILLED = {
+    &PracticeLesson::date,       &PracticeLesson::vehicle, &PracticeLesson::category,
+    &PracticeLesson::instructor, &PracticeLesson::start,   &PracticeLesson::end};
 
-bool has_filled_value(const Json &lesson) {
-    for (const char *key : FILLED_KEYS)
-        if (!trimmed_text_of(lesson, key).empty())
-            return true;
-    return false;
+bool has_filled_value(const PracticeLesson &lesson) {
+    return std::any_of(FILLED.begin(), FILLED.end(), [&](std::string PracticeLesson::*member) {
+        return !trim(lesson.*member).empty();
+    });
 }
 
-Json lessons_copy(const Json &lessons) {
-    Json list = Json::array();
-    if (lessons.is_array())
-        for (const Json &lesson : lessons)
-            if (lesson.is_object())
-                list.push_back(lesson);
-    return list;
+bool is_missing(const std::vector<std::string> &missing, std::string_view key) {
+    return std::find(missing.begin(), missing.end(), key) != missing.end();
 }
 
 // to_chars, unlike printf, ignores the process locale, which Qt sets from the
@@ -49,10 +44,10 @@ std::string two_decimals(double value) {
 }
 
 // The program key a flat lesson's category is compared with.
-std::string program_category_key(const Json &program) {
-    std::string category = trimmed_text_of(program, "practice_category");
+std::string program_category_key(const PracticeProgram &program) {
+    std::string category = trim(program.practice_category);
     if (category.empty())
-        category = text_of(program, "training_category");
+        category = program.training_category;
     return normalize_category(category);
 }
 
@@ -178,134 +173,132 @@ std::vector<OverlapPair> overlap_pairs(const std::vector<Accepted> &accepted) {
 
 } // namespace
 
-Json blank_program(const Json &source, const Json &lessons) {
-    Json program = Json::object();
-    for (const char *key : PROGRAM_TEXT_KEYS)
-        program[key] = text_of(source, key);
-    std::string category = text_of(source, "practice_category");
-    if (category.empty())
-        category = infer_practice_category(text_of(source, "requested_category"),
-                                           text_of(source, "training_category"));
-    program["practice_category"] = category;
-    program["default_instructor"] = text_of(source, "default_instructor");
-    program["lessons"] = lessons_copy(lessons);
-    return program;
+PracticeProgram blank_program(PracticeProgram source) {
+    if (source.practice_category.empty())
+        source.practice_category =
+            infer_practice_category(source.requested_category, source.training_category);
+    source.missing.clear();
+    return source;
 }
 
-Json flatten_practice_lessons(const Json &programs, bool include_incomplete) {
-    Json flat = Json::array();
-    for (const Json &program : programs) {
-        if (!program.is_object() || !program.contains("lessons") || !program["lessons"].is_array())
-            continue;
-        const std::string protocol = text_of(program, "protocol_number");
-        const std::string requested = text_of(program, "requested_category");
-        const std::string training = text_of(program, "training_category");
-        for (const Json &lesson : program["lessons"]) {
-            if (!lesson.is_object())
+PracticeProgram practice_program_of(const TheoryProgram &theory) {
+    PracticeProgram program;
+    program.protocol_number = theory.protocol_number;
+    program.requested_category = theory.requested_category;
+    program.protocol_raw = theory.protocol_raw;
+    program.training_category = theory.training_category;
+    program.default_instructor = theory.default_instructor;
+    return blank_program(std::move(program));
+}
+
+std::vector<PracticeLesson> flatten_practice_lessons(const std::vector<PracticeProgram> &programs,
+                                                     bool include_incomplete) {
+    std::vector<PracticeLesson> flat;
+    for (const PracticeProgram &program : programs)
+        for (const PracticeLesson &lesson : program.lessons) {
+            if (!include_incomplete && !has_filled_value(lesson))
                 continue;
-            if (!include_incomplete &&
-                std::none_of(std::begin(PRACTICE_LESSON_KEYS), std::end(PRACTICE_LESSON_KEYS),
-                             [&](const char *key) {
-                                 return std::string_view(key) != "teaching_hours" &&
-                                        !trimmed_text_of(lesson, key).empty();
-                             }))
-                continue;
-            Json copy = lesson;
-            copy["protocol_number"] = protocol;
-            copy["requested_category"] = requested;
-            copy["protocol_training_category"] = training;
-            flat.push_back(std::move(copy));
+            PracticeLesson &copy = flat.emplace_back(lesson);
+            copy.extra["protocol_number"] = program.protocol_number;
+            copy.extra["requested_category"] = program.requested_category;
+            copy.extra["protocol_training_category"] = program.training_category;
         }
-    }
     return flat;
 }
 
-Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                         const std::vector<TheoryProgram> &theory_programs) {
-    // What a practice program takes from its theory program, under the same keys.
-    Json theory = Json::array();
-    for (const TheoryProgram &program : theory_programs)
-        theory.push_back({{"protocol_number", program.protocol_number},
-                          {"requested_category", program.requested_category},
-                          {"protocol_raw", program.protocol_raw},
-                          {"training_category", program.training_category},
-                          {"default_instructor", program.default_instructor}});
-
-    Json programs = Json::array();
+std::vector<PracticeProgram>
+initialise_programs(const std::vector<PracticeProgram> &saved_programs,
+                    const std::vector<PracticeLesson> &saved_lessons,
+                    const std::vector<TheoryProgram> &theory_programs) {
+    std::vector<PracticeProgram> programs;
     const bool saved_are_programs =
-        saved_programs.is_array() && !saved_programs.empty() &&
-        std::all_of(saved_programs.begin(), saved_programs.end(),
-                    [](const Json &item) { return item.is_object() && item.contains("lessons"); });
+        !saved_programs.empty() &&
+        std::none_of(saved_programs.begin(), saved_programs.end(),
+                     [](const PracticeProgram &p) { return is_missing(p.missing, "lessons"); });
 
     if (saved_are_programs) {
-        std::vector<Json> unclaimed(saved_programs.begin(), saved_programs.end());
-        auto claim = [&](const char *key, const std::string &wanted) {
+        std::vector<const PracticeProgram *> unclaimed;
+        for (const PracticeProgram &saved : saved_programs)
+            unclaimed.push_back(&saved);
+        auto claim = [&](std::string PracticeProgram::*member, const std::string &wanted) {
             if (wanted.empty())
                 return unclaimed.end();
-            return std::find_if(unclaimed.begin(), unclaimed.end(), [&](const Json &saved) {
-                return trimmed_text_of(saved, key) == wanted;
+            return std::find_if(unclaimed.begin(), unclaimed.end(), [&](const PracticeProgram *s) {
+                return trim(s->*member) == wanted;
             });
         };
-        for (const Json &program : theory) {
-            auto found = claim("protocol_number", trimmed_text_of(program, "protocol_number"));
+        for (const TheoryProgram &theory : theory_programs) {
+            auto found = claim(&PracticeProgram::protocol_number, trim(theory.protocol_number));
             if (found == unclaimed.end())
-                found = claim("requested_category", trimmed_text_of(program, "requested_category"));
+                found =
+                    claim(&PracticeProgram::requested_category, trim(theory.requested_category));
             if (found == unclaimed.end()) {
-                programs.push_back(blank_program(program));
+                programs.push_back(practice_program_of(theory));
                 continue;
             }
-            // The saved values win, the protocol and category keys too.
-            Json merged = program;
-            for (auto it = found->begin(); it != found->end(); ++it)
-                merged[it.key()] = it.value();
-            programs.push_back(blank_program(merged, (*found)["lessons"]));
+            // The saved values win, the protocol and category keys too; what
+            // the saved program lacks comes from its theory program.
+            PracticeProgram merged = **found;
+            const std::pair<std::string PracticeProgram::*, const std::string *> taken[] = {
+                {&PracticeProgram::protocol_number, &theory.protocol_number},
+                {&PracticeProgram::requested_category, &theory.requested_category},
+                {&PracticeProgram::protocol_raw, &theory.protocol_raw},
+                {&PracticeProgram::training_category, &theory.training_category},
+                {&PracticeProgram::default_instructor, &theory.default_instructor}};
+            const char *const keys[] = {"protocol_number", "requested_category", "protocol_raw",
+                                        "training_category", "default_instructor"};
+            for (std::size_t i = 0; i < std::size(taken); ++i)
+                if (is_missing(merged.missing, keys[i]))
+                    merged.*taken[i].first = *taken[i].second;
+            programs.push_back(blank_program(std::move(merged)));
             unclaimed.erase(found);
         }
-        for (const Json &saved : unclaimed)
-            programs.push_back(blank_program(saved, saved["lessons"]));
+        for (const PracticeProgram *saved : unclaimed)
+            programs.push_back(blank_program(*saved));
     } else {
-        for (const Json &program : theory)
-            programs.push_back(blank_program(program));
+        for (const TheoryProgram &theory : theory_programs)
+            programs.push_back(practice_program_of(theory));
         if (programs.empty())
             programs.push_back(blank_program());
-        const Json &flat =
-            saved_lessons.is_array() && !saved_lessons.empty() ? saved_lessons : saved_programs;
+        // An older list of programs without lessons holds the lessons themselves.
+        std::vector<PracticeLesson> older;
+        if (saved_lessons.empty())
+            for (const PracticeProgram &saved : saved_programs)
+                older.push_back(practice_lesson_from_record(practice_program_record(saved)));
+        const std::vector<PracticeLesson> &flat = saved_lessons.empty() ? older : saved_lessons;
         std::vector<std::pair<std::string, std::string>> keys; // protocol, category key
-        for (const Json &program : programs)
-            keys.emplace_back(trimmed_text_of(program, "protocol_number"),
-                              program_category_key(program));
-        if (flat.is_array())
-            for (const Json &lesson : flat) {
-                if (!lesson.is_object())
-                    continue;
-                const std::string protocol = trimmed_text_of(lesson, "protocol_number");
-                const std::string key = normalize_category(text_of(lesson, "category"));
-                // Both tests on each program before the next: an earlier program
-                // of the same category wins over a later one of the same protocol.
-                std::size_t chosen = 0;
-                for (std::size_t i = 0; i < keys.size(); ++i)
-                    if ((!protocol.empty() && protocol == keys[i].first) ||
-                        (!key.empty() && key == keys[i].second)) {
-                        chosen = i;
-                        break;
-                    }
-                programs[chosen]["lessons"].push_back(lesson);
-            }
+        for (const PracticeProgram &program : programs)
+            keys.emplace_back(trim(program.protocol_number), program_category_key(program));
+        for (const PracticeLesson &lesson : flat) {
+            const std::string protocol = trimmed_text_of(lesson.extra, "protocol_number");
+            const std::string key = normalize_category(lesson.category);
+            // Both tests on each program before the next: an earlier program
+            // of the same category wins over a later one of the same protocol.
+            std::size_t chosen = 0;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if ((!protocol.empty() && protocol == keys[i].first) ||
+                    (!key.empty() && key == keys[i].second)) {
+                    chosen = i;
+                    break;
+                }
+            programs[chosen].lessons.push_back(lesson);
+        }
     }
     if (programs.empty())
         programs.push_back(blank_program());
     return programs;
 }
 
-std::string practice_row_label(const Json &record) {
-    return join_non_empty(
-        {trimmed_text_of(record, "protocol_number"), trimmed_text_of(record, "requested_category")},
-        " - ");
+std::string practice_row_label(std::string_view protocol_number,
+                               std::string_view requested_category) {
+    return join_non_empty({trim(protocol_number), trim(requested_category)}, " - ");
 }
 
-std::string practice_program_label(const Json &program, int index) {
+std::string practice_program_label(const PracticeProgram &program, int index) {
     std::string label = "Πρακτικά " + std::to_string(index + 1);
-    if (std::string details = practice_row_label(program); !details.empty())
+    if (std::string details =
+            practice_row_label(program.protocol_number, program.requested_category);
+        !details.empty())
         label += ": " + details;
     return label;
 }
@@ -329,37 +322,73 @@ std::string vehicle_category(const Json &vehicles, std::string_view plate) {
     return {};
 }
 
-Json PracticeRowValues::to_lesson() const {
-    return Json{{"date", trim(date)},
-                {"vehicle", trim(vehicle)},
-                {"category", trim(category)},
-                {"instructor", trim(instructor)},
-                {"teaching_hours", trim(hours)},
-                {"start", trim(start)},
-                {"end", trim(end)}};
+PracticeLesson PracticeRowValues::to_lesson(Json extra) const {
+    PracticeLesson lesson;
+    lesson.date = trim(date);
+    lesson.vehicle = trim(vehicle);
+    lesson.category = trim(category);
+    lesson.instructor = trim(instructor);
+    lesson.teaching_hours = trim(hours);
+    lesson.start = trim(start);
+    lesson.end = trim(end);
+    lesson.extra = std::move(extra);
+    return lesson;
 }
 
-PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defaults,
+namespace {
+
+// What an older list's lesson may hold of its program (the flat list's keys,
+// or a program's own members in a list of programs without lessons): the
+// program a row is shown in gives these.
+const std::string_view PROGRAM_KEYS[] = {
+    "protocol_number",   "requested_category", "protocol_training_category", "protocol_raw",
+    "training_category", "practice_category",  "default_instructor",         "lessons"};
+
+// A row reads an older lesson's `hours` only when it has no `teaching_hours`.
+bool reads_older_hours(const PracticeLesson &lesson) {
+    return is_missing(lesson.missing, "teaching_hours") && lesson.extra.contains("hours");
+}
+
+} // namespace
+
+PracticeRowValues row_starting_values(const PracticeLesson *lesson, const QuickFill &defaults,
                                       const Json &vehicles) {
-    const bool stored = lesson && lesson->is_object();
-    auto stored_or = [&](const char *key, std::string fallback) {
-        return stored && lesson->contains(key) ? value_text((*lesson)[key]) : std::move(fallback);
+    auto stored_or = [&](const char *key, const std::string &value, std::string fallback) {
+        return lesson && !is_missing(lesson->missing, key) ? value : std::move(fallback);
     };
+    static const std::string none;
     PracticeRowValues values;
-    values.date = stored_or("date", "");
-    values.vehicle = stored_or("vehicle", trim(defaults.vehicle));
+    values.date = stored_or("date", lesson ? lesson->date : none, "");
+    values.vehicle = stored_or("vehicle", lesson ? lesson->vehicle : none, trim(defaults.vehicle));
     std::string category = vehicle_category(vehicles, values.vehicle);
     if (category.empty())
         category = trim(defaults.category);
-    values.category = stored_or("category", category);
-    values.instructor = stored_or("instructor", trim(defaults.instructor));
-    values.hours = stored && lesson->contains("teaching_hours") ? stored_or("teaching_hours", "")
-                                                                : stored_or("hours", "1");
+    values.category = stored_or("category", lesson ? lesson->category : none, category);
+    values.instructor =
+        stored_or("instructor", lesson ? lesson->instructor : none, trim(defaults.instructor));
+    if (lesson && reads_older_hours(*lesson))
+        values.hours = value_text(lesson->extra.at("hours"));
+    else
+        values.hours = stored_or("teaching_hours", lesson ? lesson->teaching_hours : none, "1");
     if (values.hours.empty())
         values.hours = "1";
-    values.start = stored_or("start", "");
-    values.end = stored_or("end", "");
+    values.start = stored_or("start", lesson ? lesson->start : none, "");
+    values.end = stored_or("end", lesson ? lesson->end : none, "");
     return values;
+}
+
+Json row_extra(const PracticeLesson *lesson) {
+    Json extra = Json::object();
+    if (!lesson)
+        return extra;
+    const bool older_hours = reads_older_hours(*lesson);
+    for (auto it = lesson->extra.begin(); it != lesson->extra.end(); ++it) {
+        const bool program_key = std::find(std::begin(PROGRAM_KEYS), std::end(PROGRAM_KEYS),
+                                           it.key()) != std::end(PROGRAM_KEYS);
+        if (!program_key && !(older_hours && it.key() == "hours"))
+            extra[it.key()] = it.value();
+    }
+    return extra;
 }
 
 std::optional<int> whole_number(std::string_view raw) {
@@ -396,45 +425,42 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
     return std::nullopt;
 }
 
-QuickFill program_quick_fill(const Json &program, const std::string &theory_instructor) {
+QuickFill program_quick_fill(const PracticeProgram &program, const std::string &theory_instructor) {
     QuickFill fill;
-    fill.category = text_of(program, "practice_category");
+    fill.category = program.practice_category;
     if (fill.category.empty())
-        fill.category = infer_practice_category(text_of(program, "requested_category"),
-                                                text_of(program, "training_category"));
-    fill.instructor = text_of(program, "default_instructor");
+        fill.category =
+            infer_practice_category(program.requested_category, program.training_category);
+    fill.instructor = program.default_instructor;
     if (fill.instructor.empty())
         fill.instructor = theory_instructor;
     return fill;
 }
 
-Json practice_program_as_shown(const Json &program, const std::string &theory_instructor,
-                               const Json &vehicles) {
+PracticeProgram practice_program_as_shown(const PracticeProgram &program,
+                                          const std::string &theory_instructor,
+                                          const Json &vehicles) {
     const QuickFill fill = program_quick_fill(program, theory_instructor);
-    // Every member but the lessons, which are read anew.
-    Json shown = Json::object();
-    if (program.is_object())
-        for (auto it = program.begin(); it != program.end(); ++it)
-            shown[it.key()] = it.key() == "lessons" ? Json() : it.value();
-    Json lessons = Json::array();
-    if (program.contains("lessons") && program["lessons"].is_array())
-        for (const Json &lesson : program["lessons"])
-            lessons.push_back(row_starting_values(&lesson, fill, vehicles).to_lesson());
-    if (lessons.empty())
-        lessons.push_back(row_starting_values(nullptr, fill, vehicles).to_lesson());
-    shown["practice_category"] = trim(fill.category);
-    shown["default_instructor"] = trim(fill.instructor);
-    shown["lessons"] = std::move(lessons);
+    PracticeProgram shown = program;
+    shown.lessons.clear();
+    for (const PracticeLesson &lesson : program.lessons)
+        shown.lessons.push_back(
+            row_starting_values(&lesson, fill, vehicles).to_lesson(row_extra(&lesson)));
+    if (shown.lessons.empty())
+        shown.lessons.push_back(row_starting_values(nullptr, fill, vehicles).to_lesson());
+    shown.practice_category = trim(fill.category);
+    shown.default_instructor = trim(fill.instructor);
+    std::erase_if(shown.missing, [](const std::string &key) {
+        return key == "practice_category" || key == "default_instructor" || key == "lessons";
+    });
     return shown;
 }
 
-double sum_hours(const Json &lessons) {
+double sum_hours(const std::vector<PracticeLesson> &lessons) {
     double total = 0;
-    if (!lessons.is_array())
-        return total;
-    for (const Json &lesson : lessons) {
-        const std::optional<int> from = time_to_minutes(text_of(lesson, "start"));
-        const std::optional<int> to = time_to_minutes(text_of(lesson, "end"));
+    for (const PracticeLesson &lesson : lessons) {
+        const std::optional<int> from = time_to_minutes(lesson.start);
+        const std::optional<int> to = time_to_minutes(lesson.end);
         if (from && to && *to > *from)
             total += (*to - *from) / static_cast<double>(LESSON_MINUTES);
     }
@@ -467,13 +493,30 @@ TheoryEndMaps last_theory_end_maps(const std::vector<TheoryProgram> &theory_prog
     return maps;
 }
 
-std::vector<std::string> validate_practice(const Json &flat_lessons, const Candidate &candidate,
+std::vector<std::string> validate_practice(const std::vector<PracticeProgram> &programs,
+                                           const Candidate &candidate,
                                            const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete) {
     std::vector<LessonOfProgram> lessons;
-    if (flat_lessons.is_array())
-        for (const Json &lesson : flat_lessons)
-            lessons.push_back({&lesson, &lesson});
+    for (const PracticeProgram &program : programs)
+        for (const PracticeLesson &lesson : program.lessons)
+            lessons.push_back({&lesson, program.protocol_number, program.requested_category});
+    return validate_practice(lessons, candidate, theory_programs, require_complete);
+}
+
+std::vector<std::string> validate_practice(const std::vector<PracticeLesson> &flat_lessons,
+                                           const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
+                                           bool require_complete) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(flat_lessons.size());
+    for (const PracticeLesson &lesson : flat_lessons)
+        keys.emplace_back(text_of(lesson.extra, "protocol_number"),
+                          text_of(lesson.extra, "requested_category"));
+    std::vector<LessonOfProgram> lessons;
+    lessons.reserve(flat_lessons.size());
+    for (std::size_t i = 0; i < flat_lessons.size(); ++i)
+        lessons.push_back({&flat_lessons[i], keys[i].first, keys[i].second});
     return validate_practice(lessons, candidate, theory_programs, require_complete);
 }
 
@@ -491,21 +534,22 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
     std::size_t number = 0;
     for (const LessonOfProgram &item : lessons) {
         ++number;
-        const Json &lesson = *item.lesson;
+        const PracticeLesson &lesson = *item.lesson;
         if (!has_filled_value(lesson))
             continue;
         Accepted row;
         row.number = number;
-        row.label = practice_row_label(*item.program);
+        row.label = practice_row_label(item.protocol_number, item.requested_category);
         auto prefix = [&] { return row_prefix(row.label, row.number); };
         if (require_complete &&
-            std::any_of(std::begin(FILLED_KEYS), std::end(FILLED_KEYS),
-                        [&](const char *key) { return trimmed_text_of(lesson, key).empty(); })) {
+            std::any_of(FILLED.begin(), FILLED.end(), [&](std::string PracticeLesson::*member) {
+                return trim(lesson.*member).empty();
+            })) {
             messages.add(prefix() +
                          "απαιτούνται ημερομηνία, όχημα, κατηγορία, εκπαιδευτής και ώρες.");
             continue;
         }
-        row.date_text = trimmed_text_of(lesson, "date");
+        row.date_text = trim(lesson.date);
         const std::optional<CivilDate> date = parse_date(row.date_text);
         if (!date) {
             messages.add(prefix() + "μη έγκυρη ημερομηνία.");
@@ -514,8 +558,8 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
         row.date = *date;
         if (earliest && *date < *earliest)
             messages.add(prefix() + "το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.");
-        const std::optional<int> start = time_to_minutes(text_of(lesson, "start"));
-        const std::optional<int> end = time_to_minutes(text_of(lesson, "end"));
+        const std::optional<int> start = time_to_minutes(lesson.start);
+        const std::optional<int> end = time_to_minutes(lesson.end);
         if (!start || !end) {
             messages.add(prefix() + "μη έγκυρη ώρα έναρξης ή λήξης.");
             continue;
@@ -529,10 +573,10 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
             messages.add(prefix() + "η διάρκεια πρέπει να είναι 45, 90 ή 135 λεπτά.");
         row.start = *start;
         row.end = *end;
-        row.vehicle = trimmed_text_of(lesson, "vehicle");
-        row.instructor = trimmed_text_of(lesson, "instructor");
-        row.protocol = trimmed_text_of(*item.program, "protocol_number");
-        row.category = text_of(lesson, "category");
+        row.vehicle = trim(lesson.vehicle);
+        row.instructor = trim(lesson.instructor);
+        row.protocol = trim(item.protocol_number);
+        row.category = lesson.category;
         accepted.push_back(std::move(row));
     }
 

@@ -24,30 +24,32 @@ inline constexpr const char *PRACTICE_CHECK_TITLE = "Έλεγχος πρακτι
 inline constexpr std::size_t PRACTICE_LINE_MESSAGES = 5;
 inline constexpr std::size_t PRACTICE_CHECK_MESSAGES = 20;
 
-// The seven values of a lesson row, in column order.
-inline constexpr const char *PRACTICE_LESSON_KEYS[] = {
-    "date", "vehicle", "category", "instructor", "teaching_hours", "start", "end"};
-
-// A practice program record: the six texts (not trimmed; the practice
-// category inferred when empty) and a copy of `lessons`.
-Json blank_program(const Json &source = Json::object(), const Json &lessons = Json::array());
+// A practice program as the window keeps it: the six texts (not trimmed; the
+// practice category inferred when empty), every member written, its lessons
+// and unknown members kept.
+PracticeProgram blank_program(PracticeProgram source = {});
+// The blank program of a theory program: its protocol, type and instructor.
+PracticeProgram practice_program_of(const TheoryProgram &theory);
 
 // The practice programs when the window opens: the theory programs claim the
 // saved programs (by protocol number, then by requested category), or, for a
 // saved list in the older flat form, receive the flat lessons. Never empty.
-Json initialise_programs(const Json &saved_programs, const Json &saved_lessons,
-                         const std::vector<TheoryProgram> &theory_programs);
+std::vector<PracticeProgram> initialise_programs(const std::vector<PracticeProgram> &saved_programs,
+                                                 const std::vector<PracticeLesson> &saved_lessons,
+                                                 const std::vector<TheoryProgram> &theory_programs);
 
 // The lessons of all programs in one list, each a copy with its program's
 // protocol number, requested category and training type
-// (`protocol_training_category`). Without `include_incomplete`, rows with
-// nothing but their hours are left out.
-Json flatten_practice_lessons(const Json &programs, bool include_incomplete = true);
+// (`protocol_training_category`) among its `extra` members. Without
+// `include_incomplete`, rows with nothing but their hours are left out.
+std::vector<PracticeLesson> flatten_practice_lessons(const std::vector<PracticeProgram> &programs,
+                                                     bool include_incomplete = true);
 
 // "Πρακτικά {index + 1}: {protocol - code}", or "Πρακτικά {index + 1}".
-std::string practice_program_label(const Json &program, int index);
+std::string practice_program_label(const PracticeProgram &program, int index);
 // The trimmed protocol number and requested category, the non-empty ones joined by " - ".
-std::string practice_row_label(const Json &record);
+std::string practice_row_label(std::string_view protocol_number,
+                               std::string_view requested_category);
 
 // The trimmed non-empty plates of the vehicles list, in order.
 std::vector<std::string> vehicle_plates(const Json &vehicles);
@@ -63,25 +65,33 @@ struct QuickFill {
 // The quick-fill values a program starts with when it is shown: its practice
 // category (inferred when empty), its instructor or else the theory table's
 // (`theory_instructor`), no vehicle.
-QuickFill program_quick_fill(const Json &program, const std::string &theory_instructor);
+QuickFill program_quick_fill(const PracticeProgram &program, const std::string &theory_instructor);
 
 // A row's seven values; `hours` is stored as `teaching_hours`.
 struct PracticeRowValues {
     std::string date, vehicle, category, instructor, hours, start, end;
-    Json to_lesson() const; // trimmed values under the lesson keys
+    // The trimmed values as a lesson with every member, and `extra` beyond them.
+    PracticeLesson to_lesson(Json extra = Json::object()) const;
 };
 
-// The values a new row starts with: a key present in the stored lesson wins,
-// even with an empty value; otherwise the quick-fill values (trimmed).
-PracticeRowValues row_starting_values(const Json *lesson, const QuickFill &defaults,
+// The values a new row starts with: a member present in the stored lesson
+// wins, even empty; otherwise the quick-fill values (trimmed). An older
+// lesson's `hours` stands for its teaching hours.
+PracticeRowValues row_starting_values(const PracticeLesson *lesson, const QuickFill &defaults,
                                       const Json &vehicles);
+// What a row keeps of its lesson beyond the seven values: the unknown
+// members, but neither the program's members an older list put in its
+// lessons (the program gives them) nor an older `hours` that the row reads
+// as its teaching hours.
+Json row_extra(const PracticeLesson *lesson);
 
 // A program as the window stores it back after showing it: every lesson read
 // into a row and out again (one row with the quick-fill values when it has
 // none), the quick-fill category and instructor as its own. The window shows
 // the first program when it opens, so that one is checked in this form.
-Json practice_program_as_shown(const Json &program, const std::string &theory_instructor,
-                               const Json &vehicles);
+PracticeProgram practice_program_as_shown(const PracticeProgram &program,
+                                          const std::string &theory_instructor,
+                                          const Json &vehicles);
 
 // The hours text as a whole number ("2", " 3 "); nothing for anything else.
 std::optional<int> whole_number(std::string_view text);
@@ -100,7 +110,7 @@ std::optional<std::string> sync_hours_from_times(std::string_view start, std::st
 
 // Total teaching hours of the lessons whose two times read and whose end is
 // after the start: minutes / 45, a fraction.
-double sum_hours(const Json &lessons);
+double sum_hours(const std::vector<PracticeLesson> &lessons);
 
 // A date and an end time in minutes since midnight, compared date first.
 struct TheoryEnd {
@@ -118,21 +128,27 @@ struct TheoryEndMaps {
 };
 TheoryEndMaps last_theory_end_maps(const std::vector<TheoryProgram> &theory_programs);
 
-// The checks over the flattened lessons of all programs (incomplete ones
+// A lesson and its program's protocol keys (untrimmed), all borrowed: the
+// window checks on every change without copying its lessons.
+struct LessonOfProgram {
+    const PracticeLesson *lesson;
+    std::string_view protocol_number, requested_category;
+};
+
+// The checks over the lessons of all programs in flat order (incomplete ones
 // included, for the row numbers). The candidate gives the issue date (or the
 // card's creation day). Messages without repeats, in rule order.
-std::vector<std::string> validate_practice(const Json &flat_lessons, const Candidate &candidate,
+std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
+                                           const Candidate &candidate,
                                            const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete = true);
-
-// A lesson and the record that gives its protocol keys (its program, or the
-// flattened lesson itself), both borrowed: the window checks on every change
-// without copying its lessons.
-struct LessonOfProgram {
-    const Json *program;
-    const Json *lesson;
-};
-std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &lessons,
+// The same over the programs' lessons, each with its program's keys.
+std::vector<std::string> validate_practice(const std::vector<PracticeProgram> &programs,
+                                           const Candidate &candidate,
+                                           const std::vector<TheoryProgram> &theory_programs,
+                                           bool require_complete = true);
+// The same over flat lessons, the keys their own.
+std::vector<std::string> validate_practice(const std::vector<PracticeLesson> &flat_lessons,
                                            const Candidate &candidate,
                                            const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete = true);

@@ -11,11 +11,6 @@ namespace rurez {
 
 namespace {
 
-const Json &empty_list() {
-    static const Json empty = Json::array();
-    return empty;
-}
-
 void set_values(PracticeRow &row, const PracticeRowValues &values) {
     row.date.set(values.date);
     row.vehicle.set(values.vehicle);
@@ -33,8 +28,9 @@ PracticeRowValues values_of(const PracticeRow &row) {
 
 } // namespace
 
-PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main, const Json &saved_programs,
-                                           const Json &saved_lessons)
+PracticeLessonsState::PracticeLessonsState(OrvikLessonsState &main,
+                                           const std::vector<PracticeProgram> &saved_programs,
+                                           const std::vector<PracticeLesson> &saved_lessons)
     : main_(main) {
     // Builds on the theory table as it stands, so the rows being edited count.
     practice_programs = initialise_programs(saved_programs, saved_lessons, theory_programs());
@@ -91,7 +87,7 @@ void PracticeLessonsState::toggle_practice_help() {
 
 // ---------------------------------------------------------------- programs
 
-std::string PracticeLessonsState::program_label(const Json &program, int index) const {
+std::string PracticeLessonsState::program_label(const PracticeProgram &program, int index) const {
     return practice_program_label(program, index);
 }
 
@@ -110,12 +106,16 @@ void PracticeLessonsState::refresh_program_selector() {
     suppress_selector_ = false;
 }
 
-Json PracticeLessonsState::serialize_current_rows(bool include_incomplete) const {
-    Json lessons = Json::array();
+std::vector<PracticeLesson>
+PracticeLessonsState::serialize_current_rows(bool include_incomplete) const {
+    std::vector<PracticeLesson> lessons;
+    lessons.reserve(rows_.size());
     for (const auto &row : rows_) {
-        Json lesson = values_of(*row).to_lesson();
-        const bool blank = std::all_of(lesson.begin(), lesson.end(),
-                                       [](const Json &value) { return value == ""; });
+        PracticeLesson lesson = values_of(*row).to_lesson(row->extra);
+        const bool blank = lesson.date.empty() && lesson.vehicle.empty() &&
+                           lesson.category.empty() && lesson.instructor.empty() &&
+                           lesson.teaching_hours.empty() && lesson.start.empty() &&
+                           lesson.end.empty();
         if (include_incomplete || !blank)
             lessons.push_back(std::move(lesson));
     }
@@ -127,13 +127,16 @@ bool PracticeLessonsState::has_current_program() const {
            current_program_index < static_cast<int>(practice_programs.size());
 }
 
-Json PracticeLessonsState::current_program_record() const {
+PracticeProgram PracticeLessonsState::current_program_record() const {
     if (!has_current_program())
-        return Json::object();
-    Json program = practice_programs[static_cast<std::size_t>(current_program_index)];
-    program["practice_category"] = trim(default_category_var.get());
-    program["default_instructor"] = trim(default_instructor_var.get());
-    program["lessons"] = serialize_current_rows(true);
+        return {};
+    PracticeProgram program = practice_programs[static_cast<std::size_t>(current_program_index)];
+    program.practice_category = trim(default_category_var.get());
+    program.default_instructor = trim(default_instructor_var.get());
+    program.lessons = serialize_current_rows(true);
+    std::erase_if(program.missing, [](const std::string &key) {
+        return key == "practice_category" || key == "default_instructor" || key == "lessons";
+    });
     return program;
 }
 
@@ -145,11 +148,11 @@ void PracticeLessonsState::store_current_program() {
 
 void PracticeLessonsState::load_program(int index) {
     OrvikLessonsState::EditScope step(main_, "");
-    if (!practice_programs.is_array() || practice_programs.empty())
-        practice_programs = Json::array({blank_program()});
+    if (practice_programs.empty())
+        practice_programs.push_back(blank_program());
     index = std::clamp(index, 0, static_cast<int>(practice_programs.size()) - 1);
     current_program_index = index;
-    const Json program = practice_programs[static_cast<std::size_t>(index)];
+    const PracticeProgram program = practice_programs[static_cast<std::size_t>(index)];
 
     const QuickFill fill = program_quick_fill(program, main_.default_instructor_var.get());
     default_category_var.set(fill.category);
@@ -159,10 +162,7 @@ void PracticeLessonsState::load_program(int index) {
 
     batch([&] {
         clear_table();
-        const Json &lessons = program.contains("lessons") && program["lessons"].is_array()
-                                  ? program["lessons"]
-                                  : empty_list();
-        for (const Json &lesson : lessons)
+        for (const PracticeLesson &lesson : program.lessons)
             add_row(&lesson);
         if (rows_.empty())
             add_row();
@@ -171,15 +171,14 @@ void PracticeLessonsState::load_program(int index) {
     });
 }
 
-void PracticeLessonsState::reload(const Json &programs) {
-    practice_programs = Json::array();
-    for (const Json &program : programs)
-        practice_programs.push_back(
-            blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
+void PracticeLessonsState::reload(const std::vector<PracticeProgram> &programs) {
+    practice_programs.clear();
+    for (const PracticeProgram &program : programs)
+        practice_programs.push_back(blank_program(program));
     const int index = std::max(current_program_index, 0);
-    const Json *lessons = nullptr;
+    const std::vector<PracticeLesson> *lessons = nullptr;
     if (index < static_cast<int>(practice_programs.size()))
-        lessons = &practice_programs[static_cast<std::size_t>(index)]["lessons"];
+        lessons = &practice_programs[static_cast<std::size_t>(index)].lessons;
     if (!lessons || lessons->size() != rows_.size() || rows_.empty()) {
         load_program(index);
         return;
@@ -187,14 +186,16 @@ void PracticeLessonsState::reload(const Json &programs) {
     // As many rows as before (an undone quick fill, a date, a vehicle): the
     // rows take the values in place, and the window keeps its widgets.
     OrvikLessonsState::EditScope hold(main_, "");
-    const Json &program = practice_programs[static_cast<std::size_t>(index)];
+    const PracticeProgram &program = practice_programs[static_cast<std::size_t>(index)];
     batch([&] {
-        default_category_var.set(text_of(program, "practice_category"));
-        std::string instructor = text_of(program, "default_instructor");
-        default_instructor_var.set(instructor.empty() ? main_.default_instructor_var.get()
-                                                      : instructor);
-        for (std::size_t i = 0; i < rows_.size(); ++i)
+        default_category_var.set(program.practice_category);
+        default_instructor_var.set(program.default_instructor.empty()
+                                       ? main_.default_instructor_var.get()
+                                       : program.default_instructor);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
             set_values(*rows_[i], row_starting_values(&(*lessons)[i], quick_fill(), vehicles()));
+            rows_[i]->extra = row_extra(&(*lessons)[i]);
+        }
         refresh_pending_ = true;
     });
 }
@@ -209,22 +210,17 @@ void PracticeLessonsState::on_program_selected(int index) {
     load_program(index);
 }
 
-Json PracticeLessonsState::collect_programs() const {
-    Json programs = Json::array();
-    for (std::size_t i = 0; i < practice_programs.size(); ++i) {
-        if (static_cast<int>(i) == current_program_index) {
-            const Json shown = current_program_record();
-            programs.push_back(blank_program(shown, shown["lessons"]));
-            continue;
-        }
-        const Json &program = practice_programs[i];
-        programs.push_back(
-            blank_program(program, program.contains("lessons") ? program["lessons"] : Json()));
-    }
+std::vector<PracticeProgram> PracticeLessonsState::collect_programs() const {
+    std::vector<PracticeProgram> programs;
+    programs.reserve(practice_programs.size());
+    for (std::size_t i = 0; i < practice_programs.size(); ++i)
+        programs.push_back(blank_program(static_cast<int>(i) == current_program_index
+                                             ? current_program_record()
+                                             : practice_programs[i]));
     return programs;
 }
 
-Json PracticeLessonsState::collect_lessons(bool include_incomplete) const {
+std::vector<PracticeLesson> PracticeLessonsState::collect_lessons(bool include_incomplete) const {
     return flatten_practice_lessons(collect_programs(), include_incomplete);
 }
 
@@ -316,11 +312,12 @@ void PracticeLessonsState::watch_row(PracticeRow &row) {
         });
 }
 
-PracticeRow &PracticeLessonsState::add_row(const Json *lesson) {
+PracticeRow &PracticeLessonsState::add_row(const PracticeLesson *lesson) {
     OrvikLessonsState::EditScope step(main_, "Προσθήκη πρακτικού");
     auto row = std::make_unique<PracticeRow>();
     row->serial = next_row_serial_++;
     set_values(*row, row_starting_values(lesson, quick_fill(), vehicles()));
+    row->extra = row_extra(lesson);
     // Watched only now, so building a row refreshes nothing by itself.
     watch_row(*row);
     PracticeRow &added = *row;
@@ -343,10 +340,10 @@ void PracticeLessonsState::delete_row(const PracticeRow &row) {
     OrvikLessonsState::EditScope step(main_, "Διαγραφή γραμμής");
     const auto position = static_cast<std::size_t>(found - rows_.begin());
     batch([&] {
-        Json lessons = serialize_current_rows(true);
+        std::vector<PracticeLesson> lessons = serialize_current_rows(true);
         lessons.erase(lessons.begin() + static_cast<std::ptrdiff_t>(position));
         clear_table();
-        for (const Json &lesson : lessons)
+        for (const PracticeLesson &lesson : lessons)
             add_row(&lesson);
         if (rows_.empty())
             add_row();
@@ -439,7 +436,7 @@ Candidate PracticeLessonsState::student_dates() const {
 }
 
 std::vector<std::string> PracticeLessonsState::validate(bool require_complete) {
-    return validate_practice(collect_lessons(true), student_dates(), theory_programs(),
+    return validate_practice(collect_programs(), student_dates(), theory_programs(),
                              require_complete);
 }
 
@@ -455,21 +452,19 @@ void PracticeLessonsState::refresh_summary() {
     store_current_program();
     std::vector<LessonOfProgram> lessons;
     double overall = 0;
-    for (const Json &program : practice_programs) {
-        if (!program.contains("lessons") || !program["lessons"].is_array())
-            continue;
-        overall += sum_hours(program["lessons"]);
-        for (const Json &lesson : program["lessons"])
-            if (lesson.is_object())
-                lessons.push_back({&program, &lesson});
+    for (const PracticeProgram &program : practice_programs) {
+        overall += sum_hours(program.lessons);
+        for (const PracticeLesson &lesson : program.lessons)
+            lessons.push_back({&lesson, program.protocol_number, program.requested_category});
     }
     std::string label;
     double current = 0;
     if (current_program_index >= 0 &&
         current_program_index < static_cast<int>(practice_programs.size())) {
-        const Json &program = practice_programs[static_cast<std::size_t>(current_program_index)];
+        const PracticeProgram &program =
+            practice_programs[static_cast<std::size_t>(current_program_index)];
         label = program_label(program, current_program_index);
-        current = sum_hours(program["lessons"]);
+        current = sum_hours(program.lessons);
     }
     summary_var.set(practice_summary_text(label, current, overall));
     validation_var.set(practice_validation_text(
@@ -479,8 +474,8 @@ void PracticeLessonsState::refresh_summary() {
 // ---------------------------------------------------------------- toolbar actions
 
 Json PracticeLessonsState::hand_back() {
-    main_.practice_programs_data = collect_programs();
-    main_.practice_lessons_data = collect_lessons(true);
+    main_.practice_programs = collect_programs();
+    main_.practice_lessons = collect_lessons(true);
     return main_.collect_project(false);
 }
 

@@ -52,6 +52,8 @@ inline constexpr std::array<const char *, 6> PRACTICE_HELP_LINES = {
 // (the state watches them, the window need not).
 struct PracticeRow {
     TextVar date, vehicle, category, instructor, hours, start, end;
+    // What its lesson held beyond the seven values, written back with them.
+    Json extra = Json::object();
     // Tells this row from any later one, so a dialog can find it again or learn it is gone.
     std::uint64_t serial = 0;
 };
@@ -89,10 +91,10 @@ class PracticeLessonsState {
 public:
     // The window's state over the main state that owns it: the programs are
     // built from its theory programs and from the saved lists (the main
-    // state's `practice_programs_data` and `practice_lessons_data`), and
-    // program 0 is shown.
-    PracticeLessonsState(OrvikLessonsState &main, const Json &saved_programs,
-                         const Json &saved_lessons);
+    // state's `practice_programs` and `practice_lessons`), and program 0 is shown.
+    PracticeLessonsState(OrvikLessonsState &main,
+                         const std::vector<PracticeProgram> &saved_programs,
+                         const std::vector<PracticeLesson> &saved_lessons);
     ~PracticeLessonsState();
     PracticeLessonsState(const PracticeLessonsState &) = delete;
     PracticeLessonsState &operator=(const PracticeLessonsState &) = delete;
@@ -118,26 +120,26 @@ public:
 
     // --- programs (the selector) ---
     // Never empty once built.
-    Json practice_programs = Json::array();
+    std::vector<PracticeProgram> practice_programs;
     int current_program_index = -1;
     std::vector<std::string> program_labels() const;
-    std::string program_label(const Json &program, int index) const;
+    std::string program_label(const PracticeProgram &program, int index) const;
     void refresh_program_selector();
-    Json serialize_current_rows(bool include_incomplete = true) const;
+    std::vector<PracticeLesson> serialize_current_rows(bool include_incomplete = true) const;
     // The shown program as its quick-fill values and rows stand, stored nowhere.
-    Json current_program_record() const;
+    PracticeProgram current_program_record() const;
     void store_current_program();
     void load_program(int index);
     // The user picked entry `index` of the selector (−1: none).
     void on_program_selected(int index);
     // Undo or redo put these programs in place: the shown one stays shown.
-    void reload(const Json &programs);
+    void reload(const std::vector<PracticeProgram> &programs);
     // A fresh list of the programs, the shown one as it stands; changes nothing.
-    Json collect_programs() const;
+    std::vector<PracticeProgram> collect_programs() const;
     // The flattened lessons of all programs. The default keeps incomplete
     // lessons, as every hand-back to the main state wants; the summary asks
     // for complete ones only.
-    Json collect_lessons(bool include_incomplete = true) const;
+    std::vector<PracticeLesson> collect_lessons(bool include_incomplete = true) const;
 
     // --- quick fill (the window's three lists and two check boxes) ---
     TextVar default_category_var;
@@ -166,7 +168,7 @@ public:
     // --- the rows of the shown program ---
     const std::vector<std::unique_ptr<PracticeRow>> &rows() const { return rows_; }
     // "➕ Προσθήκη πρακτικού" with nothing; a stored lesson when a program is shown.
-    PracticeRow &add_row(const Json *lesson = nullptr);
+    PracticeRow &add_row(const PracticeLesson *lesson = nullptr);
     // "✖"; a row no longer in the table is ignored.
     void delete_row(const PracticeRow &row);
     void clear_table();

@@ -361,12 +361,31 @@ PracticeProgram practice_program_from_record(const Json &record) {
 Json practice_program_record(const PracticeProgram &program) {
     RecordWriter out(program.missing);
     write_texts(out, program, PRACTICE_PROGRAM_TEXTS);
-    Json lessons = Json::array();
-    for (const PracticeLesson &lesson : program.lessons)
-        lessons.push_back(practice_lesson_record(lesson));
-    out.put("lessons", std::move(lessons));
+    out.put("lessons", practice_lesson_records(program.lessons));
     append_extras(out.record, program.extra);
     return std::move(out.record);
+}
+
+std::vector<PracticeLesson> practice_lessons_from_records(const Json &records) {
+    return records_of<PracticeLesson>(records, practice_lesson_from_record);
+}
+
+std::vector<PracticeProgram> practice_programs_from_records(const Json &records) {
+    return records_of<PracticeProgram>(records, practice_program_from_record);
+}
+
+Json practice_lesson_records(const std::vector<PracticeLesson> &lessons) {
+    Json records = Json::array();
+    for (const PracticeLesson &lesson : lessons)
+        records.push_back(practice_lesson_record(lesson));
+    return records;
+}
+
+Json practice_program_records(const std::vector<PracticeProgram> &programs) {
+    Json records = Json::array();
+    for (const PracticeProgram &program : programs)
+        records.push_back(practice_program_record(program));
+    return records;
 }
 
 Candidate candidate_from_record(const Json &student) {
@@ -404,14 +423,9 @@ Json project_document(const Json &settings, const Project &project) {
     Json programs = Json::array();
     for (const TheoryProgram &program : project.theory_programs)
         programs.push_back(theory_program_record(program));
-    Json practice_programs = Json::array();
-    for (const PracticeProgram &program : project.practice_programs)
-        practice_programs.push_back(practice_program_record(program));
-    Json practice_lessons = Json::array();
-    for (const PracticeLesson &lesson : project.practice_lessons)
-        practice_lessons.push_back(practice_lesson_record(lesson));
     Json document = project_document(settings, candidate_record(project.candidate, programs),
-                                     programs, practice_programs, practice_lessons);
+                                     programs, practice_program_records(project.practice_programs),
+                                     practice_lesson_records(project.practice_lessons));
     append_extras(document, project.extra);
     return document;
 }
@@ -422,10 +436,8 @@ Project project_from_document(const Json &document) {
     project.candidate = candidate_from_record(*parts.student);
     project.theory_programs =
         records_of<TheoryProgram>(parts.theory_programs(), theory_program_from_record);
-    project.practice_programs =
-        records_of<PracticeProgram>(*parts.practice_programs, practice_program_from_record);
-    project.practice_lessons =
-        records_of<PracticeLesson>(*parts.practice_lessons, practice_lesson_from_record);
+    project.practice_programs = practice_programs_from_records(*parts.practice_programs);
+    project.practice_lessons = practice_lessons_from_records(*parts.practice_lessons);
     const std::string_view document_keys[] = {
         "version",         "training_category", "default_instructor", "student",         "lessons",
         "theory_programs", "protocol_entries",  "practice_programs",  "practice_lessons"};

@@ -41,6 +41,10 @@ PracticeLesson practice_lesson_from_record(const Json &record);
 Json practice_lesson_record(const PracticeLesson &lesson);
 PracticeProgram practice_program_from_record(const Json &record);
 Json practice_program_record(const PracticeProgram &program);
+std::vector<PracticeLesson> practice_lessons_from_records(const Json &records);
+std::vector<PracticeProgram> practice_programs_from_records(const Json &records);
+Json practice_lesson_records(const std::vector<PracticeLesson> &lessons);
+Json practice_program_records(const std::vector<PracticeProgram> &programs);
 // The candidate's own members; the protocol members the document repeats from
 // the programs are not the candidate's and are left out.
 Candidate candidate_from_record(const Json &student);

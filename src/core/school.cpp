@@ -110,7 +110,8 @@ void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
 // (its first theory and first practice program shown, so laid out as shown).
 struct ProjectCheck {
     std::vector<TheoryProgram> theory_programs;
-    Json practice_programs, practice_lessons;
+    std::vector<PracticeProgram> practice_programs;
+    std::vector<PracticeLesson> practice_lessons;
     std::size_t messages = 0;
 };
 
@@ -118,28 +119,13 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
     // The document's parts that the checks read, built as the document builds them.
     ProjectCheck check;
     check.theory_programs = project.theory_programs;
-    Json practice_programs = Json::array();
-    for (const PracticeProgram &program : project.practice_programs)
-        practice_programs.push_back(practice_program_record(program));
-    // The flat list repeats the programs' lessons; the practice window reads
-    // it only when some saved program carries no lessons (the older form).
-    const bool programs_carry_lessons =
-        !project.practice_programs.empty() &&
-        std::none_of(project.practice_programs.begin(), project.practice_programs.end(),
-                     [](const PracticeProgram &program) {
-                         return std::find(program.missing.begin(), program.missing.end(),
-                                          "lessons") != program.missing.end();
-                     });
-    Json practice_lessons = Json::array();
-    if (!programs_carry_lessons)
-        for (const PracticeLesson &lesson : project.practice_lessons)
-            practice_lessons.push_back(practice_lesson_record(lesson));
     if (check.theory_programs.empty())
         check.theory_programs.push_back(new_theory_program());
     for (TheoryProgram &program : check.theory_programs)
         program = copy_theory_program(program);
     check.theory_programs[0] = program_as_shown(check.theory_programs[0], catalogue);
-    Json programs = initialise_programs(practice_programs, practice_lessons, check.theory_programs);
+    std::vector<PracticeProgram> programs = initialise_programs(
+        project.practice_programs, project.practice_lessons, check.theory_programs);
     if (!programs.empty())
         programs[0] = practice_program_as_shown(
             programs[0], check.theory_programs[0].default_instructor, vehicles);
@@ -243,16 +229,10 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
     // The practice rows where the practice window shows them; the flat list
     // holds the same lessons, program after program.
     for (std::size_t p = 0; p < check.practice_programs.size(); ++p) {
-        const Json &program = check.practice_programs[p];
-        const auto lessons = program.find("lessons");
-        if (lessons == program.end() || !lessons->is_array())
-            continue;
-        for (std::size_t k = 0; k < lessons->size(); ++k) {
-            const Json &lesson = (*lessons)[k];
-            if (lesson.is_object())
-                take(text_of(lesson, "date"), text_of(lesson, "start"), text_of(lesson, "end"),
-                     text_of(lesson, "instructor"), text_of(lesson, "vehicle"), true, p, k);
-        }
+        const std::vector<PracticeLesson> &lessons = check.practice_programs[p].lessons;
+        for (std::size_t k = 0; k < lessons.size(); ++k)
+            take(lessons[k].date, lessons[k].start, lessons[k].end, lessons[k].instructor,
+                 lessons[k].vehicle, true, p, k);
     }
     if (next) {
         summary.next_date = format_date(next->first);

@@ -200,7 +200,7 @@ private slots:
         settle();
         QVERIFY(closed.isNull());
         QVERIFY(window.state().practice_window == nullptr);
-        QCOMPARE(window.state().practice_lessons_data.size(), std::size_t{3});
+        QCOMPARE(window.state().practice_lessons.size(), std::size_t{3});
 
         practice = open_practice(window);
         QVERIFY(practice != nullptr && practice != closed);
@@ -478,7 +478,8 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        window.state().practice_lessons_data = Json::array({Json{{"date", "01/03/2025"}}});
+        window.state().practice_lessons =
+            practice_lessons_from_records(Json::array({Json{{"date", "01/03/2025"}}}));
         QPointer<PracticeLessonsWindow> practice = open_practice(window);
         QVERIFY(practice);
         named<QPushButton>(*practice, "add_row")->click();
@@ -488,8 +489,8 @@ private slots:
         settle();
         QVERIFY(practice.isNull());
         QVERIFY(window.state().practice_window == nullptr);
-        QVERIFY(window.state().practice_lessons_data.empty());
-        QVERIFY(window.state().practice_programs_data.empty());
+        QVERIFY(window.state().practice_lessons.empty());
+        QVERIFY(window.state().practice_programs.empty());
         // A new window starts from nothing.
         practice = open_practice(window);
         QVERIFY(practice);
@@ -506,8 +507,8 @@ private slots:
         for (int k = 0; k < 70; ++k)
             lessons.push_back({{"date", format_date({2025, 3, 1 + k % 28})},
                                {"start", k % 2 ? "10:00" : "08:00"}});
-        window.state().practice_programs_data =
-            Json::array({{{"protocol_number", "11/2025"}, {"lessons", lessons}}});
+        window.state().practice_programs = practice_programs_from_records(
+            Json::array({{{"protocol_number", "11/2025"}, {"lessons", lessons}}}));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         QVERIFY(!practice->table_complete());

@@ -310,7 +310,7 @@ private slots:
         QVERIFY(picture(practice, "08-practice.png"));
         named<QPushButton>(*practice, "close_window")->click();
         QTRY_VERIFY(window.findChild<PracticeLessonsWindow *>("practice_window") == nullptr);
-        QCOMPARE(window.state().practice_lessons_data.size(), std::size_t{3});
+        QCOMPARE(window.state().practice_lessons.size(), std::size_t{3});
 
         // 6. Saved where the program proposes: Documents/Rurez; the toolbar's arrow offers it.
         chosen = accept_file_dialog("09-save-project.png", 0);

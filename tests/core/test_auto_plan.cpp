@@ -77,10 +77,7 @@ std::vector<std::string> theory_messages(const Project &project) {
 }
 
 std::vector<std::string> practice_messages(const Project &project) {
-    Json practice = Json::array();
-    for (const PracticeProgram &program : project.practice_programs)
-        practice.push_back(practice_program_record(program));
-    return validate_practice(flatten_practice_lessons(practice), project.candidate,
+    return validate_practice(flatten_practice_lessons(project.practice_programs), project.candidate,
                              project.theory_programs, true);
 }
 

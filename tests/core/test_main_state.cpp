@@ -79,7 +79,7 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
     f.state.category_var.set("ΜΟΤΟ");
     f.state.rebuild_lessons();
     f.state.current_project_path = "/tmp/x.orvik.json";
-    f.state.practice_lessons_data.push_back(Json::object());
+    f.state.practice_lessons.emplace_back();
 
     f.state.clear_all();
     ASSERT_EQ(f.ui.messages.size(), 1u);
@@ -96,7 +96,7 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
     EXPECT_EQ(f.state.category_var.get(), "");
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_FALSE(f.state.current_project_path.has_value());
-    EXPECT_TRUE(f.state.practice_lessons_data.empty());
+    EXPECT_TRUE(f.state.practice_lessons.empty());
     EXPECT_EQ(f.state.theory_programs.size(), 1u);
     EXPECT_EQ(f.state.status_var.get(), "Νέο κενό έργο.");
 }
@@ -275,24 +275,25 @@ TEST(MainState, PracticeWindowHandsBackOnCloseAndIsDiscardedByNew) {
     RecordingView view;
     f.state.set_view(&view);
     // The older flat form: one incomplete lesson, no programs.
-    f.state.practice_lessons_data = Json::parse(R"([{"date": "05/03/2025", "vehicle": ""}])");
+    f.state.practice_lessons =
+        practice_lessons_from_records(Json::parse(R"([{"date": "05/03/2025", "vehicle": ""}])"));
 
     f.state.open_practice_lessons();
     ASSERT_TRUE(f.state.practice_window);
     f.state.close_practice_window();
     EXPECT_FALSE(f.state.practice_window);
-    ASSERT_EQ(f.state.practice_programs_data.size(), 1u) << "one per theory program";
-    EXPECT_EQ(f.state.practice_programs_data[0]["lessons"].size(), 1u);
-    ASSERT_EQ(f.state.practice_lessons_data.size(), 1u) << "incomplete lessons come back too";
-    EXPECT_EQ(f.state.practice_lessons_data[0]["date"], "05/03/2025");
+    ASSERT_EQ(f.state.practice_programs.size(), 1u) << "one per theory program";
+    EXPECT_EQ(f.state.practice_programs[0].lessons.size(), 1u);
+    ASSERT_EQ(f.state.practice_lessons.size(), 1u) << "incomplete lessons come back too";
+    EXPECT_EQ(f.state.practice_lessons[0].date, "05/03/2025");
 
     f.state.open_practice_lessons();
     view.calls.clear();
     f.ui.yes_no_answers.push_back(true);
     f.state.clear_all();
     EXPECT_FALSE(f.state.practice_window);
-    EXPECT_TRUE(f.state.practice_programs_data.empty()) << "no hand-back after «Νέο»";
-    EXPECT_TRUE(f.state.practice_lessons_data.empty());
+    EXPECT_TRUE(f.state.practice_programs.empty()) << "no hand-back after «Νέο»";
+    EXPECT_TRUE(f.state.practice_lessons.empty());
     EXPECT_EQ(view.calls, std::vector<std::string>{"practice destroyed"});
     f.state.set_view(nullptr);
 }

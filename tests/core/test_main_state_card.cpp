@@ -61,7 +61,7 @@ std::vector<std::string> without_protocols() {
 TEST(OpenCard, ATwoProtocolCardGivesTwoProgramsAndANewProject) {
     Fixture f;
     f.state.current_project_path = f.files.path() / "old.orvik.json";
-    f.state.practice_lessons_data.push_back(Json::object());
+    f.state.practice_lessons.emplace_back();
     f.state.open_practice_lessons();
 
     f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
@@ -85,7 +85,7 @@ TEST(OpenCard, ATwoProtocolCardGivesTwoProgramsAndANewProject) {
     EXPECT_EQ(f.view.indicator, true);
     EXPECT_EQ(f.view.button, true);
     EXPECT_FALSE(f.state.current_project_path);
-    EXPECT_TRUE(f.state.practice_lessons_data.empty());
+    EXPECT_TRUE(f.state.practice_lessons.empty());
     EXPECT_FALSE(f.state.practice_window);
     EXPECT_EQ(f.view.practice_destroyed, 1);
 

@@ -41,8 +41,10 @@ struct Fixture {
         state.apply_date_to_rows(state.rows[0]->serial, "05/03/2025", 2);
         state.rows[0]->start.set("0800");
         state.on_start_time_committed(*state.rows[0]);
-        state.practice_programs_data = Json::parse(R"([{"protocol_number": "1/2025"}])");
-        state.practice_lessons_data = Json::parse(R"([{"date": "10/03/2025"}])");
+        state.practice_programs =
+            practice_programs_from_records(Json::parse(R"([{"protocol_number": "1/2025"}])"));
+        state.practice_lessons =
+            practice_lessons_from_records(Json::parse(R"([{"date": "10/03/2025"}])"));
     }
     bool save_as(const fs::path &path) {
         ui.file_answers.push_back(path);
@@ -71,7 +73,7 @@ TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
     EXPECT_EQ(g.state.status_var.get(),
               "Άνοιξε το έργο με 2 πρόγραμμα/προγράμματα: " + path_to_utf8(first));
     EXPECT_EQ(g.state.rows[1]->start.get(), "08:45");
-    EXPECT_EQ(g.state.practice_lessons_data, f.state.practice_lessons_data);
+    EXPECT_EQ(g.state.practice_lessons, f.state.practice_lessons);
     EXPECT_EQ(g.state.current_project_path, first);
     g.state.rows[0]->instructor.set("Κ1"); // the same text: nothing really changes
     ASSERT_TRUE(g.state.save_project_action());
@@ -116,6 +118,53 @@ TEST(ProjectFiles, UnknownMembersOfTheShownProgramSurviveAnEditAndASave) {
     EXPECT_EQ(saved["theory_programs"][0]["lessons"][1]["room"], 3);
     EXPECT_EQ(saved["theory_programs"][0]["lessons"][2]["description"], "Άλλη περιγραφή");
     EXPECT_EQ(g.state.project().theory_programs[0].lessons[1].extra, Json({{"room", 3}}));
+}
+
+TEST(ProjectFiles, UnknownMembersOfPracticeProgramsAndLessonsSurviveTheWindowAnEditAndASave) {
+    Fixture f;
+    f.plan();
+    const fs::path path = f.files.path() / "a.orvik.json";
+    ASSERT_TRUE(f.save_as(path));
+    Json document = Json::parse(read_text(path));
+    document["practice_programs"] = Json::parse(R"([
+        {"protocol_number": "1/2025", "requested_category": "B", "protocol_raw": "r1",
+         "training_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "practice_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+         "default_instructor": "Κ1", "lessons": [
+            {"date": "10/03/2025", "vehicle": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+             "instructor": "Κ1", "teaching_hours": "1", "start": "08:00", "end": "08:45",
+             "mileage": 12.5},
+            {"date": "11/03/2025", "vehicle": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+             "instructor": "Κ1", "teaching_hours": "1", "start": "09:00", "end": "09:45",
+             "room": 3}],
+         "colour": "red"},
+        {"protocol_number": "2/2025", "requested_category": "A1", "lessons": [
+            {"date": "12/03/2025", "note": "x"}], "colour": "blue"}
+    ])");
+    document["practice_lessons"] = Json::array();
+    write_text(path, dump_json(document));
+
+    Fixture g;
+    g.open(path);
+    g.state.open_practice_lessons();
+    PracticeLessonsState &practice = *g.state.practice_window;
+    practice.delete_row(*practice.rows()[0]);
+    practice.rows()[0]->vehicle.set("ΙΡΧ-2");
+    g.state.commit_edit("Επεξεργασία");
+    ASSERT_TRUE(g.state.save_project_action());
+
+    const Json saved = Json::parse(read_text(path));
+    const Json &programs = saved["practice_programs"];
+    EXPECT_EQ(programs[0]["colour"], "red");
+    EXPECT_EQ(programs[0]["lessons"], Json::parse(R"([{"date": "11/03/2025", "vehicle": "ΙΡΧ-2",
+        "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "instructor": "Κ1", "teaching_hours": "1",
+        "start": "09:00", "end": "09:45", "room": 3}])"))
+        << "the shown program's rows write back what their lessons held";
+    EXPECT_EQ(programs[1]["colour"], "blue");
+    EXPECT_EQ(programs[1]["lessons"][0]["note"], "x");
+    ASSERT_EQ(saved["practice_lessons"].size(), 2u);
+    EXPECT_EQ(saved["practice_lessons"][0]["room"], 3);
+    EXPECT_EQ(saved["practice_lessons"][0]["protocol_number"], "1/2025");
+    EXPECT_EQ(saved["practice_lessons"][1]["note"], "x");
 }
 
 TEST(ProjectFiles, SavingWithoutATrainingTypeWarnsAndAFailedSaveStaysUnbound) {
@@ -217,13 +266,14 @@ TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening)
     PracticeRow &row = f.state.practice_window->add_row();
     row.vehicle.set("ΙΡΧ-1");
     Json document = f.state.collect_project();
-    const Json live = f.state.practice_window->collect_lessons(true);
+    const std::vector<PracticeLesson> live = f.state.practice_window->collect_lessons(true);
     ASSERT_FALSE(live.empty());
-    EXPECT_EQ(live.back()["vehicle"], "ΙΡΧ-1");
-    EXPECT_EQ(live.back()["date"], "");
-    EXPECT_EQ(document["practice_lessons"], live) << "incomplete lessons included";
-    EXPECT_EQ(f.state.practice_lessons_data, live) << "and kept by the main state";
-    EXPECT_EQ(f.state.collect_project(false)["practice_lessons"], live);
+    EXPECT_EQ(live.back().vehicle, "ΙΡΧ-1");
+    EXPECT_EQ(live.back().date, "");
+    EXPECT_EQ(document["practice_lessons"], practice_lesson_records(live))
+        << "incomplete lessons included";
+    EXPECT_EQ(f.state.practice_lessons, live) << "and kept by the main state";
+    EXPECT_EQ(f.state.collect_project(false)["practice_lessons"], practice_lesson_records(live));
 
     const fs::path path = f.files.path() / "p.orvik.json";
     ASSERT_TRUE(f.save_as(path));
@@ -231,7 +281,7 @@ TEST(ProjectFiles, TheOpenPracticeWindowGivesItsLiveDataAndIsDiscardedByOpening)
     f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.open(path);
     EXPECT_FALSE(f.state.practice_window);
-    EXPECT_EQ(f.state.practice_lessons_data, live);
+    EXPECT_EQ(f.state.practice_lessons, live);
 }
 
 TEST(ExportCheck, ThePlanIsCheckedWithTheCurrentEditsAndTheMessagesShownOnce) {

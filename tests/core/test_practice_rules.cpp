@@ -22,11 +22,30 @@ TheoryProgram theory(const std::string &protocol, const std::string &code, const
     return new_theory_program(protocol, code, "", type, "Θ", theory_lessons_from_records(lessons));
 }
 
-std::vector<std::string> protocols(const Json &programs) {
+std::vector<std::string> protocols(const std::vector<PracticeProgram> &programs) {
     std::vector<std::string> list;
-    for (const Json &program : programs)
-        list.push_back(program["protocol_number"].get<std::string>());
+    for (const PracticeProgram &program : programs)
+        list.push_back(program.protocol_number);
     return list;
+}
+
+std::vector<PracticeProgram> programs_of(const char *records) {
+    return practice_programs_from_records(Json::parse(records));
+}
+
+Json lessons_json(const std::vector<PracticeLesson> &lessons) {
+    return practice_lesson_records(lessons);
+}
+
+// The checks and sums over flat lessons given as the file holds them.
+std::vector<std::string> check(const Json &flat, const Candidate &candidate,
+                               const std::vector<TheoryProgram> &theories,
+                               bool require_complete = true) {
+    return validate_practice(practice_lessons_from_records(flat), candidate, theories,
+                             require_complete);
+}
+double hours_of(const Json &flat) {
+    return sum_hours(practice_lessons_from_records(flat));
 }
 
 // A flattened lesson of protocol `protocol` (requested category `code`).
@@ -56,57 +75,59 @@ const std::vector<TheoryProgram> NO_THEORY;
 
 } // namespace
 
-TEST(PracticePrograms, BlankProgramHasTheSevenKeysAndInfersItsCategory) {
-    Json program = blank_program(Json{{"protocol_number", " 7 "},
-                                      {"requested_category", "A1"},
-                                      {"training_category", "ΜΟΤΟ"},
-                                      {"extra", "x"}},
-                                 Json::array({Json{{"date", "1"}}, 5}));
-    EXPECT_EQ(program, Json::parse(R"({"protocol_number": " 7 ", "requested_category": "A1",
-        "protocol_raw": "", "training_category": "ΜΟΤΟ", "practice_category": "ΜΟΤΟ A1",
-        "default_instructor": "", "lessons": [{"date": "1"}]})"));
-    EXPECT_EQ(blank_program(Json{{"practice_category", "ΜΟΤΟ A"},
-                                 {"requested_category", "B"}})["practice_category"],
+TEST(PracticePrograms, BlankProgramHasTheSevenKeysInfersItsCategoryAndKeepsUnknownMembers) {
+    PracticeProgram program = blank_program(programs_of(R"([{"protocol_number": " 7 ",
+        "requested_category": "A1", "training_category": "ΜΟΤΟ", "extra": "x",
+        "lessons": [{"date": "1"}, 5]}])")[0]);
+    EXPECT_EQ(practice_program_record(program), Json::parse(R"({"protocol_number": " 7 ",
+        "requested_category": "A1", "protocol_raw": "", "training_category": "ΜΟΤΟ",
+        "practice_category": "ΜΟΤΟ A1", "default_instructor": "", "lessons": [{"date": "1"}],
+        "extra": "x"})"));
+    EXPECT_EQ(blank_program(
+                  programs_of(R"([{"practice_category": "ΜΟΤΟ A", "requested_category": "B"}])")[0])
+                  .practice_category,
               "ΜΟΤΟ A")
         << "a stored practice category wins";
-    EXPECT_EQ(blank_program()["lessons"], Json::array());
+    EXPECT_TRUE(blank_program().lessons.empty());
 }
 
 TEST(PracticePrograms, SavedProgramsAreClaimedByProtocolThenByRequestedCategory) {
     const std::vector<TheoryProgram> theories = {theory("NEW-1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
                                                  theory("NEW-2", "A1", "ΜΟΤΟ"),
                                                  theory("P3", "C", "")};
-    const Json saved = Json::parse(R"([
+    const std::vector<PracticeProgram> saved = programs_of(R"([
         {"protocol_number": "OLD-2", "requested_category": "A1", "practice_category": "ΜΟΤΟ A2",
          "lessons": [{"date": "a1"}]},
         {"protocol_number": "LOST", "requested_category": "D", "lessons": [{"date": "lost"}]},
         {"protocol_number": " P3 ", "requested_category": "X", "default_instructor": "Σ",
          "lessons": []},
-        {"protocol_number": "OLD-1", "requested_category": "B", "lessons": [{"date": "b"}]}
+        {"protocol_number": "OLD-1", "requested_category": "B", "lessons": [{"date": "b"}],
+         "note": "kept"}
     ])");
-    Json programs = initialise_programs(saved, Json::array({Json{{"date", "ignored"}}}), theories);
+    std::vector<PracticeProgram> programs = initialise_programs(
+        saved, practice_lessons_from_records(Json::parse(R"([{"date": "ignored"}])")), theories);
     ASSERT_EQ(programs.size(), 4u);
     EXPECT_EQ(protocols(programs), (std::vector<std::string>{"OLD-1", "OLD-2", " P3 ", "LOST"}))
         << "saved values win over the theory program's, unclaimed ones come last";
-    EXPECT_EQ(programs[0]["lessons"], Json::parse(R"([{"date": "b"}])"));
-    EXPECT_EQ(programs[0]["training_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β") << "taken from the theory";
-    EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A2");
-    EXPECT_EQ(programs[2]["default_instructor"], "Σ");
-    EXPECT_EQ(programs[2]["requested_category"], "X");
-    EXPECT_EQ(programs[3]["lessons"], Json::parse(R"([{"date": "lost"}])"));
-    EXPECT_EQ(programs[3]["practice_category"], "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D");
+    EXPECT_EQ(lessons_json(programs[0].lessons), Json::parse(R"([{"date": "b"}])"));
+    EXPECT_EQ(programs[0].training_category, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β") << "taken from the theory";
+    EXPECT_EQ(programs[0].extra, Json::parse(R"({"note": "kept"})"));
+    EXPECT_EQ(programs[1].practice_category, "ΜΟΤΟ A2");
+    EXPECT_EQ(programs[2].default_instructor, "Σ");
+    EXPECT_EQ(programs[2].requested_category, "X");
+    EXPECT_EQ(lessons_json(programs[3].lessons), Json::parse(R"([{"date": "lost"}])"));
+    EXPECT_EQ(programs[3].practice_category, "ΕΠΑΓΓΕΛΜΑΤΙΚΗ D");
 }
 
 TEST(PracticePrograms, TheoryProgramsWithoutSavedOnesGetNoLessons) {
-    Json programs =
-        initialise_programs(Json::array(), Json::array(),
-                            {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")});
+    std::vector<PracticeProgram> programs = initialise_programs(
+        {}, {}, {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), theory("2", "A1", "ΜΟΤΟ")});
     ASSERT_EQ(programs.size(), 2u);
-    EXPECT_EQ(programs[0]["practice_category"], "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
-    EXPECT_EQ(programs[1]["practice_category"], "ΜΟΤΟ A1");
-    EXPECT_EQ(programs[1]["default_instructor"], "Θ");
-    EXPECT_EQ(programs[1]["lessons"], Json::array());
-    EXPECT_EQ(initialise_programs(Json::array(), Json::array(), {}), Json::array({blank_program()}))
+    EXPECT_EQ(programs[0].practice_category, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    EXPECT_EQ(programs[1].practice_category, "ΜΟΤΟ A1");
+    EXPECT_EQ(programs[1].default_instructor, "Θ");
+    EXPECT_TRUE(programs[1].lessons.empty());
+    EXPECT_EQ(initialise_programs({}, {}, {}), std::vector<PracticeProgram>{blank_program()})
         << "never empty";
 }
 
@@ -114,7 +135,7 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
     const std::vector<TheoryProgram> theories = {theory("1", "B", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"),
                                                  theory("2", "A2", "ΜΟΤΟ"), theory("3", "C", "")};
     // One saved program lacks `lessons`: the whole list is the older flat form.
-    const Json saved = Json::parse(R"([
+    const std::vector<PracticeProgram> saved = programs_of(R"([
         {"date": "to-2", "protocol_number": " 2 ", "category": ""},
         {"date": "by-key", "category": "moto a"},
         {"date": "category-first", "protocol_number": "2", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
@@ -123,11 +144,11 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
         "not a record",
         {"protocol_number": "x", "lessons": []}
     ])");
-    Json programs = initialise_programs(saved, Json::array(), theories);
+    std::vector<PracticeProgram> programs = initialise_programs(saved, {}, theories);
     auto dates = [&](std::size_t i) {
         std::vector<std::string> list;
-        for (const Json &item : programs[i]["lessons"])
-            list.push_back(item.value("date", "-"));
+        for (const PracticeLesson &item : programs[i].lessons)
+            list.push_back(item.missing.empty() || item.missing[0] != "date" ? item.date : "-");
         return list;
     };
     ASSERT_EQ(programs.size(), 3u);
@@ -136,19 +157,23 @@ TEST(PracticePrograms, FlatLessonsGoByProtocolOrCategoryKeyElseToTheFirst) {
     EXPECT_EQ(dates(2), (std::vector<std::string>{"c-key"}));
 
     // Saved flat lessons take precedence over the flat list in the programs' place.
-    Json other =
-        initialise_programs(saved, Json::parse(R"([{"date": "flat", "category": "b"}])"), theories);
-    EXPECT_EQ(other[0]["lessons"], Json::parse(R"([{"date": "flat", "category": "b"}])"));
-    EXPECT_EQ(other[1]["lessons"], Json::array());
+    std::vector<PracticeProgram> other = initialise_programs(
+        saved, practice_lessons_from_records(Json::parse(R"([{"date": "flat", "category": "b"}])")),
+        theories);
+    EXPECT_EQ(lessons_json(other[0].lessons),
+              Json::parse(R"([{"date": "flat", "category": "b"}])"));
+    EXPECT_TRUE(other[1].lessons.empty());
 }
 
 TEST(PracticePrograms, LabelsAndRowLabels) {
-    EXPECT_EQ(practice_program_label(
-                  Json{{"protocol_number", " 12/2025 "}, {"requested_category", "B"}}, 0),
-              "Πρακτικά 1: 12/2025 - B");
-    EXPECT_EQ(practice_program_label(Json{{"requested_category", "A1"}}, 1), "Πρακτικά 2: A1");
+    EXPECT_EQ(
+        practice_program_label(
+            programs_of(R"([{"protocol_number": " 12/2025 ", "requested_category": "B"}])")[0], 0),
+        "Πρακτικά 1: 12/2025 - B");
+    EXPECT_EQ(practice_program_label(programs_of(R"([{"requested_category": "A1"}])")[0], 1),
+              "Πρακτικά 2: A1");
     EXPECT_EQ(practice_program_label(blank_program(), 0), "Πρακτικά 1");
-    EXPECT_EQ(practice_row_label(Json{{"protocol_number", "5"}}), "5");
+    EXPECT_EQ(practice_row_label("5", ""), "5");
 }
 
 TEST(PracticeRows, StartingValuesWithAndWithoutStoredKeys) {
@@ -186,10 +211,16 @@ TEST(PracticeRows, StartingValuesWithAndWithoutStoredKeys) {
          {"", "", "", "", "1", "08:00", "08:45"}},
     };
     for (const Case &c : cases) {
+        const PracticeLesson stored = practice_lesson_from_record(c.lesson);
         PracticeRowValues v =
-            row_starting_values(c.lesson.is_null() ? nullptr : &c.lesson, c.defaults, vehicles);
+            row_starting_values(c.lesson.is_null() ? nullptr : &stored, c.defaults, vehicles);
         EXPECT_EQ(v.to_lesson(), c.values.to_lesson()) << c.name;
     }
+    // Neither an older `hours` read as the teaching hours nor a program's
+    // members in an older list's lesson are written back with the row.
+    const PracticeLesson older = practice_lesson_from_record(
+        Json{{"hours", "2"}, {"note", 1}, {"protocol_number", "P"}, {"lessons", Json::array()}});
+    EXPECT_EQ(row_extra(&older), Json::parse(R"({"note": 1})"));
     EXPECT_EQ(vehicle_plates(vehicles), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
     EXPECT_EQ(vehicle_category(vehicles, "ιρχ-3"), "");
 }
@@ -235,25 +266,25 @@ TEST(PracticeValidation, DailyLimitCountsEveryProgramAndTheTrueDuration) {
     Json three = Json::array({lesson("05/03/2025", "08:00", "08:45", "P1"),
                               lesson("05/03/2025", "09:00", "09:45", "P1"),
                               lesson("2025-03-05", "10:00", "10:45", "P2", "A1", "ΙΡΧ-2", "Κ2")});
-    EXPECT_TRUE(validate_practice(three, NO_STUDENT, NO_THEORY).empty()) << "3.00 passes";
-    EXPECT_EQ(practice_summary_text("Πρακτικά 1: P1 - B", 2, sum_hours(three)),
+    EXPECT_TRUE(check(three, NO_STUDENT, NO_THEORY).empty()) << "3.00 passes";
+    EXPECT_EQ(practice_summary_text("Πρακτικά 1: P1 - B", 2, hours_of(three)),
               "Πρακτικά 1: P1 - B: 2,00 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 3,00");
 
     Json four = three;
     four.push_back(lesson("5/3/2025", "11:00", "11:45", "P2", "A1", "ΙΡΧ-2", "Κ2"));
-    EXPECT_EQ(validate_practice(four, NO_STUDENT, NO_THEORY),
+    EXPECT_EQ(check(four, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"2025-03-05: 4.00 ώρες πρακτικών συνολικά σε όλα τα "
                                        "πρωτόκολλα. Το μέγιστο είναι 3,00 ανά ημέρα."});
 
     Json odd = Json::array({lesson("06/03/2025", "08:00", "09:00")});
-    EXPECT_EQ(validate_practice(odd, NO_STUDENT, NO_THEORY),
+    EXPECT_EQ(check(odd, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"P1 - B / γραμμή 1: η διάρκεια πρέπει να είναι 45, 90 ή 135 "
                                        "λεπτά."});
-    EXPECT_EQ(practice_summary_text("", sum_hours(odd), 0),
+    EXPECT_EQ(practice_summary_text("", hours_of(odd), 0),
               "Τρέχον πρόγραμμα: 1,33 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 0,00");
     odd.push_back(lesson("06/03/2025", "10:00", "11:30"));
     odd.push_back(lesson("06/03/2025", "12:00", "12:45"));
-    EXPECT_EQ(validate_practice(odd, NO_STUDENT, NO_THEORY).back(),
+    EXPECT_EQ(check(odd, NO_STUDENT, NO_THEORY).back(),
               "2025-03-06: 4.33 ώρες πρακτικών συνολικά σε όλα τα πρωτόκολλα. Το μέγιστο είναι "
               "3,00 ανά ημέρα.")
         << "60 minutes count 1.33";
@@ -266,7 +297,7 @@ TEST(PracticeValidation, DailyLimitKeepsItsFullStopUnderACommaLocale) {
     Json four = Json::array();
     for (const char *start : {"08:00", "09:00", "10:00", "11:00"})
         four.push_back(lesson("05/03/2025", start, std::string(start).replace(3, 2, "45")));
-    EXPECT_EQ(validate_practice(four, NO_STUDENT, NO_THEORY),
+    EXPECT_EQ(check(four, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"2025-03-05: 4.00 ώρες πρακτικών συνολικά σε όλα τα "
                                        "πρωτόκολλα. Το μέγιστο είναι 3,00 ανά ημέρα."});
     EXPECT_EQ(practice_summary_text("", 1.0 / 3.0 + 1, 2.5),
@@ -291,15 +322,14 @@ TEST(PracticeValidation, OverlapsNeedASharedOrMissingVehicleOrInstructor) {
         Json lessons = Json::array({lesson("05/03/2025", "08:00", "08:45"),
                                     lesson("05/03/2025", c.start2, c.end2, "P2", "A1", c.vehicle2,
                                            c.instructor2, "ΜΟΤΟ A1")});
-        std::vector<std::string> messages =
-            validate_practice(lessons, NO_STUDENT, NO_THEORY, false);
+        std::vector<std::string> messages = check(lessons, NO_STUDENT, NO_THEORY, false);
         EXPECT_EQ(messages,
                   c.reported ? std::vector<std::string>{overlap} : std::vector<std::string>{})
             << c.name;
     }
     Json unlabelled = Json::array({lesson("07/03/2025", "09:30", "10:15", "", ""),
                                    lesson("07/03/2025", "10:00", "10:45", "", "")});
-    EXPECT_EQ(validate_practice(unlabelled, NO_STUDENT, NO_THEORY),
+    EXPECT_EQ(check(unlabelled, NO_STUDENT, NO_THEORY),
               std::vector<std::string>{"Αλληλοκάλυψη την 07/03/2025 μεταξύ πρακτικών και "
                                        "πρακτικών."});
 }
@@ -366,7 +396,7 @@ TEST(PracticeValidation, OverlapMessagesStandInTheOrderOfTheirFirstPair) {
         }
         std::vector<std::string> overlaps;
         // The lenient check, so rows without a car or an instructor take part.
-        for (const std::string &m : validate_practice(flat, NO_STUDENT, NO_THEORY, false))
+        for (const std::string &m : check(flat, NO_STUDENT, NO_THEORY, false))
             if (m.rfind("Αλληλοκάλυψη", 0) == 0)
                 overlaps.push_back(m);
         ASSERT_EQ(overlaps, overlaps_pair_by_pair(flat)) << flat.dump();
@@ -382,20 +412,17 @@ TEST(PracticeValidation, PracticeStartsAtTheEndOfTheLastTheoryOfItsProtocol) {
         theory("M2", "A1", "ΜΟΤΟ", Json::parse(R"([{"date": "09/03/2025", "end": "09:00"}])"))};
     const std::string theory_b = "P1 - B / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά το "
                                  "τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (05/03/2025 10:00).";
-    EXPECT_TRUE(validate_practice(Json::array({lesson("05/03/2025", "10:00", "10:45")}), NO_STUDENT,
-                                  theories)
-                    .empty());
-    EXPECT_EQ(validate_practice(Json::array({lesson("05/03/2025", "09:59", "10:44")}), NO_STUDENT,
-                                theories),
+    EXPECT_TRUE(
+        check(Json::array({lesson("05/03/2025", "10:00", "10:45")}), NO_STUDENT, theories).empty());
+    EXPECT_EQ(check(Json::array({lesson("05/03/2025", "09:59", "10:44")}), NO_STUDENT, theories),
               std::vector<std::string>{theory_b});
-    EXPECT_EQ(validate_practice(Json::array({lesson("04/03/2025", "19:00", "19:45")}), NO_STUDENT,
-                                theories),
+    EXPECT_EQ(check(Json::array({lesson("04/03/2025", "19:00", "19:45")}), NO_STUDENT, theories),
               std::vector<std::string>{theory_b});
 
     // No protocol: the latest theory end of every program of the category's key.
     Json moto =
         Json::array({lesson("10/03/2025", "11:00", "11:45", "", "", "ΙΡΧ-1", "Κ1", "ΜΟΤΟ A2")});
-    EXPECT_EQ(validate_practice(moto, NO_STUDENT, theories),
+    EXPECT_EQ(check(moto, NO_STUDENT, theories),
               std::vector<std::string>{"Πρακτικά / γραμμή 1: το πρακτικό πρέπει να αρχίζει μετά "
                                        "το τελευταίο θεωρητικό του ίδιου πρωτοκόλλου (10/03/2025 "
                                        "12:00)."});
@@ -419,7 +446,7 @@ TEST(PracticeValidation, RowChecksNumberRowsAcrossProgramsAndModes) {
     Candidate student;
     student.issue_date = "  ";
     student.created_at = "02/03/2025 10:15:00";
-    EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, false),
+    EXPECT_EQ(check(lessons, student, NO_THEORY, false),
               (std::vector<std::string>{
                   "P1 / γραμμή 2: μη έγκυρη ημερομηνία.",
                   "P1 - B / γραμμή 3: το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.",
@@ -427,9 +454,9 @@ TEST(PracticeValidation, RowChecksNumberRowsAcrossProgramsAndModes) {
                   "P2 - A1 / γραμμή 5: μη έγκυρη ώρα έναρξης ή λήξης.",
                   "P2 - A1 / γραμμή 6: η λήξη πρέπει να είναι μετά την έναρξη.",
               }));
-    EXPECT_EQ(validate_practice(lessons, student, NO_THEORY, true)[0],
+    EXPECT_EQ(check(lessons, student, NO_THEORY, true)[0],
               "P1 / γραμμή 2: απαιτούνται ημερομηνία, όχημα, κατηγορία, εκπαιδευτής και ώρες.");
-    EXPECT_EQ(validate_practice(lessons, issued_on("01/03/2025"), NO_THEORY, false).size(), 4u)
+    EXPECT_EQ(check(lessons, issued_on("01/03/2025"), NO_THEORY, false).size(), 4u)
         << "the issue date comes before the creation moment";
 }
 
@@ -438,7 +465,7 @@ TEST(PracticeValidation, RepeatsAreDroppedAndTheLinesAreBounded) {
     Json lessons =
         Json::array({lesson("05/03/2025", "08:00", "08:45"), lesson("05/03/2025", "08:00", "08:45"),
                      lesson("05/03/2025", "08:00", "08:45", "P2", "A1")});
-    std::vector<std::string> messages = validate_practice(lessons, NO_STUDENT, NO_THEORY);
+    std::vector<std::string> messages = check(lessons, NO_STUDENT, NO_THEORY);
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P1 - B.",
                             "Αλληλοκάλυψη την 05/03/2025 μεταξύ P1 - B και P2 - A1.",

@@ -192,10 +192,10 @@ TEST(PracticeWindow, SwitchingProgramsKeepsEachProgramsRowsAndDefaults) {
 
 TEST(PracticeWindow, ClosingHandsBackAndReopeningRestoresAllButTheVehicle) {
     Fixture f;
-    f.main.practice_programs_data = Json::parse(R"([
+    f.main.practice_programs = practice_programs_from_records(Json::parse(R"([
         {"protocol_number": "2/2025", "requested_category": "A1", "practice_category": "ΜΟΤΟ A2",
          "default_instructor": "Κ2", "lessons": [{"hours": "2", "category": "ΜΟΤΟ A2"}]}
-    ])");
+    ])"));
     PracticeLessonsState &state = f.open();
     state.on_program_selected(1);
     EXPECT_EQ(f.row(0).hours.get(), "2") << "older lessons carry `hours`";
@@ -206,14 +206,14 @@ TEST(PracticeWindow, ClosingHandsBackAndReopeningRestoresAllButTheVehicle) {
     f.main.close_practice_window();
     EXPECT_EQ(f.main_view.closed, 1);
     EXPECT_FALSE(f.main.practice_window);
-    const Json &programs = f.main.practice_programs_data;
+    const Json programs = practice_program_records(f.main.practice_programs);
     ASSERT_EQ(programs.size(), 2u);
     EXPECT_EQ(programs[1]["lessons"][0],
               Json::parse(R"({"date": "", "vehicle": "", "category": "ΜΟΤΟ A2", "instructor": "Κ2",
                  "teaching_hours": "2", "start": "", "end": ""})"))
         << "absent keys took the defaults, and everything is stored under the lesson keys";
-    ASSERT_EQ(f.main.practice_lessons_data.size(), 3u) << "incomplete lessons included";
-    EXPECT_EQ(f.main.practice_lessons_data[1]["protocol_training_category"], "ΜΟΤΟ");
+    ASSERT_EQ(f.main.practice_lessons.size(), 3u) << "incomplete lessons included";
+    EXPECT_EQ(f.main.practice_lessons[1].extra["protocol_training_category"], "ΜΟΤΟ");
 
     PracticeLessonsState &again = f.open();
     again.on_program_selected(1);
@@ -230,10 +230,10 @@ TEST(PracticeWindow, CollectingLeavesOutRowsWithOnlyHours) {
     f.row(0).instructor.set("");
     f.row(0).hours.set("2");
     state.add_row().category.set("ΜΟΤΟ A");
-    const Json lessons = state.collect_lessons(false);
+    const std::vector<PracticeLesson> lessons = state.collect_lessons(false);
     ASSERT_EQ(lessons.size(), 1u) << "a row holding only a category is kept";
-    EXPECT_EQ(lessons[0]["category"], "ΜΟΤΟ A");
-    EXPECT_EQ(lessons[0]["protocol_number"], "1/2025");
+    EXPECT_EQ(lessons[0].category, "ΜΟΤΟ A");
+    EXPECT_EQ(lessons[0].extra["protocol_number"], "1/2025");
     EXPECT_EQ(state.collect_lessons(true).size(), 2u);
 }
 
@@ -282,7 +282,7 @@ TEST(PracticeRows, QuickFillAppliesAndIsStored) {
               (std::vector<std::string>{"ΕΠΑΓΓΕΛΜΑΤΙΚΗ C", "ΜΟΤΟ A"}))
         << "without a vehicle only empty categories are filled";
     EXPECT_EQ(column(state, &PracticeRow::instructor), (std::vector<std::string>(2, "Κ1")));
-    EXPECT_EQ(state.practice_programs[0]["practice_category"], "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C");
+    EXPECT_EQ(state.practice_programs[0].practice_category, "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C");
 
     state.default_vehicle_var.set("ΙΡΧ-1");
     state.set_same_instructor(false);
@@ -409,7 +409,7 @@ TEST(PracticeExports, CancelFailureAndSuccess) {
     EXPECT_EQ(f.practice_ui.file_questions[0].title, "Excel πρακτικών");
     EXPECT_EQ(f.practice_ui.file_questions[0].suggested_name, "ΠΑΠΑΔΟΠΟΥΛΟΣ_B_A1.praktika.xlsx");
     EXPECT_TRUE(f.written.empty());
-    EXPECT_TRUE(f.main.practice_programs_data.empty()) << "no hand-back on cancel";
+    EXPECT_TRUE(f.main.practice_programs.empty()) << "no hand-back on cancel";
 
     f.failure = "δίσκος γεμάτος";
     f.practice_ui.file_answers.push_back(fs::path("/tmp/x.pdf"));
@@ -417,7 +417,7 @@ TEST(PracticeExports, CancelFailureAndSuccess) {
     EXPECT_EQ(f.practice_ui.messages.back().kind, "error");
     EXPECT_EQ(f.practice_ui.messages.back().title, "PDF πρακτικών");
     EXPECT_EQ(f.practice_ui.messages.back().text, "Αποτυχία δημιουργίας: δίσκος γεμάτος");
-    EXPECT_EQ(f.main.practice_programs_data.size(), 2u) << "handed back before the export";
+    EXPECT_EQ(f.main.practice_programs.size(), 2u) << "handed back before the export";
 
     f.failure.clear();
     f.practice_ui.file_answers.push_back(fs::path("/tmp/x.xlsx"));

@@ -222,7 +222,7 @@ TEST(UndoRedo, QueriesChangeNothing) {
     PracticeLessonsState &p = f.practice();
     p.rows().front()->vehicle.set(" ΙΡΧ-1 ");
     const Project before = f.state.project();
-    const Json stored = p.practice_programs;
+    const std::vector<PracticeProgram> stored = p.practice_programs;
     const std::size_t steps = f.state.history().size();
     (void)f.state.protocol_summary();
     (void)f.state.all_theory_programs();
