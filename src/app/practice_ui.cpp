@@ -350,6 +350,10 @@ void PracticeLessonsWindow::draw_headers() {
         auto *header = styled_label(kColumns[c].header, table_->inner(), "Header");
         header->setAlignment(Qt::AlignCenter);
         header->setMinimumWidth(char_width(header, kColumns[c].width));
+        // Its padding comes with the style sheet; a row laid out before that
+        // would cut the captions.
+        header->ensurePolished();
+        header->setMinimumHeight(header->sizeHint().height());
         grid->addWidget(header, 0, c);
     }
     // The three lists share the spare width; dates, hours, times and the
