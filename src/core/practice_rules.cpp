@@ -218,6 +218,7 @@ initialise_programs(const std::vector<PracticeProgram> &saved_programs,
 
     if (saved_are_programs) {
         std::vector<const PracticeProgram *> unclaimed;
+        unclaimed.reserve(saved_programs.size());
         for (const PracticeProgram &saved : saved_programs)
             unclaimed.push_back(&saved);
         auto claim = [&](std::string PracticeProgram::*member, const std::string &wanted) {
@@ -267,6 +268,7 @@ initialise_programs(const std::vector<PracticeProgram> &saved_programs,
                 older.push_back(practice_lesson_from_record(practice_program_record(saved)));
         const std::vector<PracticeLesson> &flat = saved_lessons.empty() ? older : saved_lessons;
         std::vector<std::pair<std::string, std::string>> keys; // protocol, category key
+        keys.reserve(programs.size());
         for (const PracticeProgram &program : programs)
             keys.emplace_back(trim(program.protocol_number), program_category_key(program));
         for (const PracticeLesson &lesson : flat) {
@@ -353,8 +355,9 @@ bool reads_older_hours(const PracticeLesson &lesson) {
 
 PracticeRowValues row_starting_values(const PracticeLesson *lesson, const QuickFill &defaults,
                                       const Json &vehicles) {
-    auto stored_or = [&](const char *key, const std::string &value, std::string fallback) {
-        return lesson && !is_missing(lesson->missing, key) ? value : std::move(fallback);
+    auto stored_or = [&](const char *key, const std::string &value,
+                         const std::string &fallback) -> std::string {
+        return lesson && !is_missing(lesson->missing, key) ? value : fallback;
     };
     static const std::string none;
     PracticeRowValues values;

@@ -24,6 +24,7 @@ TheoryProgram theory(const std::string &protocol, const std::string &code, const
 
 std::vector<std::string> protocols(const std::vector<PracticeProgram> &programs) {
     std::vector<std::string> list;
+    list.reserve(programs.size());
     for (const PracticeProgram &program : programs)
         list.push_back(program.protocol_number);
     return list;
