@@ -51,12 +51,12 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, std::optional<QDate> initial
         initial_date && initial_date->isValid() ? *initial_date : QDate::currentDate();
     year = shown.year();
     month = shown.month();
-    _build(default_hours);
+    build_dialog(default_hours);
     draw_calendar();
     show();
 }
 
-void DatePickerDialog::_build(int default_hours) {
+void DatePickerDialog::build_dialog(int default_hours) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(0);

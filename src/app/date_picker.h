@@ -74,7 +74,7 @@ protected:
                      OnSelect on_select, const Variant &variant);
 
 private:
-    void _build(int default_hours);
+    void build_dialog(int default_hours);
     void draw_calendar();
 
     Variant _variant;

@@ -71,7 +71,7 @@ void SmartTimeEntry::keyPressEvent(QKeyEvent *event) {
 
 void SmartTimeEntry::keyReleaseEvent(QKeyEvent *event) {
     QLineEdit::keyReleaseEvent(event);
-    _live_format();
+    reformat_live();
 }
 
 void SmartTimeEntry::focusOutEvent(QFocusEvent *event) {
@@ -81,7 +81,7 @@ void SmartTimeEntry::focusOutEvent(QFocusEvent *event) {
         commit();
 }
 
-void SmartTimeEntry::_live_format() {
+void SmartTimeEntry::reformat_live() {
     if (_formatting)
         return;
     if (const auto rewritten = rurez::live_format(rurez::utf8_from_qstring(text())))

@@ -48,7 +48,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void _live_format();
+    void reformat_live();
     void set_own_text(const QString &text);
 
     rurez::Binding *_binding;

@@ -306,7 +306,7 @@ std::string format_hours(double value) {
     return text;
 }
 
-PracticeSummary _practice_summary(const Json &project) {
+PracticeSummary practice_summary_of(const Json &project) {
     PracticeSummary summary;
     for (const Json &lesson : list_of(project, "practice_lessons")) {
         if (!lesson.is_object())

@@ -159,7 +159,7 @@ struct PracticeSummary {
     std::vector<std::pair<std::string, double>> by_day;      // trimmed date text
     std::vector<std::pair<std::string, double>> by_category; // trimmed category
 };
-PracticeSummary _practice_summary(const Json &project);
+PracticeSummary practice_summary_of(const Json &project);
 
 // A practice category named the way the certificate names it: white space
 // collapsed, and a leading "ΕΡΑΣΙΤΕΧΝΙΚΗ ", "ΜΟΤΟ " or "ΕΠΑΓΓΕΛΜΑΤΙΚΗ " (in any

@@ -78,7 +78,7 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
         section.rows = practice_rows(section.project);
         section.summary = {
             {"Συνολικές ώρες πρακτικής εκπαίδευσης: " +
-                 format_hours(_practice_summary(section.project).total),
+                 format_hours(practice_summary_of(section.project).total),
              {34, 478, 434, 498},
              10.2,
              true,

@@ -89,7 +89,7 @@ std::vector<RowTexts> practice_rows(const Json &project) {
 }
 
 int practice_summary(SheetWriter &writer, const Json &project, int s) {
-    PracticeSummary summary = _practice_summary(project);
+    PracticeSummary summary = practice_summary_of(project);
     writer.merged(s, 0, COLUMNS - 1,
                   "Συνολικές ώρες πρακτικής εκπαίδευσης: " + format_hours(summary.total),
                   writer.styles().practice_sum, {});

@@ -215,7 +215,7 @@ TEST(ExportModel, PracticeSummaryCountsDatedLessonsInFirstOccurrenceOrder) {
                       {{"date", "02/03/2024"}, {"category", ""}, {"teaching_hours", "1,5"}},
                       {{"date", "15/02/2024 "}, {"category", " ΜΟΤΟ A1"}, {"teaching_hours", "1"}},
                       {{"date", "16/02/2024"}, {"category", "  "}, {"teaching_hours", "1"}}})}};
-    const PracticeSummary summary = _practice_summary(project);
+    const PracticeSummary summary = practice_summary_of(project);
     EXPECT_DOUBLE_EQ(summary.total, 5.5);
     using Sums = std::vector<std::pair<std::string, double>>;
     EXPECT_EQ(summary.by_day,
