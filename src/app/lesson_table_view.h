@@ -74,7 +74,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 };
 
 // Splits clipboard text from a spreadsheet into rows of cells: lines by \n or

@@ -1,0 +1,430 @@
+#include "lesson_table_view.h"
+
+#include "bindings.h"
+#include "smart_time_entry.h"
+#include "text_var.h"
+#include "widget_kit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rurez {
+
+namespace {
+
+// The text an editor shows, owned by the editor: delegates' editors are made
+// and dropped by the view, and the fields that bind to a holder need one.
+class HeldText : public QObject {
+public:
+    TextVar var;
+};
+
+// Gives `editor` its holder, so both go together (the binding, made first,
+// goes first).
+template <typename Editor> Editor *holding(std::unique_ptr<HeldText> held, Editor *editor) {
+    held.release()->setParent(editor);
+    return editor;
+}
+
+std::string text_of(const QModelIndex &index) {
+    return utf8_from_qstring(index.data(Qt::EditRole).toString());
+}
+
+bool is_editable(const QModelIndex &index) {
+    return index.isValid() && (index.flags() & Qt::ItemIsEditable);
+}
+
+// Runs `action` once the event that asked for it is handled: a delegate's
+// click must not change the rows under the view that is still handling it.
+void after_event(QObject *context, std::function<void()> action) {
+    QTimer::singleShot(0, context, std::move(action));
+}
+
+} // namespace
+
+QList<QStringList> cells_of_text(const QString &text) {
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = normal.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<QStringList> cells;
+    cells.reserve(lines.size());
+    for (const QString &line : lines)
+        cells.append(line.split(QLatin1Char('\t')));
+    return cells;
+}
+
+LessonTableView::LessonTableView(QWidget *parent) : QTableView(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+}
+
+LessonTableModel *LessonTableView::lesson_model() const {
+    return qobject_cast<LessonTableModel *>(model());
+}
+
+QString LessonTableView::selection_as_text() const {
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (selected.isEmpty()) {
+        const QModelIndex current = currentIndex();
+        return current.isValid() ? current.data(Qt::EditRole).toString() : QString();
+    }
+    int top = selected.first().row();
+    int bottom = top;
+    int left = selected.first().column();
+    int right = left;
+    for (const QModelIndex &index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QStringList lines;
+    lines.reserve(bottom - top + 1);
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        cells.reserve(right - left + 1);
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex index = model()->index(row, column);
+            const bool taken = selectionModel()->isSelected(index) && !isColumnHidden(column);
+            cells.append(taken ? index.data(Qt::EditRole).toString() : QString());
+        }
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void LessonTableView::copy_selection() const {
+    QApplication::clipboard()->setText(selection_as_text());
+}
+
+void LessonTableView::paste_text(const QString &text) {
+    LessonTableModel *lessons = lesson_model();
+    const QList<QStringList> cells = cells_of_text(text);
+    if (lessons == nullptr || cells.isEmpty())
+        return;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    // One value over a selection fills every selected cell, as spreadsheets do.
+    if (cells.size() == 1 && cells.first().size() == 1 && selected.size() > 1) {
+        const QString value = cells.first().first();
+        lessons->edit_batch(QStringLiteral("Επικόλληση"), [&] {
+            for (const QPersistentModelIndex index : selected)
+                if (is_editable(index))
+                    lessons->setData(index, value, Qt::EditRole);
+        });
+        return;
+    }
+    QModelIndex start = currentIndex();
+    for (const QModelIndex &index : selected)
+        if (!start.isValid() || index.row() < start.row() ||
+            (index.row() == start.row() && index.column() < start.column()))
+            start = index;
+    if (!start.isValid())
+        return;
+    const int top = start.row();
+    const int left = start.column();
+    int bottom = top;
+    int right = left;
+    lessons->edit_batch(QStringLiteral("Επικόλληση"), [&] {
+        for (int r = 0; r < cells.size() && top + r < lessons->rowCount(); ++r) {
+            const QStringList &line = cells[r];
+            for (int c = 0; c < line.size() && left + c < lessons->columnCount(); ++c) {
+                const QModelIndex index = lessons->index(top + r, left + c);
+                if (!is_editable(index))
+                    continue;
+                lessons->setData(index, line[c].trimmed(), Qt::EditRole);
+                bottom = std::max(bottom, top + r);
+                right = std::max(right, left + c);
+            }
+        }
+    });
+    selectionModel()->select(
+        QItemSelection(lessons->index(top, left), lessons->index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void LessonTableView::delete_selection() {
+    LessonTableModel *lessons = lesson_model();
+    if (lessons == nullptr)
+        return;
+    if (lessons->rows_removable()) {
+        QModelIndexList rows = selectionModel()->selectedRows();
+        if (!rows.isEmpty()) {
+            std::sort(rows.begin(), rows.end(),
+                      [](const QModelIndex &a, const QModelIndex &b) { return a.row() > b.row(); });
+            lessons->edit_batch(QStringLiteral("Διαγραφή γραμμής"), [&] {
+                for (const QModelIndex &index : rows)
+                    lessons->remove_lesson_row(index.row());
+            });
+            return;
+        }
+    }
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty() && currentIndex().isValid())
+        selected.append(currentIndex());
+    std::vector<QPersistentModelIndex> cells;
+    for (const QModelIndex &index : selected)
+        if (is_editable(index) && !text_of(index).empty())
+            cells.emplace_back(index);
+    if (cells.empty())
+        return;
+    lessons->edit_batch(QStringLiteral("Διαγραφή περιεχομένου"), [&] {
+        for (const QPersistentModelIndex &index : cells)
+            if (index.isValid())
+                lessons->setData(index, QString(), Qt::EditRole);
+    });
+}
+
+void LessonTableView::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy_selection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste_text(QApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Delete) {
+        delete_selection();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F4) {
+        if (LessonTableModel *lessons = lesson_model())
+            lessons->open_picker(currentIndex());
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void LessonTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Moving on after an edit selects the next cell; it does not edit it.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    CursorAction move = MoveDown;
+    switch (hint) {
+    case QAbstractItemDelegate::SubmitModelCache:
+        move = MoveDown;
+        break;
+    case QAbstractItemDelegate::EditNextItem:
+        move = MoveNext;
+        break;
+    case QAbstractItemDelegate::EditPreviousItem:
+        move = MovePrevious;
+        break;
+    default:
+        return;
+    }
+    const QModelIndex next = moveCursor(move, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
+    setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TimeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem & /*option*/,
+                                    const QModelIndex & /*index*/) const {
+    auto held = std::make_unique<HeldText>();
+    auto *editor = new SmartTimeEntry(parent, held->var);
+    editor->setAlignment(Qt::AlignCenter);
+    return holding(std::move(held), editor);
+}
+
+void TimeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    if (auto *field = qobject_cast<SmartTimeEntry *>(editor))
+        field->time_var.set(text_of(index));
+}
+
+void TimeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                const QModelIndex &index) const {
+    auto *field = qobject_cast<SmartTimeEntry *>(editor);
+    if (field == nullptr)
+        return;
+    const QString typed = field->text();
+    // An invalid time stays as typed; the rules behind the model judge it.
+    const auto normalized = SmartTimeEntry::normalize_value(utf8_from_qstring(typed), true);
+    model->setData(index, normalized ? qstring_from_utf8(*normalized) : typed, Qt::EditRole);
+}
+
+QRect DateDelegate::calendar_rect(const QRect &cell) {
+    const int side = std::max(0, cell.height() - 4);
+    return {cell.right() - side - 1, cell.top() + 2, side, side};
+}
+
+void DateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const {
+    QStyleOptionViewItem text_option = option;
+    text_option.rect.setRight(calendar_rect(option.rect).left() - 2);
+    QStyledItemDelegate::paint(painter, text_option, index);
+    const QRect icon = calendar_rect(option.rect);
+    const QWidget *widget = option.widget;
+    if (widget != nullptr)
+        glyph_icon(widget, QStringLiteral("📅")).paint(painter, icon);
+}
+
+QSize DateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += size.height() + 4;
+    return size;
+}
+
+QWidget *DateDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const {
+    auto *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *field = qobject_cast<QLineEdit *>(editor))
+        field->setObjectName("date");
+    return editor;
+}
+
+void DateDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                        const QModelIndex & /*index*/) const {
+    // The 📅 stays visible and clickable beside the field.
+    QRect rect = option.rect;
+    rect.setRight(calendar_rect(option.rect).left() - 2);
+    editor->setGeometry(rect);
+}
+
+bool DateDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                               const QStyleOptionViewItem &option, const QModelIndex &index) {
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton ||
+        !calendar_rect(option.rect).contains(mouse->position().toPoint()))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *lessons = qobject_cast<LessonTableModel *>(model);
+        if (lessons != nullptr)
+            after_event(lessons, [lessons, cell = QPersistentModelIndex(index)] {
+                if (cell.isValid())
+                    lessons->open_picker(cell);
+            });
+    }
+    return true;
+}
+
+ChoiceDelegate::ChoiceDelegate(QObject *parent, bool editable)
+    : QStyledItemDelegate(parent), editable_(editable) {}
+
+QWidget *ChoiceDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem & /*option*/,
+                                      const QModelIndex &index) const {
+    std::vector<std::string> choices;
+    for (const QString &choice : index.data(ChoicesRole).toStringList())
+        choices.push_back(utf8_from_qstring(choice));
+    QComboBox *editor = nullptr;
+    if (editable_) {
+        auto held = std::make_unique<HeldText>();
+        TextVar &shown = held->var;
+        editor = holding(std::move(held), editable_list(parent, "choice", choices, shown));
+    } else {
+        editor = new QComboBox(parent);
+        set_choices(editor, choices);
+    }
+    editor->setFrame(false);
+    // Only a pick from the list is a choice: it is stored as such at once.
+    on_pick(editor, [this, editor] {
+        editor->setProperty("picked", true);
+        auto *self = const_cast<ChoiceDelegate *>(this);
+        emit self->commitData(editor);
+        emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    });
+    return editor;
+}
+
+void ChoiceDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (combo == nullptr)
+        return;
+    const QString value = index.data(Qt::EditRole).toString();
+    if (combo->isEditable())
+        combo->setEditText(value);
+    else
+        combo->setCurrentIndex(combo->findText(value));
+}
+
+void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                  const QModelIndex &index) const {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (combo == nullptr)
+        return;
+    const bool picked = combo->property("picked").toBool();
+    combo->setProperty("picked", false);
+    model->setData(index, combo->currentText(), picked ? int(PickedRole) : int(Qt::EditRole));
+}
+
+void DeleteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex & /*index*/) const {
+    QStyleOptionButton button;
+    button.rect = option.rect.adjusted(2, 2, -2, -2);
+    button.text = QStringLiteral("✖");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    if (option.state & QStyle::State_MouseOver)
+        button.state |= QStyle::State_MouseOver;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+QSize DeleteRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                  const QModelIndex & /*index*/) const {
+    const int height = option.fontMetrics.height() + 8;
+    return {height + 8, height};
+}
+
+bool DeleteRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                    const QStyleOptionViewItem & /*option*/,
+                                    const QModelIndex &index) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    if (event->type() != QEvent::MouseButtonRelease ||
+        static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return false;
+    auto *lessons = qobject_cast<LessonTableModel *>(model);
+    if (lessons == nullptr || !lessons->rows_removable())
+        return true;
+    after_event(lessons, [lessons, cell = QPersistentModelIndex(index)] {
+        if (!cell.isValid())
+            return;
+        const int row = cell.row();
+        lessons->edit_batch(QStringLiteral("Διαγραφή γραμμής"),
+                            [lessons, row] { lessons->remove_lesson_row(row); });
+    });
+    return true;
+}
+
+} // namespace rurez
+
+#include "moc_lesson_table_view.cpp" // NOLINT(bugprone-suspicious-include): moc output
