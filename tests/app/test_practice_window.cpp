@@ -2,11 +2,13 @@
 // the main window as a user would; questions are answered from a script.
 #include "app.h"
 #include "auto_plan_dialog.h"
+#include "date_picker.h"
 #include "dates.h"
 #include "gui_test_support.h"
+#include "lesson_table_view.h"
+#include "practice_lesson_model.h"
 #include "practice_ui.h"
 #include "project_document.h"
-#include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
 #include "storage.h"
@@ -15,12 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -83,19 +85,71 @@ PracticeLessonsWindow *open_practice(OrvikLessonsApp &window) {
     return practice_of(window);
 }
 
-// The widgets named `name` of the rows in the table, in table order.
-template <typename Widget>
-QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *name) {
-    QList<Widget *> shown;
-    auto *inner = named<ScrollableFrame>(practice, "practice_scroller")->inner();
-    for (Widget *widget : inner->findChildren<Widget *>(name))
-        if (widget->isVisibleTo(inner))
-            shown.push_back(widget);
-    // Some cells sit in a holder of their own: ordered by their place in the table.
-    std::stable_sort(shown.begin(), shown.end(), [inner](QWidget *a, QWidget *b) {
-        return a->mapTo(inner, QPoint()).y() < b->mapTo(inner, QPoint()).y();
-    });
-    return shown;
+using Col = PracticeLessonModel::Column;
+
+LessonTableView *table_of(const PracticeLessonsWindow &practice) {
+    return practice.lesson_view();
+}
+
+QModelIndex cell(const PracticeLessonsWindow &practice, int row, int column) {
+    return practice.lesson_model()->index(row, column);
+}
+
+int row_count(const PracticeLessonsWindow &practice) {
+    return practice.lesson_model()->rowCount();
+}
+
+QString text_at(const PracticeLessonsWindow &practice, int row, int column) {
+    return cell(practice, row, column).data().toString();
+}
+
+// A column's texts, top to bottom.
+QStringList column_texts(const PracticeLessonsWindow &practice, int column) {
+    QStringList texts;
+    for (int row = 0; row < row_count(practice); ++row)
+        texts << text_at(practice, row, column);
+    return texts;
+}
+
+// The cell's open editor: the view keeps its editors as shown children of
+// its viewport and hides them once closed.
+QWidget *open_editor(const PracticeLessonsWindow &practice) {
+    for (auto *child : table_of(practice)->viewport()->findChildren<QWidget *>(
+             QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
+// Makes `index` the current cell alone.
+void go_to(LessonTableView *view, const QModelIndex &index) {
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+// Makes the cell current and opens its editor; nothing when none opened.
+QWidget *edit_cell(const PracticeLessonsWindow &practice, int row, int column) {
+    LessonTableView *view = table_of(practice);
+    view->setFocus(Qt::OtherFocusReason);
+    go_to(view, cell(practice, row, column));
+    static_cast<QAbstractItemView *>(view)->edit(cell(practice, row, column));
+    QWidget *editor = nullptr;
+    if (!QTest::qWaitFor([&] { return (editor = open_editor(practice)) != nullptr; }, 500))
+        return nullptr;
+    return editor;
+}
+
+// Types `text` over the cell's value in its editor and leaves with `key`
+// (Return, or Tab as the focus moving on). False when no editor opened.
+[[nodiscard]] bool type_into(const PracticeLessonsWindow &practice, int row, int column,
+                             const QString &text, Qt::Key key = Qt::Key_Return) {
+    QWidget *editor = edit_cell(practice, row, column);
+    if (editor == nullptr)
+        return false;
+    // A time field rewrites what is typed as it goes.
+    if (!retype(editor, text) && qobject_cast<SmartTimeEntry *>(editor) == nullptr)
+        return false;
+    QTest::keyClick(editor, key);
+    return QTest::qWaitFor([&] { return open_editor(practice) != editor; }, 500);
 }
 
 // An editable list opens by its arrow; the entry at `index` is taken with Return.
@@ -108,11 +162,31 @@ QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *nam
     return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
 }
 
+// The cell's drop-down editor, its entry `index` picked from the open list.
+[[nodiscard]] bool pick_in_cell(const PracticeLessonsWindow &practice, int row, int column,
+                                int index) {
+    auto *combo = qobject_cast<QComboBox *>(edit_cell(practice, row, column));
+    return combo != nullptr && pick_from_open_list(combo, index);
+}
+
+// The centre of a cell in the table's viewport.
+QPoint centre_of(const PracticeLessonsWindow &practice, int row, int column) {
+    return table_of(practice)->visualRect(cell(practice, row, column)).center();
+}
+
+// A click on the row's ✖, which acts once the click is handled.
+void click_delete(const PracticeLessonsWindow &practice, int row) {
+    QTest::mouseClick(table_of(practice)->viewport(), Qt::LeftButton, {},
+                      centre_of(practice, row, PracticeLessonModel::Delete));
+    QTest::qWait(1);
+}
+
 // What every drop-down list of the window shows, `except` left out.
 QStringList list_texts(const QWidget &window, const QComboBox *except) {
     QStringList texts;
+    const QWidget *table = window.findChild<LessonTableView *>();
     for (const QComboBox *combo : window.findChildren<QComboBox *>())
-        if (combo != except)
+        if (combo != except && !table->isAncestorOf(combo))
             texts << combo->objectName() + "=" + combo->currentText();
     return texts;
 }
@@ -173,7 +247,12 @@ private slots:
         auto *selector = named<QComboBox>(*practice, "program_selector");
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(1), QString("Πρακτικά 2: 12/2025 - A1"));
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 1);
+        QCOMPARE(row_count(*practice), 1);
+        QStringList headers;
+        for (int c = 0; c < PracticeLessonModel::kColumnCount; ++c)
+            headers << practice->lesson_model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, QStringList({"ΗΜ/ΝΙΑ", "ΑΡ. ΚΥΚΛ. ΟΧΗΜΑΤΟΣ", "ΚΑΤΗΓΟΡΙΑ", "ΕΚΠΑΙΔΕΥΤΗΣ",
+                                       "ΩΡΕΣ", "ΩΡΑ ΑΡΧΗ", "ΩΡΑ ΤΕΛΟΣ", "✖"}));
         QCOMPARE(named<QLabel>(*practice, "summary_var")->text(),
                  QString("Πρακτικά 1: 11/2025 - B: 0,00 ώρες | Συνολικές ώρες όλων των "
                          "πρωτοκόλλων: 0,00"));
@@ -181,18 +260,19 @@ private slots:
         // Two rows and a changed default category in the second program.
         selector->setCurrentIndex(1);
         named<QPushButton>(*practice, "add_row")->click();
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category")[1]->currentText(), QString("ΜΟΤΟ A1"));
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[0]->text(), QString("09:15"));
+        QCOMPARE(row_count(*practice), 2);
+        QCOMPARE(text_at(*practice, 1, Col::Category), QString("ΜΟΤΟ A1"));
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("09:15"));
         named<QComboBox>(*practice, "default_category_var")->setCurrentText("ΜΟΤΟ A2");
         named<QComboBox>(*practice, "default_vehicle_var")->setCurrentText("ΙΒΧ-55");
 
         // A second press raises the same window.
         QCOMPARE(open_practice(window), practice);
         QCOMPARE(window.findChildren<PracticeLessonsWindow *>().size(), 1);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
+        QCOMPARE(row_count(*practice), 2);
 
         // Closing hands back; reopening shows the same programs, rows and defaults.
         QPointer<PracticeLessonsWindow> closed = practice;
@@ -206,8 +286,8 @@ private slots:
         QVERIFY(practice != nullptr && practice != closed);
         selector = named<QComboBox>(*practice, "program_selector");
         selector->setCurrentIndex(1);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[0]->text(), QString("08:30"));
+        QCOMPARE(row_count(*practice), 2);
+        QCOMPARE(text_at(*practice, 0, Col::Start), QString("08:30"));
         QCOMPARE(named<QComboBox>(*practice, "default_category_var")->currentText(),
                  QString("ΜΟΤΟ A2"));
         QCOMPARE(named<QComboBox>(*practice, "default_vehicle_var")->currentText(), QString());
@@ -278,99 +358,92 @@ private slots:
         }
     }
 
+    // A pick from a row's list is a choice: with the same-vehicle or
+    // same-instructor box on it reaches every row.
     void chosen_vehicle_and_instructor_reach_the_rows_per_check_box() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
-        window.show();
-        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        PracticeLessonsWindow *practice = open_practice(window);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        practice->activateWindow();
-        auto *add = named<QPushButton>(*practice, "add_row");
-        add->click();
-        add->click();
-        auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
-        auto instructors = row_cells<QComboBox>(*practice, "instructor");
-        auto categories = row_cells<QComboBox>(*practice, "category");
-        QCOMPARE(vehicles.size(), 3);
+        named<QPushButton>(*practice, "add_row")->click();
+        QCOMPARE(row_count(*practice), 3);
 
         // Same vehicle on: a pick in one row reaches every row, with its category.
-        QVERIFY(pick_from_open_list(vehicles[1], 1));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ΙΒΧ-55"));
-            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A1"));
-        }
+        QVERIFY(pick_in_cell(*practice, 1, Col::Vehicle, 1));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(3, "ΙΒΧ-55"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(3, "ΜΟΤΟ A1"));
         // Same instructor off: a pick stays in its row.
         named<QCheckBox>(*practice, "same_instructor")->click();
         QVERIFY(!window.state().practice_window->same_instructor);
-        QVERIFY(pick_from_open_list(instructors[2], 1));
-        QCOMPARE(instructors[2]->currentText(), QString(kInstructors[1]));
-        QCOMPARE(instructors[0]->currentText(), QString());
+        QVERIFY(pick_in_cell(*practice, 2, Col::Instructor, 1));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList({"", "", kInstructors[1]}));
         // Back on: the next pick reaches every row.
         named<QCheckBox>(*practice, "same_instructor")->click();
-        QVERIFY(pick_from_open_list(instructors[0], 0));
-        for (auto *instructor : instructors)
-            QCOMPARE(instructor->currentText(), QString(kInstructors[0]));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Instructor, 0));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList(3, kInstructors[0]));
 
         // The quick-fill vehicle, picked with same vehicle on, reaches every row.
         QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ΙΡΧ-1234"));
-            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
-        }
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(3, "ΙΡΧ-1234"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(3, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
         // With same vehicle off, a row's pick stays in its row.
         named<QCheckBox>(*practice, "same_vehicle")->click();
-        QVERIFY(pick_from_open_list(vehicles[0], 1));
-        QCOMPARE(vehicles[0]->currentText(), QString("ΙΒΧ-55"));
-        QCOMPARE(vehicles[1]->currentText(), QString("ΙΡΧ-1234"));
-
-        // "✖" on the first row leaves the other two in order.
-        row_cells<QPushButton>(*practice, "delete_row")[0]->click();
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").size(), 2);
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[0]->currentText(), QString("ΙΡΧ-1234"));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Vehicle, 1));
+        QCOMPARE(column_texts(*practice, Col::Vehicle),
+                 QStringList({"ΙΒΧ-55", "ΙΡΧ-1234", "ΙΡΧ-1234"}));
+        // The hours are a list of 1 to 3 only; a pick computes the end.
+        QCOMPARE(cell(*practice, 0, Col::Hours).data(ChoicesRole).toStringList(),
+                 QStringList({"1", "2", "3"}));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Hours, 2));
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("10:45"));
     }
 
+    // Only a pick is a choice: a typed instructor stays in its row, while a
+    // typed vehicle, on leaving, applies as the row's field always did.
     void leaving_a_typed_vehicle_applies_it() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         PracticeLessonsWindow *practice = two_rows(window, "A1");
         QVERIFY(practice != nullptr);
-        const auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
-        const auto categories = row_cells<QComboBox>(*practice, "category");
-        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
+        QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
 
         // A listed plate typed in lower case gives its category on leaving,
         // to every row with the same-vehicle box on; the plate stays as typed.
-        QVERIFY(retype(vehicles[0], "ιρχ-1234"));
+        auto *vehicle = qobject_cast<QComboBox *>(edit_cell(*practice, 0, Col::Vehicle));
+        QVERIFY(vehicle != nullptr);
+        QVERIFY(retype(vehicle, "ιρχ-1234"));
         // Its own list opening is no leaving.
-        QTest::keyClick(vehicles[0], Qt::Key_Down);
-        QTRY_VERIFY(vehicles[0]->view()->isVisible());
-        QCOMPARE(vehicles[1]->currentText(), QString());
-        QTest::keyClick(vehicles[0]->view(), Qt::Key_Escape);
-        QTRY_VERIFY(vehicles[0]->hasFocus());
-        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
-        QTest::keyClick(vehicles[0], Qt::Key_Tab);
-        QVERIFY(!vehicles[0]->hasFocus());
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ιρχ-1234"));
-            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
-        }
+        QTest::keyClick(vehicle, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(vehicle->view()->isVisible());
+        QTest::keyClick(vehicle->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!vehicle->view()->isVisible());
+        QCOMPARE(open_editor(*practice), vehicle);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", ""}));
+        QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
+        QTest::keyClick(vehicle, Qt::Key_Tab);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(2, "ιρχ-1234"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(2, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
 
         // Cleared in one row and left: every row loses its vehicle and takes this row's category.
-        QVERIFY(retype(categories[1], "ΜΟΤΟ A2"));
-        QVERIFY(retype(vehicles[1], ""));
-        QTest::keyClick(vehicles[1], Qt::Key_Tab);
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString());
-            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A2"));
-        }
+        QVERIFY(type_into(*practice, 1, Col::Category, "ΜΟΤΟ A2", Qt::Key_Tab));
+        QVERIFY(type_into(*practice, 1, Col::Vehicle, "", Qt::Key_Tab));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", ""}));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(2, "ΜΟΤΟ A2"));
+
+        // A typed instructor, even a listed one, is that row's alone.
+        QVERIFY(type_into(*practice, 0, Col::Instructor, kInstructors[1], Qt::Key_Tab));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList({kInstructors[1], ""}));
+        // A picked one reaches every row.
+        QVERIFY(pick_in_cell(*practice, 1, Col::Instructor, 0));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList(2, kInstructors[0]));
     }
 
     // Only a pick from an open list is a choice: text typed into any list,
     // then Tab or Return, stays as typed and changes nothing else.
     void typing_into_a_list_chooses_nothing_data() {
         QTest::addColumn<QString>("list");
-        QTest::addColumn<int>("row"); // −1: the quick-fill list of that name
+        QTest::addColumn<int>("column"); // −1: the quick-fill list of that name
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
         const QString instructor = kInstructors[1];
@@ -382,28 +455,38 @@ private slots:
             << "default_category_var" << -1 << "μοτο" << int(Qt::Key_Tab);
         QTest::newRow("quick-fill instructor, Return")
             << "default_instructor_var" << -1 << "Κ2" << int(Qt::Key_Return);
-        QTest::newRow("row instructor, Tab") << "instructor" << 0 << "Κ2" << int(Qt::Key_Tab);
+        QTest::newRow("row instructor, Tab")
+            << "" << int(Col::Instructor) << "Κ2" << int(Qt::Key_Tab);
         QTest::newRow("row instructor, Return on an entry")
-            << "instructor" << 1 << instructor << int(Qt::Key_Return);
-        QTest::newRow("row category, Tab") << "category" << 0 << "μοτο" << int(Qt::Key_Tab);
+            << "" << int(Col::Instructor) << instructor << int(Qt::Key_Return);
+        QTest::newRow("row category, Tab")
+            << "" << int(Col::Category) << "μοτο" << int(Qt::Key_Tab);
     }
     void typing_into_a_list_chooses_nothing() {
         QFETCH(QString, list);
-        QFETCH(int, row);
+        QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(int, key);
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        const QByteArray name = list.toUtf8();
-        QComboBox *target = row < 0 ? named<QComboBox>(*practice, name.constData())
-                                    : row_cells<QComboBox>(*practice, name.constData())[row];
-        const QStringList others = list_texts(*practice, target);
-        QVERIFY(retype(target, typed));
-        QTest::keyClick(target, Qt::Key(key));
-        QCOMPARE(target->currentText(), typed);
-        QCOMPARE(list_texts(*practice, target), others);
+        const QStringList lists = list_texts(*practice, nullptr);
+        if (column < 0) {
+            const QByteArray name = list.toUtf8();
+            auto *target = named<QComboBox>(*practice, name.constData());
+            const QStringList others = list_texts(*practice, target);
+            QVERIFY(retype(target, typed));
+            QTest::keyClick(target, Qt::Key(key));
+            QCOMPARE(target->currentText(), typed);
+            QCOMPARE(list_texts(*practice, target), others);
+        } else {
+            const QString second = text_at(*practice, 1, column);
+            QVERIFY(type_into(*practice, 0, column, typed, Qt::Key(key)));
+            QCOMPARE(text_at(*practice, 0, column), typed);
+            QCOMPARE(text_at(*practice, 1, column), second);
+            QCOMPARE(list_texts(*practice, nullptr), lists);
+        }
     }
 
     // Its boxes stand over the practice window, not over the main one.
@@ -413,7 +496,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QVERIFY(practice->lesson_model()->setData(cell(*practice, 0, Col::Date), "31/02/2025"));
         QString title;
         QWidget *over = nullptr;
         answer_when_open<QMessageBox>([&](QMessageBox *box) {
@@ -429,12 +512,10 @@ private slots:
     void saved_vehicles_reach_every_plate_list() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
-        window.show();
-        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        PracticeLessonsWindow *practice = open_practice(window);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        named<QPushButton>(*practice, "add_row")->click();
-        row_cells<QComboBox>(*practice, "vehicle")[1]->setCurrentText("ΙΡΧ-1234");
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QVERIFY(type_into(*practice, 1, Col::Vehicle, "ΙΡΧ-1234"));
 
         named<QPushButton>(*practice, "edit_vehicles")->click();
         QPointer<VehicleDialog> dialog = wait_for_dialog<VehicleDialog>(*practice);
@@ -461,16 +542,20 @@ private slots:
             return texts;
         };
         QCOMPARE(items(named<QComboBox>(*practice, "default_vehicle_var")), plates);
-        for (QComboBox *vehicle : row_cells<QComboBox>(*practice, "vehicle"))
-            QCOMPARE(items(vehicle), plates);
-        // Values in the rows stay as they were.
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[1]->currentText(), QString("ΙΡΧ-1234"));
+        for (int row = 0; row < row_count(*practice); ++row)
+            QCOMPARE(cell(*practice, row, Col::Vehicle).data(ChoicesRole).toStringList(), plates);
+        // The cell's list offers them; values in the rows stay as they were.
+        auto *editor = qobject_cast<QComboBox *>(edit_cell(*practice, 0, Col::Vehicle));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(items(editor), plates);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", "ΙΡΧ-1234"}));
         QCOMPARE(window.state().settings["vehicles"].size(), std::size_t{2});
         QCOMPARE(load_settings()["vehicles"][0]["category"].get<std::string>(),
                  std::string("ΜΟΤΟ A2"));
         // A row made later offers the new plates too.
         named<QPushButton>(*practice, "add_row")->click();
-        QCOMPARE(items(row_cells<QComboBox>(*practice, "vehicle")[2]), plates);
+        QCOMPARE(cell(*practice, 2, Col::Vehicle).data(ChoicesRole).toStringList(), plates);
     }
 
     void new_discards_the_window_without_handing_back() {
@@ -494,11 +579,12 @@ private slots:
         // A new window starts from nothing.
         practice = open_practice(window);
         QVERIFY(practice);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date")[0]->text(), QString());
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList({""}));
     }
 
-    void a_long_program_gets_every_row_once_idle() {
+    // A long program is whole at once; the date picker (F4, or the 📅 drawn in
+    // the cell) gives its result to the row and moves on to the row's vehicle.
+    void the_date_picker_fills_the_row_and_moves_to_its_vehicle() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
@@ -511,17 +597,38 @@ private slots:
             Json::array({{{"protocol_number", "11/2025"}, {"lessons", lessons}}}));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        QVERIFY(!practice->table_complete());
-        // The last row, asked for before its turn, gets its widgets at once.
-        auto &state = *window.state().practice_window;
-        state.apply_date(state.rows().back()->serial, "31/03/2025", 2);
-        QVERIFY(QTest::qWaitFor([practice] { return practice->table_complete(); }));
-        const auto dates = row_cells<QLineEdit>(*practice, "date");
-        QCOMPARE(dates.size(), 70);
-        QCOMPARE(dates[27]->text(), QString("28/03/2025"));
-        QCOMPARE(dates[69]->text(), QString("31/03/2025"));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[69]->text(), QString("11:30"));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[68]->text(), QString("08:00"));
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        QCOMPARE(row_count(*practice), 70);
+        QCOMPARE(text_at(*practice, 27, Col::Date), QString("28/03/2025"));
+        QCOMPARE(text_at(*practice, 68, Col::Start), QString("08:00"));
+
+        LessonTableView *view = table_of(*practice);
+        view->setFocus(Qt::OtherFocusReason);
+        go_to(view, cell(*practice, 69, Col::Date));
+        QTest::keyClick(view, Qt::Key_F4);
+        QPointer<PracticeDatePickerDialog> picker =
+            wait_for_dialog<PracticeDatePickerDialog>(*practice);
+        QVERIFY(picker != nullptr);
+        picker->hours_var.set("2");
+        picker->show_month(2025, 3);
+        picker->choose_day(31);
+        QTRY_VERIFY(picker.isNull() || !picker->isVisible());
+        QCOMPARE(text_at(*practice, 69, Col::Date), QString("31/03/2025"));
+        QCOMPARE(text_at(*practice, 69, Col::Hours), QString("2"));
+        QCOMPARE(text_at(*practice, 69, Col::End), QString("11:30"));
+        QTRY_COMPARE(view->currentIndex(), cell(*practice, 69, Col::Vehicle));
+        QTRY_VERIFY(qobject_cast<QComboBox *>(open_editor(*practice)) != nullptr);
+        QVERIFY(view->viewport()->rect().contains(centre_of(*practice, 69, Col::Vehicle)));
+
+        // The 📅 at the cell's right end opens it too.
+        QTest::keyClick(open_editor(*practice), Qt::Key_Escape);
+        const QRect date_cell = view->visualRect(cell(*practice, 69, Col::Date));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          DateDelegate::calendar_rect(date_cell).center());
+        picker = wait_for_dialog<PracticeDatePickerDialog>(*practice);
+        QVERIFY(picker != nullptr);
+        picker->reject();
     }
 
     void exports_are_refused_while_the_check_fails() {
@@ -531,7 +638,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QVERIFY(practice->lesson_model()->setData(cell(*practice, 0, Col::Date), "31/02/2025"));
         for (const char *name : {"export_pdf", "export_excel"}) {
             named<QPushButton>(*practice, name)->click();
             QCOMPARE(ui.messages.back().kind, std::string("error"));
@@ -539,6 +646,108 @@ private slots:
             QVERIFY(ui.messages.back().text.starts_with("• "));
         }
         QVERIFY(ui.file_questions.empty());
+    }
+
+    // ✖ clicked, or Delete on a selected whole row: the row goes, one step undone.
+    void deleting_rows_by_click_and_key_is_undoable() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
+        QVERIFY(practice != nullptr);
+        named<QPushButton>(*practice, "add_row")->click();
+        auto *model = practice->lesson_model();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(model->setData(cell(*practice, row, Col::Date),
+                                   QString("0%1/03/2025").arg(row + 1)));
+        LessonTableView *view = table_of(*practice);
+        auto *undo = named<QPushButton>(*practice, "undo");
+
+        click_delete(*practice, 0);
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList({"02/03/2025", "03/03/2025"}));
+        undo->click();
+        QCOMPARE(column_texts(*practice, Col::Date),
+                 QStringList({"01/03/2025", "02/03/2025", "03/03/2025"}));
+
+        view->setFocus(Qt::OtherFocusReason);
+        view->selectRow(1);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList({"01/03/2025", "03/03/2025"}));
+        undo->click();
+        QCOMPARE(column_texts(*practice, Col::Date),
+                 QStringList({"01/03/2025", "02/03/2025", "03/03/2025"}));
+
+        // Delete on cells empties them, one step too; the row stays.
+        go_to(view, cell(*practice, 2, Col::Date));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList({"01/03/2025", "02/03/2025", ""}));
+        undo->click();
+        QCOMPARE(text_at(*practice, 2, Col::Date), QString("03/03/2025"));
+
+        // The only row deleted leaves one new row with the defaults.
+        named<QComboBox>(*practice, "default_instructor_var")->setCurrentText(kInstructors[0]);
+        for (int left = 3; left > 0; --left)
+            click_delete(*practice, 0);
+        QCOMPARE(row_count(*practice), 1);
+        QCOMPARE(text_at(*practice, 0, Col::Date), QString());
+        QCOMPARE(text_at(*practice, 0, Col::Instructor), QString(kInstructors[0]));
+        QCOMPARE(text_at(*practice, 0, Col::Hours), QString("1"));
+    }
+
+    // A block from a spreadsheet lands from the current cell on through the
+    // rows' own rules (times normalised, ends computed), as one step; the
+    // selection copies back as the same tab-separated text.
+    void a_pasted_block_is_one_step_and_copies_back() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
+        QVERIFY(practice != nullptr);
+        for (int row = 2; row < 20; ++row)
+            named<QPushButton>(*practice, "add_row")->click();
+        QCOMPARE(row_count(*practice), 20);
+        const QString before = named<QLabel>(*practice, "summary_var")->text();
+        QString block;
+        for (int row = 0; row < 20; ++row)
+            block += QString("%1/04/2026\tΙΒΧ-55\tΜΟΤΟ A1\t%2\r\n")
+                         .arg(row + 1, 2, 10, QChar('0'))
+                         .arg(row % 2 ? "930" : "0800");
+        LessonTableView *view = table_of(*practice);
+        view->setFocus(Qt::OtherFocusReason);
+        go_to(view, cell(*practice, 0, Col::Date));
+        QApplication::clipboard()->setText(block);
+        // Dates, vehicles, categories into the first three columns; the times
+        // two columns on, pasted apart.
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text_at(*practice, 19, Col::Date), QString("20/04/2026"));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(20, "ΙΒΧ-55"));
+        QCOMPARE(text_at(*practice, 0, Col::Instructor), QString("0800"));
+        auto *undo = named<QPushButton>(*practice, "undo");
+        QVERIFY(undo->toolTip().startsWith("Αναίρεση: Επικόλληση"));
+        undo->click();
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList(20, ""));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(20, ""));
+        QCOMPARE(named<QLabel>(*practice, "summary_var")->text(), before);
+
+        QString times;
+        for (int row = 0; row < 20; ++row)
+            times += QString(row % 2 ? "930\n" : "0800\n");
+        go_to(view, cell(*practice, 0, Col::Start));
+        view->paste_text(times);
+        QCOMPARE(text_at(*practice, 1, Col::Start), QString("09:30"));
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("08:45"));
+        undo->click();
+        QCOMPARE(column_texts(*practice, Col::Start), QStringList(20, ""));
+
+        go_to(view, cell(*practice, 0, Col::Hours));
+        view->paste_text("2\t0800\n3\t1000\n");
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("09:30"));
+        QCOMPARE(text_at(*practice, 1, Col::End), QString("12:15"));
+        // Ctrl+C: the selected rectangle as tab-separated lines.
+        view->selectionModel()->select(
+            QItemSelection(cell(*practice, 0, Col::Hours), cell(*practice, 1, Col::End)),
+            QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().remove('\r'),
+                 QString("2\t08:00\t09:30\n3\t10:00\t12:15"));
     }
 
     // A quick fill undone from the practice window's button, and redone with
@@ -558,12 +767,7 @@ private slots:
         named<QPushButton>(*practice, "save_project_action")->click();
         QVERIFY(!window.windowTitle().endsWith(" *"));
 
-        auto vehicles = [&] {
-            QStringList shown;
-            for (auto *combo : row_cells<QComboBox>(*practice, "vehicle"))
-                shown << combo->currentText();
-            return shown;
-        };
+        auto vehicles = [&] { return column_texts(*practice, Col::Vehicle); };
         QCOMPARE(vehicles(), QStringList({"", ""}));
         QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
         QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
@@ -601,7 +805,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
+        QCOMPARE(row_count(*practice), 1);
 
         named<QPushButton>(*practice, "auto_plan")->click();
         AutoPlanDialog *dialog = nullptr;
@@ -623,16 +827,10 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return practice->findChild<AutoPlanDialog *>() == nullptr; }));
 
-        auto dates = [&] {
-            QStringList shown;
-            for (auto *date : row_cells<QLineEdit>(*practice, "date"))
-                shown << date->text();
-            return shown;
-        };
+        auto dates = [&] { return column_texts(*practice, Col::Date); };
         QCOMPARE(dates(), QStringList({"08/04/2026", "09/04/2026", "14/04/2026"}));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end").at(1)->text(), QString("09:30"));
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").at(2)->currentText(),
-                 QString("ΙΡΧ-1234"));
+        QCOMPARE(text_at(*practice, 1, Col::End), QString("09:30"));
+        QCOMPARE(text_at(*practice, 2, Col::Vehicle), QString("ΙΡΧ-1234"));
         if (!dir.isEmpty()) {
             settle();
             QVERIFY(practice->grab().save(QString(dir) + "/auto-planned-practice.png"));
@@ -655,11 +853,13 @@ private slots:
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(practice));
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
         named<QPushButton>(*practice, "add_row")->click();
-        QVERIFY(pick_from_open_list(row_cells<QComboBox>(*practice, "vehicle")[0], 0));
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("02/03/2025");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
+        QVERIFY(pick_in_cell(*practice, 0, Col::Vehicle, 0));
+        QVERIFY(type_into(*practice, 0, Col::Date, "02/03/2025"));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        table_of(*practice)->setCurrentIndex(cell(*practice, 1, Col::Date));
         QTest::qWait(50);
         QVERIFY(!named<QLabel>(*practice, "validation_var")->text().isEmpty());
         const QByteArray dir = qgetenv("RUREZ_SCREENSHOT_DIR");
