@@ -315,7 +315,7 @@ private slots:
         }
         // Return commits once the key is handled.
         QTRY_COMPARE(practice_rows->index(2, PracticeLessonModel::End).data().toString(),
-                 QString("16:15"));
+                     QString("16:15"));
         QCOMPARE(practice_rows->index(2, PracticeLessonModel::Vehicle).data().toString(),
                  QString("ΙΡΧ-1234"));
         QVERIFY(picture(practice, "08-practice.png"));
