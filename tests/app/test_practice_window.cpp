@@ -129,13 +129,18 @@ void go_to(LessonTableView *view, const QModelIndex &index) {
 // Makes the cell current and opens its editor; nothing when none opened.
 QWidget *edit_cell(const PracticeLessonsWindow &practice, int row, int column) {
     LessonTableView *view = table_of(practice);
+    // An editor closes as its window goes inactive (a list's pop-up just shut).
+    view->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(view->window()))
+        return nullptr;
     view->setFocus(Qt::OtherFocusReason);
     go_to(view, cell(practice, row, column));
     static_cast<QAbstractItemView *>(view)->edit(cell(practice, row, column));
     QWidget *editor = nullptr;
     if (!QTest::qWaitFor([&] { return (editor = open_editor(practice)) != nullptr; }, 500))
         return nullptr;
-    return editor;
+    const bool focused = QTest::qWaitFor([editor] { return editor->hasFocus(); }, 500);
+    return focused ? editor : nullptr;
 }
 
 // Types `text` over the cell's value in its editor and leaves with `key`
@@ -394,9 +399,18 @@ private slots:
         // The hours are a list of 1 to 3 only; a pick computes the end.
         QCOMPARE(cell(*practice, 0, Col::Hours).data(ChoicesRole).toStringList(),
                  QStringList({"1", "2", "3"}));
+        // Return moves on one row, once.
+        QVERIFY(type_into(*practice, 0, Col::Date, "01/04/2026"));
+        QCOMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Date));
         QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        QCOMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Start));
         QVERIFY(pick_in_cell(*practice, 0, Col::Hours, 2));
         QCOMPARE(text_at(*practice, 0, Col::End), QString("10:45"));
+        // A cell clicked while another is edited is the one that stays current.
+        QVERIFY(edit_cell(*practice, 0, Col::Date) != nullptr);
+        QTest::mouseClick(table_of(*practice)->viewport(), Qt::LeftButton, {},
+                          centre_of(*practice, 1, Col::Category));
+        QTRY_COMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Category));
     }
 
     // Only a pick is a choice: a typed instructor stays in its row, while a
@@ -437,6 +451,16 @@ private slots:
         // A picked one reaches every row.
         QVERIFY(pick_in_cell(*practice, 1, Col::Instructor, 0));
         QCOMPARE(column_texts(*practice, Col::Instructor), QStringList(2, kInstructors[0]));
+
+        // A vehicle cell opened and left unchanged (or closed as the window
+        // goes inactive) is no typed plate: the other rows keep theirs.
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QVERIFY(type_into(*practice, 0, Col::Vehicle, "ΙΒΧ-55", Qt::Key_Tab));
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"ΙΒΧ-55", ""}));
+        QVERIFY(edit_cell(*practice, 1, Col::Vehicle) != nullptr);
+        QTest::keyClick(open_editor(*practice), Qt::Key_Tab);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"ΙΒΧ-55", ""}));
     }
 
     // Only a pick from an open list is a choice: text typed into any list,
