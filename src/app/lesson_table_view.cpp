@@ -223,9 +223,12 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
-        if (next.isValid())
-            setCurrentIndex(next);
+        // Return in an editor reaches the view too; the editor's closing moves on then.
+        if (state() != EditingState) {
+            const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
+            if (next.isValid())
+                setCurrentIndex(next);
+        }
         event->accept();
         return;
     }
@@ -233,8 +236,13 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
 }
 
 void LessonTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // An editor closed because another cell became current (a click, a
+    // program's move) has nowhere to move on to: the new cell stays current.
+    const bool moved_away = indexAt(editor->geometry().center()) != currentIndex();
     // Moving on after an edit selects the next cell; it does not edit it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (moved_away)
+        return;
     CursorAction move = MoveDown;
     switch (hint) {
     case QAbstractItemDelegate::SubmitModelCache:
