@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -395,15 +396,31 @@ void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 void DeleteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex & /*index*/) const {
-    QStyleOptionButton button;
-    button.rect = option.rect.adjusted(2, 2, -2, -2);
-    button.text = QStringLiteral("✖");
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    if (option.state & QStyle::State_MouseOver)
-        button.state |= QStyle::State_MouseOver;
-    const QWidget *widget = option.widget;
-    QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize size = option.rect.size();
+    // Every row shows the same button: the style draws it once per look, not
+    // once per row and repaint.
+    QPixmap &cached = hovered ? hovered_ : plain_;
+    if (cached.isNull() || cached.size() != size * ratio) {
+        cached = QPixmap(size * ratio);
+        cached.setDevicePixelRatio(ratio);
+        cached.fill(Qt::transparent);
+        QStyleOptionButton button;
+        button.rect = QRect(QPoint(0, 0), size).adjusted(2, 2, -2, -2);
+        button.text = QStringLiteral("✖");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        if (hovered)
+            button.state |= QStyle::State_MouseOver;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
+        QPainter onto(&cached);
+        onto.setFont(option.font);
+        style->drawControl(QStyle::CE_PushButton, &button, &onto, widget);
+    }
+    painter->drawPixmap(option.rect.topLeft(), cached);
 }
 
 QSize DeleteRowDelegate::sizeHint(const QStyleOptionViewItem &option,
