@@ -223,9 +223,13 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
-        if (next.isValid())
-            setCurrentIndex(next);
+        // An editor that lets Return through (a plain field) moves down as it
+        // closes; moving here as well would skip a row.
+        if (state() != EditingState) {
+            const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
+            if (next.isValid())
+                setCurrentIndex(next);
+        }
         event->accept();
         return;
     }
