@@ -399,6 +399,9 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignCenter);
+    // Long descriptions are cut at the cell's edge, as a field shows them;
+    // eliding would lay out every long text again at each paint.
+    lesson_table->setTextElideMode(Qt::ElideNone);
     lesson_table->verticalHeader()->setVisible(false);
     lesson_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lesson_table->verticalHeader()->setDefaultSectionSize(lesson_table->fontMetrics().height() +
