@@ -223,9 +223,12 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // An editor that lets Return through (a plain field) moves down as it
-        // closes; moving here as well would skip a row.
-        if (state() != EditingState) {
+        // An editor that lets Return through (a plain field) is committed and
+        // closed here, which moves down once; moving as well would skip a row.
+        if (QWidget *editor = indexWidget(currentIndex()); state() == EditingState && editor) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        } else {
             const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
             if (next.isValid())
                 setCurrentIndex(next);
@@ -237,8 +240,12 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
 }
 
 void LessonTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
-    // Moving on after an edit selects the next cell; it does not edit it.
+    // Moving on after an edit selects the next cell; it does not edit it. An
+    // editor closed already (Return, then the delegate's late close) moves nothing.
+    const bool open = editor != nullptr && indexWidget(currentIndex()) == editor;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!open)
+        return;
     CursorAction move = MoveDown;
     switch (hint) {
     case QAbstractItemDelegate::SubmitModelCache:
