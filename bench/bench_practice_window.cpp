@@ -1,8 +1,11 @@
 // The practice window over a large plan: three programs of a hundred lessons
-// each, opened from the main window, and a switch between two of them.
+// each opened from the main window, a switch between two of them, a program of
+// a thousand lessons, and a block pasted into the table.
 #include "app.h"
 #include "catalogue.h"
 #include "dates.h"
+#include "lesson_table_view.h"
+#include "practice_lesson_model.h"
 #include "practice_ui.h"
 #include "project_document.h"
 #include "storage.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int kRowsPerProgram = 100;
+constexpr int kLongProgram = 1000;
 
 rurez::StartupData startup_data() {
     rurez::StartupData data;
@@ -32,8 +36,9 @@ rurez::StartupData startup_data() {
 }
 
 // A main window whose card has three protocols, each with a saved practice
-// program of a hundred dated lessons.
-std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &ui) {
+// program of a hundred dated lessons, the first one of `rows`.
+std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &ui,
+                                                       int rows = kRowsPerProgram) {
     auto window = std::make_unique<rurez::OrvikLessonsApp>(startup_data(), &ui);
     window->show();
     auto &state = window->state();
@@ -47,7 +52,7 @@ std::unique_ptr<rurez::OrvikLessonsApp> three_programs(rurez::ScriptedUserPort &
     rurez::Json programs = rurez::Json::array();
     for (int p = 0; p < 3; ++p) {
         rurez::Json lessons = rurez::Json::array();
-        for (int k = 0; k < kRowsPerProgram; ++k)
+        for (int k = 0; k < (p == 0 ? rows : kRowsPerProgram); ++k)
             lessons.push_back({{"date", rurez::format_date({2025, 1 + k / 28 % 12, 1 + k % 28})},
                                {"vehicle", plates[p]},
                                {"category", categories[p]},
@@ -78,36 +83,33 @@ rurez::PracticeLessonsWindow *practice_of(const rurez::OrvikLessonsApp &window) 
     return nullptr;
 }
 
-// "Πρακτικά μαθήματα" on three programs of a hundred rows, timed until the
-// window is laid out and painted with its first rows, or until every row has
-// its widgets (the rest come in batches while the window is idle).
-void open_practice_window(benchmark::State &state, bool every_row) {
+// "Πρακτικά μαθήματα" on three programs, the shown one of `rows` lessons, timed until the
+// window is laid out and painted.
+void open_practice_window(benchmark::State &state, int rows) {
     rurez::ScriptedUserPort ui;
-    auto window = three_programs(ui);
+    auto window = three_programs(ui, rows);
     for (auto _ : state) {
         window->state().open_practice_lessons();
         rurez::PracticeLessonsWindow *practice = practice_of(*window);
         // Layout and painting are posted events.
         QCoreApplication::sendPostedEvents();
-        while (every_row && !practice->table_complete())
-            QApplication::processEvents();
         state.PauseTiming();
-        if (!every_row && practice->table_complete())
-            state.SkipWithError("every row was built before the first paint");
+        if (practice == nullptr)
+            state.SkipWithError("no practice window");
         close_practice(*window);
         state.ResumeTiming();
     }
 }
 
 void BM_OpenPracticeWindow(benchmark::State &state) {
-    open_practice_window(state, false);
+    open_practice_window(state, kRowsPerProgram);
 }
 BENCHMARK(BM_OpenPracticeWindow)->Unit(benchmark::kMillisecond);
 
-void BM_OpenPracticeWindowAllRows(benchmark::State &state) {
-    open_practice_window(state, true);
+void BM_OpenThousandRowProgram(benchmark::State &state) {
+    open_practice_window(state, kLongProgram);
 }
-BENCHMARK(BM_OpenPracticeWindowAllRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenThousandRowProgram)->Unit(benchmark::kMillisecond);
 
 // Picking another program of a hundred rows in the open window.
 void BM_SwitchToHundredRowProgram(benchmark::State &state) {
@@ -125,5 +127,35 @@ void BM_SwitchToHundredRowProgram(benchmark::State &state) {
     close_practice(*window);
 }
 BENCHMARK(BM_SwitchToHundredRowProgram)->Unit(benchmark::kMillisecond);
+
+// Ctrl+V of 20 rows × 4 cells (instructor, hours, start, end) into the open
+// hundred-row program: every cell through its commit, one undo step, the
+// summary once, and the repaint.
+void BM_PasteTwentyByFour(benchmark::State &state) {
+    rurez::ScriptedUserPort ui;
+    auto window = three_programs(ui);
+    window->state().open_practice_lessons();
+    QApplication::processEvents();
+    rurez::PracticeLessonsWindow *practice = practice_of(*window);
+    rurez::LessonTableView *view = practice->lesson_view();
+    QString blocks[2];
+    for (int b = 0; b < 2; ++b)
+        for (int row = 0; row < 20; ++row)
+            blocks[b] += QString("%1\t%2\t%3\t%4\n")
+                             .arg(b == 0 ? "Κ2 / Μαρία Ιωάννου" : "Κ1 / Νίκος Παπάς")
+                             .arg(b == 0 ? "2" : "1")
+                             .arg(b == 0 ? "0900" : "1400")
+                             .arg(b == 0 ? "10:30" : "14:45");
+    int next = 0;
+    for (auto _ : state) {
+        view->setCurrentIndex(
+            practice->lesson_model()->index(10, rurez::PracticeLessonModel::Instructor));
+        view->paste_text(blocks[next]);
+        QCoreApplication::sendPostedEvents();
+        next = 1 - next;
+    }
+    close_practice(*window);
+}
+BENCHMARK(BM_PasteTwentyByFour)->Unit(benchmark::kMillisecond);
 
 } // namespace

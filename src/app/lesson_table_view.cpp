@@ -223,12 +223,8 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // An editor that lets Return through (a plain field) is committed and
-        // closed here, which moves down once; moving as well would skip a row.
-        if (QWidget *editor = indexWidget(currentIndex()); state() == EditingState && editor) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-        } else {
+        // Return in an editor reaches the view too; the editor's closing moves on then.
+        if (state() != EditingState) {
             const QModelIndex next = moveCursor(MoveDown, Qt::NoModifier);
             if (next.isValid())
                 setCurrentIndex(next);
@@ -240,11 +236,12 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
 }
 
 void LessonTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
-    // Moving on after an edit selects the next cell; it does not edit it. An
-    // editor closed already (Return, then the delegate's late close) moves nothing.
-    const bool open = editor != nullptr && indexWidget(currentIndex()) == editor;
+    // An editor closed because another cell became current (a click, a
+    // program's move) has nowhere to move on to: the new cell stays current.
+    const bool moved_away = indexAt(editor->geometry().center()) != currentIndex();
+    // Moving on after an edit selects the next cell; it does not edit it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!open)
+    if (moved_away)
         return;
     CursorAction move = MoveDown;
     switch (hint) {

@@ -4,31 +4,24 @@
 #include "bindings.h"
 #include "date_picker.h"
 #include "history_buttons.h"
+#include "lesson_table_view.h"
+#include "practice_lesson_model.h"
 #include "qt_user_port.h"
 #include "recent_places.h"
-#include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "settings_forms.h"
-#include "smart_time_entry.h"
 #include "style.h"
 #include "training_types.h"
 #include "widget_kit.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QIcon>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -40,20 +33,14 @@ namespace rurez {
 
 namespace {
 
+// Each column's least width in characters, and its share of the spare width:
+// the three lists share it, dates, hours, times and the delete button keep theirs.
 struct Column {
-    const char *header;
-    int width; // in characters
+    int width;
+    int stretch;
 };
-constexpr Column kColumns[] = {
-    {"ΗΜ/ΝΙΑ", 15}, {"ΑΡ. ΚΥΚΛ. ΟΧΗΜΑΤΟΣ", 23}, {"ΚΑΤΗΓΟΡΙΑ", 25}, {"ΕΚΠΑΙΔΕΥΤΗΣ", 40},
-    {"ΩΡΕΣ", 8},    {"ΩΡΑ ΑΡΧΗ", 13},           {"ΩΡΑ ΤΕΛΟΣ", 13}, {"✖", 5},
-};
-constexpr int kColumnCount = 8;
-// A fresh table gets widgets at once for what fills the window; the rest of
-// a long one follows in batches, one per idle moment, so the window shows
-// without waiting for rows nobody sees yet.
-constexpr std::size_t kFirstRows = 24;
-constexpr std::size_t kRowsPerBatch = 40;
+constexpr Column kColumns[] = {{15, 0}, {23, 1}, {25, 1}, {40, 2},
+                               {8, 0},  {13, 0}, {13, 0}, {5, 0}};
 
 // A label whose colour the named styles do not offer; on its own sheet so
 // nothing else is restyled with it.
@@ -94,10 +81,6 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     background.setColor(QPalette::Window, QColor("#edf1f5"));
     setPalette(background);
     setAutoFillBackground(true);
-    idle_build_ = new QTimer(this);
-    idle_build_->setSingleShot(true);
-    idle_build_->setInterval(0);
-    connect(idle_build_, &QTimer::timeout, this, [this] { build_waiting_rows(); });
     build_ui();
     if (ui == nullptr) {
         owned_ui_ = std::make_unique<QtUserPort>(this);
@@ -107,11 +90,6 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     state_.set_view(this);
     // The state showed its first program before it had a view.
     program_selector_changed(state_.program_labels(), state_.current_program_index);
-    hold_table_layout();
-    rebuilding_ = true;
-    for (const auto &row : state_.rows())
-        row_added(*row);
-    rows_rebuilt();
     help_changed(state_.help_visible);
 }
 
@@ -122,10 +100,7 @@ PracticeLessonsWindow::~PracticeLessonsWindow() {
 void PracticeLessonsWindow::detach_state() {
     if (state_ptr_ == nullptr)
         return;
-    for (std::size_t i = 0; i < rows_in_use_; ++i)
-        detach(*row_widgets_[i]);
-    rows_in_use_ = 0;
-    table_rows_.clear();
+    model_->detach();
     state_.set_view(nullptr);
     state_.set_ui(nullptr);
     state_ptr_ = nullptr;
@@ -335,32 +310,56 @@ QWidget *PracticeLessonsWindow::build_quick_fill() {
 }
 
 QWidget *PracticeLessonsWindow::build_table() {
-    table_ = new ScrollableFrame(this);
-    table_->setObjectName("practice_scroller");
-    // One pixel around every cell.
-    table_->grid()->setContentsMargins(1, 1, 1, 1);
-    table_->grid()->setSpacing(2);
-    draw_headers();
-    return with_margins(this, table_, 12, 0, 12, 8);
+    model_ = new PracticeLessonModel(state_, this);
+    table_view_ = new LessonTableView(this);
+    table_view_->setObjectName("practice_table");
+    table_view_->setModel(model_);
+    table_view_->verticalHeader()->hide();
+    table_view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 14);
+    table_view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_view_->horizontalHeader()->setHighlightSections(false);
+    table_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *time = new TimeDelegate(table_view_);
+    auto *list = new ChoiceDelegate(table_view_, true);
+    table_view_->setItemDelegateForColumn(PracticeLessonModel::Date, new DateDelegate(table_view_));
+    for (int column : {PracticeLessonModel::Vehicle, PracticeLessonModel::Category,
+                       PracticeLessonModel::Instructor})
+        table_view_->setItemDelegateForColumn(column, list);
+    table_view_->setItemDelegateForColumn(PracticeLessonModel::Hours,
+                                          new ChoiceDelegate(table_view_, false));
+    table_view_->setItemDelegateForColumn(PracticeLessonModel::Start, time);
+    table_view_->setItemDelegateForColumn(PracticeLessonModel::End, time);
+    table_view_->setItemDelegateForColumn(PracticeLessonModel::Delete,
+                                          new DeleteRowDelegate(table_view_));
+    table_view_->viewport()->installEventFilter(this);
+    fit_columns();
+    return with_margins(this, table_view_, 12, 0, 12, 8);
 }
 
-void PracticeLessonsWindow::draw_headers() {
-    QGridLayout *grid = table_->grid();
-    for (int c = 0; c < kColumnCount; ++c) {
-        auto *header = styled_label(kColumns[c].header, table_->inner(), "Header");
-        header->setAlignment(Qt::AlignCenter);
-        header->setMinimumWidth(char_width(header, kColumns[c].width));
-        // Its padding comes with the style sheet; a row laid out before that
-        // would cut the captions.
-        header->ensurePolished();
-        header->setMinimumHeight(header->sizeHint().height());
-        grid->addWidget(header, 0, c);
+void PracticeLessonsWindow::fit_columns() {
+    int fixed = 0;
+    int shares = 0;
+    for (const Column &column : kColumns) {
+        fixed += char_width(table_view_, column.width);
+        shares += column.stretch;
     }
-    // The three lists share the spare width; dates, hours, times and the
-    // delete button keep theirs.
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 2);
+    const int spare = std::max(0, table_view_->viewport()->width() - fixed);
+    int given = 0;
+    for (int c = 0; c < PracticeLessonModel::kColumnCount; ++c) {
+        const Column &column = kColumns[c];
+        int extra = shares > 0 ? spare * column.stretch / shares : 0;
+        given += extra;
+        // What rounding left over goes to the last list.
+        if (c == PracticeLessonModel::Instructor)
+            extra += spare - given;
+        table_view_->setColumnWidth(c, char_width(table_view_, column.width) + extra);
+    }
+}
+
+bool PracticeLessonsWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == table_view_->viewport() && event->type() == QEvent::Resize)
+        fit_columns();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *PracticeLessonsWindow::build_summary() {
@@ -388,211 +387,16 @@ QWidget *PracticeLessonsWindow::build_summary() {
 
 // ---------------------------------------------------------------- rows
 
-PracticeLessonsWindow::RowWidgets &PracticeLessonsWindow::make_row_widgets() {
-    row_widgets_.push_back(std::make_unique<RowWidgets>());
-    RowWidgets &w = *row_widgets_.back();
-    RowWidgets *widgets = &w;
-    QWidget *inner = table_->inner();
-    // Every action goes to the row the widgets show now; a resting set does nothing.
-    auto forward = [this, widgets](auto action) {
-        return [this, widgets, action] {
-            if (state_ptr_ && widgets->row)
-                action(*widgets->row);
-        };
-    };
-
-    auto *date_cell = new QFrame(inner);
-    set_style(date_cell, "Card");
-    auto *date_layout = new QHBoxLayout(date_cell);
-    date_layout->setContentsMargins(0, 0, 0, 0);
-    date_layout->setSpacing(2);
-    auto *date = new QLineEdit(date_cell);
-    date->setObjectName("date");
-    date->setMinimumWidth(char_width(date, 12));
-    bind(date, w.shown[0]);
-    date_layout->addWidget(date, 1);
-    auto *calendar = new QPushButton(date_cell);
-    calendar->setObjectName("open_date_picker");
-    calendar->setIcon(glyph_icon(calendar, QStringLiteral("📅")));
-    const int glyph = calendar->fontMetrics().height();
-    calendar->setIconSize(QSize(glyph, glyph));
-    calendar->setToolTip("Επιλογή ημερομηνίας");
-    calendar->setFixedWidth(char_width(calendar, 3));
-    connect(calendar, &QPushButton::clicked, this,
-            forward([this](PracticeRow &row) { state_.open_date_picker(row); }));
-    date_layout->addWidget(calendar);
-
-    w.vehicle = editable_list(inner, "vehicle", plates_, w.shown[1], 23);
-    const auto vehicle_changed =
-        forward([this](PracticeRow &row) { state_.on_vehicle_changed(row); });
-    on_pick(w.vehicle, vehicle_changed);
-    on_focus_out(w.vehicle, vehicle_changed);
-    w.category = editable_list(inner, "category", category_values(), w.shown[2], 25);
-    w.instructor = editable_list(inner, "instructor", instructors_, w.shown[3], 40);
-    on_pick(w.instructor, forward([this](PracticeRow &row) { state_.on_instructor_changed(row); }));
-
-    auto *hours = new QComboBox(inner);
-    hours->setObjectName("hours");
-    hours->addItems({"1", "2", "3"});
-    hours->setMinimumWidth(char_width(hours, 8));
-    bind(hours, w.shown[4]);
-    connect(hours, &QComboBox::activated, this,
-            [f = forward([this](PracticeRow &row) { state_.auto_end(row); })](int) { f(); });
-
-    auto *start = new SmartTimeEntry(inner, w.shown[5],
-                                     forward([this](PracticeRow &row) { state_.auto_end(row); }));
-    auto *end = new SmartTimeEntry(inner, w.shown[6], forward([this](PracticeRow &row) {
-                                       state_.sync_hours_from_times(row);
-                                   }));
-    for (auto [time, name] : {std::pair{start, "start"}, std::pair{end, "end"}}) {
-        time->setObjectName(name);
-        time->set_width_chars(13);
-        time->setAlignment(Qt::AlignCenter);
-    }
-
-    auto *remove = new QPushButton("✖", inner);
-    remove->setObjectName("delete_row");
-    remove->setFixedWidth(char_width(remove, 4));
-    connect(remove, &QPushButton::clicked, this,
-            forward([this](PracticeRow &row) { state_.delete_row(row); }));
-
-    w.cells = {date_cell, w.vehicle, w.category, w.instructor, hours, start, end, remove};
-    w.grid_row = static_cast<int>(row_widgets_.size()); // below the header
-    for (int c = 0; c < kColumnCount; ++c)
-        table_->grid()->addWidget(w.cells[static_cast<std::size_t>(c)], w.grid_row, c,
-                                  c == 7 ? Qt::AlignCenter : Qt::Alignment());
-    w.plates_current = w.instructors_current = true;
-    return w;
-}
-
-void PracticeLessonsWindow::attach(RowWidgets &w, PracticeRow &row) {
-    std::array<TextVar *, 7> vars = {&row.date,  &row.vehicle, &row.category, &row.instructor,
-                                     &row.hours, &row.start,   &row.end};
-    w.row = &row;
-    for (std::size_t i = 0; i < vars.size(); ++i) {
-        TextVar *var = vars[i];
-        TextVar &shown = w.shown[i];
-        // Shown first, mirrored after: taking over the row's value writes nothing back.
-        if (shown.get() != var->get())
-            shown.set(var->get());
-        w.row_watch[i] = var->watch([&shown](const std::string &value) {
-            if (shown.get() != value)
-                shown.set(value);
-        });
-        w.shown_watch[i] = shown.watch([var](const std::string &value) {
-            if (var->get() != value)
-                var->set(value);
-        });
-    }
-    refresh_row_choices(w);
-}
-
-void PracticeLessonsWindow::detach(RowWidgets &w) {
-    if (w.row == nullptr)
-        return;
-    std::array<TextVar *, 7> vars = {&w.row->date,       &w.row->vehicle, &w.row->category,
-                                     &w.row->instructor, &w.row->hours,   &w.row->start,
-                                     &w.row->end};
-    for (std::size_t i = 0; i < vars.size(); ++i) {
-        vars[i]->unwatch(w.row_watch[i]);
-        w.shown[i].unwatch(w.shown_watch[i]);
-    }
-    w.row = nullptr;
-}
-
-PracticeLessonsWindow::RowWidgets *PracticeLessonsWindow::widgets_of(const PracticeRow &row) {
-    auto found = std::find(table_rows_.begin(), table_rows_.end(), &row);
-    if (found == table_rows_.end())
-        return nullptr;
-    const auto index = static_cast<std::size_t>(found - table_rows_.begin());
-    // A row still waiting for its widgets gets them now, with those before it,
-    // laid out at once so that focusing it scrolls to the right place.
-    if (rows_in_use_ <= index) {
-        hold_table_layout();
-        while (rows_in_use_ <= index)
-            materialise_next_row();
-        release_table_layout();
-    }
-    return row_widgets_[index].get();
-}
-
-void PracticeLessonsWindow::refresh_row_choices(RowWidgets &w) {
-    if (!w.plates_current) {
-        set_choices(w.vehicle, plates_);
-        w.plates_current = true;
-    }
-    if (!w.instructors_current) {
-        set_choices(w.instructor, instructors_);
-        w.instructors_current = true;
-    }
-}
-
-// Every cell shown inside a shown table would lay out the whole grid again;
-// held, the grid is laid out once when the rows are in place.
-void PracticeLessonsWindow::hold_table_layout() {
-    table_->inner()->setUpdatesEnabled(false);
-    table_->grid()->setEnabled(false);
-}
-
-void PracticeLessonsWindow::release_table_layout() {
-    table_->grid()->setEnabled(true);
-    table_->grid()->activate();
-    table_->fit_content();
-    table_->inner()->setUpdatesEnabled(true);
-}
-
 void PracticeLessonsWindow::rows_clearing() {
-    hold_table_layout();
-    rebuilding_ = true;
-    for (std::size_t i = 0; i < rows_in_use_; ++i)
-        detach(*row_widgets_[i]);
-    rows_in_use_ = 0;
-    table_rows_.clear();
-}
-
-void PracticeLessonsWindow::materialise_next_row() {
-    if (rows_in_use_ == row_widgets_.size())
-        make_row_widgets();
-    RowWidgets &w = *row_widgets_[rows_in_use_];
-    attach(w, *table_rows_[rows_in_use_]);
-    ++rows_in_use_;
-    if (!w.cells[0]->isVisibleTo(table_->inner()))
-        for (QWidget *cell : w.cells)
-            cell->setVisible(true);
+    model_->rows_clearing();
 }
 
 void PracticeLessonsWindow::row_added(PracticeRow &row) {
-    table_rows_.push_back(&row);
-    const bool waiting = rows_in_use_ + 1 < table_rows_.size();
-    // A resting set is only tied to the row; new widgets are made at once for
-    // a single added row and for the first rows of a rebuilt table.
-    const bool cheap = rows_in_use_ < row_widgets_.size() || rows_in_use_ < kFirstRows;
-    if (!waiting && (cheap || !rebuilding_)) {
-        materialise_next_row();
-        return;
-    }
-    if (!idle_build_->isActive())
-        idle_build_->start();
-}
-
-void PracticeLessonsWindow::build_waiting_rows() {
-    if (table_complete())
-        return;
-    hold_table_layout();
-    for (std::size_t n = 0; n < kRowsPerBatch && !table_complete(); ++n)
-        materialise_next_row();
-    release_table_layout();
-    if (!table_complete())
-        idle_build_->start();
+    model_->row_added(row);
 }
 
 void PracticeLessonsWindow::rows_rebuilt() {
-    rebuilding_ = false;
-    for (std::size_t i = std::max(rows_in_use_, table_rows_.size()); i < row_widgets_.size(); ++i)
-        if (row_widgets_[i]->cells[0]->isVisibleTo(table_->inner()))
-            for (QWidget *cell : row_widgets_[i]->cells)
-                cell->setVisible(false);
-    release_table_layout();
+    model_->rows_rebuilt();
 }
 
 void PracticeLessonsWindow::program_selector_changed(const std::vector<std::string> &labels,
@@ -607,21 +411,13 @@ void PracticeLessonsWindow::program_selector_changed(const std::vector<std::stri
 void PracticeLessonsWindow::vehicle_choices_changed() {
     plates_ = state_.vehicle_plates();
     set_choices(default_vehicle_, plates_);
-    for (auto &w : row_widgets_) {
-        w->plates_current = false;
-        if (w->row)
-            refresh_row_choices(*w);
-    }
+    model_->vehicle_choices_changed();
 }
 
 void PracticeLessonsWindow::instructor_choices_changed() {
     instructors_ = state_.instructors();
     set_choices(default_instructor_, instructors_);
-    for (auto &w : row_widgets_) {
-        w->instructors_current = false;
-        if (w->row)
-            refresh_row_choices(*w);
-    }
+    model_->instructor_choices_changed();
 }
 
 void PracticeLessonsWindow::help_changed(bool visible) {
@@ -649,14 +445,40 @@ void PracticeLessonsWindow::open_date_picker(const PracticeRow &row,
 }
 
 void PracticeLessonsWindow::focus_row_vehicle(const PracticeRow &row) {
-    RowWidgets *w = widgets_of(row);
-    if (w == nullptr)
+    const int position = model_->row_of(row);
+    if (position < 0)
         return;
+    const QModelIndex cell = model_->index(position, PracticeLessonModel::Vehicle);
+    table_view_->setCurrentIndex(cell);
+    table_view_->scrollTo(cell);
+    vehicle_to_edit_ = cell;
     // After the date picker that asked for it has closed and given the window back.
-    QTimer::singleShot(0, w->vehicle, [this, field = w->vehicle] {
+    QTimer::singleShot(0, table_view_, [this] {
         activateWindow();
-        field->setFocus(Qt::OtherFocusReason);
+        table_view_->setFocus(Qt::OtherFocusReason);
+        edit_vehicle_cell();
     });
+}
+
+void PracticeLessonsWindow::edit_vehicle_cell() {
+    if (!vehicle_to_edit_.isValid() || table_view_->currentIndex() != vehicle_to_edit_) {
+        vehicle_to_edit_ = QPersistentModelIndex();
+        return;
+    }
+    if (isActiveWindow() && table_view_->hasFocus())
+        table_view_->edit(vehicle_to_edit_);
+}
+
+bool PracticeLessonsWindow::event(QEvent *event) {
+    // The window manager may hand the window back only after the picker has
+    // gone, and an editor closes when its window goes inactive: the vehicle
+    // cell is edited again once the window is active.
+    if (event->type() == QEvent::WindowActivate && vehicle_to_edit_.isValid())
+        QTimer::singleShot(0, this, [this] {
+            edit_vehicle_cell();
+            vehicle_to_edit_ = QPersistentModelIndex();
+        });
+    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------- actions

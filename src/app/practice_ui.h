@@ -4,30 +4,25 @@
 
 #include "practice_state.h"
 #include "records.h"
-#include "text_var.h"
 #include "user_port.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTimer;
-
-class SmartTimeEntry;
 
 namespace rurez {
 
-class ScrollableFrame;
+class LessonTableView;
+class PracticeLessonModel;
 
 // The second, non-modal window: the practice programs of the open card, one
 // shown at a time as a table of lesson rows.
@@ -69,9 +64,9 @@ public:
                           int hours) override;
     void focus_row_vehicle(const PracticeRow &row) override;
 
-    // False while rows of a long table still wait for their widgets, which
-    // come in batches once the window is idle.
-    bool table_complete() const { return rows_in_use_ == table_rows_.size(); }
+    // The lesson table and its model, for the tests.
+    LessonTableView *lesson_view() const { return table_view_; }
+    PracticeLessonModel *lesson_model() const { return model_; }
 
     // Called once the window has handed back and is about to go; the owner
     // destroys the window there.
@@ -79,26 +74,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
-    // The widgets of one lesson row. They are made once and kept in a pool:
-    // a rebuilt table ties them to the new rows instead of making new ones.
-    // Each widget shows a holder of its own, mirrored both ways into the row
-    // it is tied to, since a time field cannot change the holder it shows.
-    struct RowWidgets {
-        std::array<TextVar, 7> shown; // date, vehicle, category, instructor, hours, start, end
-        std::array<int, 7> row_watch{};
-        std::array<int, 7> shown_watch{};
-        PracticeRow *row = nullptr;
-        std::array<QWidget *, 8> cells{};
-        QComboBox *vehicle = nullptr;
-        QComboBox *category = nullptr;
-        QComboBox *instructor = nullptr;
-        int grid_row = -1;
-        bool plates_current = false;
-        bool instructors_current = false;
-    };
-
     HistoryButtons *history_buttons_ = nullptr;
 
     void build_ui();
@@ -109,17 +87,11 @@ private:
     QWidget *build_quick_fill();
     QWidget *build_table();
     QWidget *build_summary();
-    void draw_headers();
-    RowWidgets &make_row_widgets();
-    // Gives the next row of the table its widgets: a resting set, or a new one.
-    void materialise_next_row();
-    void build_waiting_rows();
-    void hold_table_layout();
-    void release_table_layout();
-    void attach(RowWidgets &widgets, PracticeRow &row);
-    void detach(RowWidgets &widgets);
-    RowWidgets *widgets_of(const PracticeRow &row);
-    void refresh_row_choices(RowWidgets &widgets);
+    // The three lists share what the fixed columns leave of the table's width.
+    void fit_columns();
+    // Opens the editor of the vehicle cell the date picker's result moved to.
+    void edit_vehicle_cell();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     PracticeLessonsState *state_ptr_;
     PracticeLessonsState &state_;
@@ -131,15 +103,9 @@ private:
     QCheckBox *same_vehicle_ = nullptr;
     QCheckBox *same_instructor_ = nullptr;
     QWidget *help_holder_ = nullptr;
-    ScrollableFrame *table_ = nullptr;
-    std::vector<std::unique_ptr<RowWidgets>> row_widgets_;
-    // The table's rows in order; the first `rows_in_use_` have widgets, the
-    // n-th row those of row_widgets_[n].
-    std::vector<PracticeRow *> table_rows_;
-    std::size_t rows_in_use_ = 0;
-    bool rebuilding_ = false;
-    // Fires when the event queue is empty, after the window's own painting.
-    QTimer *idle_build_ = nullptr;
+    LessonTableView *table_view_ = nullptr;
+    PracticeLessonModel *model_ = nullptr;
+    QPersistentModelIndex vehicle_to_edit_;
     std::vector<std::string> plates_;
     std::vector<std::string> instructors_;
     bool closing_ = false;

@@ -4,7 +4,7 @@
 // to the front.
 #pragma once
 
-#include <QLocalServer>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -14,6 +14,11 @@
 
 namespace rurez {
 
+// The copies meet through a lock file and an inbox folder beside it: a later
+// start leaves its arguments there as a file, which the first copy, watching
+// the folder, reads and removes. Files need nothing beyond QtCore, whose
+// loading the window's start pays anyway; a local socket brought a library
+// of its own into every start.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -23,9 +28,8 @@ public:
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this is the first copy: it then listens for later ones. False
-    // when another copy runs; `arguments` were handed to it when it could be
-    // reached.
+    // True when this is the first copy: it then watches for later ones. False
+    // when another copy runs; `arguments` were left for it when they could be.
     bool acquire(const QStringList &arguments);
 
 signals:
@@ -33,12 +37,12 @@ signals:
     void started_again(const QStringList &arguments);
 
 private:
-    void read_message(class QLocalSocket *socket);
+    void read_inbox();
 
     QString folder_;
-    QString server_name_;
+    QString inbox_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    QFileSystemWatcher watcher_;
 };
 
 } // namespace rurez

@@ -88,6 +88,14 @@ QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
 QFrame#main_toolbar QPushButton { padding: 4px 4px; }
 QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }
 QScrollArea[rurezStyle="Card"], QWidget#rurezViewport { background: #ffffff; }
+QTableView#practice_table {
+    background: #ffffff; gridline-color: #b8c4d2; font-family: %1; font-size: 9pt;
+    selection-background-color: #d9e4ef; selection-color: #17365d;
+}
+QTableView#practice_table QHeaderView::section {
+    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
+    padding: 6px; border: none; border-right: 2px solid #ffffff;
+}
 /* lesson tables */
 QTableView#lesson_table {
     background: #ffffff; gridline-color: #d5dde6; border: 1px solid #b8c4d2;

@@ -352,6 +352,10 @@ void PracticeLessonsState::delete_row(const PracticeRow &row) {
     });
 }
 
+void PracticeLessonsState::edit_rows(const std::function<void()> &change) {
+    batch(change);
+}
+
 void PracticeLessonsState::open_date_picker(const PracticeRow &row) {
     const int hours = std::clamp(whole_number(row.hours.get()).value_or(1), 1, PRACTICE_DAY_LIMIT);
     view().open_date_picker(row, parse_date(row.date.get()), hours);

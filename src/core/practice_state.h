@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ inline constexpr std::array<const char *, 6> PRACTICE_HELP_LINES = {
     "υπογράφει ο Ιδιοκτήτης της Σχολής.",
 };
 
-// One lesson row of the shown program. The widgets bind to its seven holders;
+// One lesson row of the shown program. The table shows its seven holders;
 // every change of one of them refreshes the summary and the validation line
 // (the state watches them, the window need not).
 struct PracticeRow {
@@ -67,7 +68,7 @@ public:
     // must not forward the change this causes (or the state ignores it anyway).
     virtual void program_selector_changed(const std::vector<std::string> & /*labels*/,
                                           int /*current*/) {}
-    // Every row is about to be destroyed: drop their widgets now.
+    // Every row is about to be destroyed: let go of them now.
     virtual void rows_clearing() {}
     // `row` was appended at the bottom of the table (its values are set).
     virtual void row_added(PracticeRow & /*row*/) {}
@@ -185,6 +186,9 @@ public:
     // The end time committed.
     void sync_hours_from_times(PracticeRow &row);
     PracticeRow *row_by_serial(std::uint64_t serial);
+    // Runs `change` (any number of the row operations above) with the summary
+    // refreshed once at its end, as a paste into the table wants.
+    void edit_rows(const std::function<void()> &change);
 
     // --- summary and validation ---
     TextVar summary_var{PRACTICE_SUMMARY_START};

@@ -359,7 +359,7 @@ private slots:
         QWidget *date = QApplication::focusWidget();
         QCOMPARE(date, table->indexWidget(cell_of(window, 0, TheoryLessonModel::Date)));
         QTest::keyClicks(date, "/3/2025");
-        QTest::keyClick(date, Qt::Key_Return);
+        QTest::keyClick(date, Qt::Key_Tab);
         QTRY_COMPARE(window.state().rows[0]->date.get(), std::string("05/03/2025"));
 
         // The reported steps: click the list, Escape, Down.

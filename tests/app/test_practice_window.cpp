@@ -1,140 +1,6 @@
 // The practice window with real widgets on the offscreen platform, opened from
 // the main window as a user would; questions are answered from a script.
-#include "app.h"
-#include "auto_plan_dialog.h"
-#include "dates.h"
-#include "gui_test_support.h"
-#include "practice_ui.h"
-#include "project_document.h"
-#include "scrollable_frame.h"
-#include "settings_dialogs.h"
-#include "smart_time_entry.h"
-#include "storage.h"
-#include "style.h"
-#include "test_support.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDir>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QtTest>
-
-using namespace rurez;
-using rurez::testing::answer_when_open;
-using rurez::testing::retype;
-using rurez::testing::wait_for_dialog;
-
-namespace {
-
-const char *const kInstructors[] = {"Κ1 / Νίκος Παπάς", "Κ2 / Μαρία Ιωάννου"};
-
-StartupData startup() {
-    StartupData data;
-    data.settings = default_settings();
-    data.settings["school_name"] = "Σχολή Οδηγών";
-    data.settings["instructors"] = Json::array({kInstructors[0], kInstructors[1]});
-    data.settings["vehicles"] = Json::parse(R"([
-        {"plate": "ΙΡΧ-1234", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
-        {"plate": "ΙΒΧ-55", "category": "ΜΟΤΟ A1"}
-    ])");
-    data.categories = rurez::testing::shipped_catalogue();
-    return data;
-}
-
-Json programs_of(const char *first_code, const char *second_code = nullptr) {
-    auto program = [](const char *number, const char *code) {
-        const bool moto = std::string(code).starts_with("A");
-        return Json{{"protocol_number", number},
-                    {"requested_category", code},
-                    {"training_category", moto ? "ΜΟΤΟ" : "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}};
-    };
-    Json programs = Json::array({program("11/2025", first_code)});
-    if (second_code)
-        programs.push_back(program("12/2025", second_code));
-    return programs;
-}
-
-template <typename Widget> Widget *named(const QWidget &parent, const char *name) {
-    auto *widget = parent.findChild<Widget *>(name);
-    if (widget == nullptr)
-        qFatal("no widget named %s", name);
-    return widget;
-}
-
-// The open practice window; nothing when none is open.
-PracticeLessonsWindow *practice_of(const OrvikLessonsApp &window) {
-    for (auto *practice : window.findChildren<PracticeLessonsWindow *>())
-        if (practice->isVisible())
-            return practice;
-    return nullptr;
-}
-
-PracticeLessonsWindow *open_practice(OrvikLessonsApp &window) {
-    named<QPushButton>(window, "open_practice_lessons")->click();
-    return practice_of(window);
-}
-
-// The widgets named `name` of the rows in the table, in table order.
-template <typename Widget>
-QList<Widget *> row_cells(const PracticeLessonsWindow &practice, const char *name) {
-    QList<Widget *> shown;
-    auto *inner = named<ScrollableFrame>(practice, "practice_scroller")->inner();
-    for (Widget *widget : inner->findChildren<Widget *>(name))
-        if (widget->isVisibleTo(inner))
-            shown.push_back(widget);
-    // Some cells sit in a holder of their own: ordered by their place in the table.
-    std::stable_sort(shown.begin(), shown.end(), [inner](QWidget *a, QWidget *b) {
-        return a->mapTo(inner, QPoint()).y() < b->mapTo(inner, QPoint()).y();
-    });
-    return shown;
-}
-
-// An editable list opens by its arrow; the entry at `index` is taken with Return.
-[[nodiscard]] bool pick_from_open_list(QComboBox *combo, int index) {
-    combo->showPopup();
-    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
-        return false;
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
-}
-
-// What every drop-down list of the window shows, `except` left out.
-QStringList list_texts(const QWidget &window, const QComboBox *except) {
-    QStringList texts;
-    for (const QComboBox *combo : window.findChildren<QComboBox *>())
-        if (combo != except)
-            texts << combo->objectName() + "=" + combo->currentText();
-    return texts;
-}
-
-// The window open on one program of `code`, with two rows, active.
-PracticeLessonsWindow *two_rows(OrvikLessonsApp &window, const char *code) {
-    window.show();
-    window.state().set_theory_programs(theory_programs_from_records(programs_of(code)));
-    PracticeLessonsWindow *practice = open_practice(window);
-    if (practice == nullptr)
-        return nullptr;
-    named<QPushButton>(*practice, "add_row")->click();
-    practice->activateWindow();
-    return QTest::qWaitForWindowActive(practice) ? practice : nullptr;
-}
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(0);
-}
-
-} // namespace
+#include "practice_window_support.h"
 
 class PracticeWindowTest : public QObject {
     Q_OBJECT
@@ -173,7 +39,12 @@ private slots:
         auto *selector = named<QComboBox>(*practice, "program_selector");
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(1), QString("Πρακτικά 2: 12/2025 - A1"));
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 1);
+        QCOMPARE(row_count(*practice), 1);
+        QStringList headers;
+        for (int c = 0; c < PracticeLessonModel::kColumnCount; ++c)
+            headers << practice->lesson_model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, QStringList({"ΗΜ/ΝΙΑ", "ΑΡ. ΚΥΚΛ. ΟΧΗΜΑΤΟΣ", "ΚΑΤΗΓΟΡΙΑ", "ΕΚΠΑΙΔΕΥΤΗΣ",
+                                       "ΩΡΕΣ", "ΩΡΑ ΑΡΧΗ", "ΩΡΑ ΤΕΛΟΣ", "✖"}));
         QCOMPARE(named<QLabel>(*practice, "summary_var")->text(),
                  QString("Πρακτικά 1: 11/2025 - B: 0,00 ώρες | Συνολικές ώρες όλων των "
                          "πρωτοκόλλων: 0,00"));
@@ -181,18 +52,19 @@ private slots:
         // Two rows and a changed default category in the second program.
         selector->setCurrentIndex(1);
         named<QPushButton>(*practice, "add_row")->click();
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category")[1]->currentText(), QString("ΜΟΤΟ A1"));
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[0]->text(), QString("09:15"));
+        QCOMPARE(row_count(*practice), 2);
+        QCOMPARE(text_at(*practice, 1, Col::Category), QString("ΜΟΤΟ A1"));
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("09:15"));
         named<QComboBox>(*practice, "default_category_var")->setCurrentText("ΜΟΤΟ A2");
         named<QComboBox>(*practice, "default_vehicle_var")->setCurrentText("ΙΒΧ-55");
 
         // A second press raises the same window.
         QCOMPARE(open_practice(window), practice);
         QCOMPARE(window.findChildren<PracticeLessonsWindow *>().size(), 1);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
+        QCOMPARE(row_count(*practice), 2);
 
         // Closing hands back; reopening shows the same programs, rows and defaults.
         QPointer<PracticeLessonsWindow> closed = practice;
@@ -206,8 +78,8 @@ private slots:
         QVERIFY(practice != nullptr && practice != closed);
         selector = named<QComboBox>(*practice, "program_selector");
         selector->setCurrentIndex(1);
-        QCOMPARE(row_cells<QComboBox>(*practice, "category").size(), 2);
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[0]->text(), QString("08:30"));
+        QCOMPARE(row_count(*practice), 2);
+        QCOMPARE(text_at(*practice, 0, Col::Start), QString("08:30"));
         QCOMPARE(named<QComboBox>(*practice, "default_category_var")->currentText(),
                  QString("ΜΟΤΟ A2"));
         QCOMPARE(named<QComboBox>(*practice, "default_vehicle_var")->currentText(), QString());
@@ -278,99 +150,111 @@ private slots:
         }
     }
 
+    // A pick from a row's list is a choice: with the same-vehicle or
+    // same-instructor box on it reaches every row.
     void chosen_vehicle_and_instructor_reach_the_rows_per_check_box() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
-        window.show();
-        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        PracticeLessonsWindow *practice = open_practice(window);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        practice->activateWindow();
-        auto *add = named<QPushButton>(*practice, "add_row");
-        add->click();
-        add->click();
-        auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
-        auto instructors = row_cells<QComboBox>(*practice, "instructor");
-        auto categories = row_cells<QComboBox>(*practice, "category");
-        QCOMPARE(vehicles.size(), 3);
+        named<QPushButton>(*practice, "add_row")->click();
+        QCOMPARE(row_count(*practice), 3);
 
         // Same vehicle on: a pick in one row reaches every row, with its category.
-        QVERIFY(pick_from_open_list(vehicles[1], 1));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ΙΒΧ-55"));
-            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A1"));
-        }
+        QVERIFY(pick_in_cell(*practice, 1, Col::Vehicle, 1));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(3, "ΙΒΧ-55"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(3, "ΜΟΤΟ A1"));
         // Same instructor off: a pick stays in its row.
         named<QCheckBox>(*practice, "same_instructor")->click();
         QVERIFY(!window.state().practice_window->same_instructor);
-        QVERIFY(pick_from_open_list(instructors[2], 1));
-        QCOMPARE(instructors[2]->currentText(), QString(kInstructors[1]));
-        QCOMPARE(instructors[0]->currentText(), QString());
+        QVERIFY(pick_in_cell(*practice, 2, Col::Instructor, 1));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList({"", "", kInstructors[1]}));
         // Back on: the next pick reaches every row.
         named<QCheckBox>(*practice, "same_instructor")->click();
-        QVERIFY(pick_from_open_list(instructors[0], 0));
-        for (auto *instructor : instructors)
-            QCOMPARE(instructor->currentText(), QString(kInstructors[0]));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Instructor, 0));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList(3, kInstructors[0]));
 
         // The quick-fill vehicle, picked with same vehicle on, reaches every row.
         QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ΙΡΧ-1234"));
-            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
-        }
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(3, "ΙΡΧ-1234"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(3, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
         // With same vehicle off, a row's pick stays in its row.
         named<QCheckBox>(*practice, "same_vehicle")->click();
-        QVERIFY(pick_from_open_list(vehicles[0], 1));
-        QCOMPARE(vehicles[0]->currentText(), QString("ΙΒΧ-55"));
-        QCOMPARE(vehicles[1]->currentText(), QString("ΙΡΧ-1234"));
-
-        // "✖" on the first row leaves the other two in order.
-        row_cells<QPushButton>(*practice, "delete_row")[0]->click();
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").size(), 2);
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[0]->currentText(), QString("ΙΡΧ-1234"));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Vehicle, 1));
+        QCOMPARE(column_texts(*practice, Col::Vehicle),
+                 QStringList({"ΙΒΧ-55", "ΙΡΧ-1234", "ΙΡΧ-1234"}));
+        // The hours are a list of 1 to 3 only; a pick computes the end.
+        QCOMPARE(cell(*practice, 0, Col::Hours).data(ChoicesRole).toStringList(),
+                 QStringList({"1", "2", "3"}));
+        // Return moves on one row, once.
+        QVERIFY(type_into(*practice, 0, Col::Date, "01/04/2026"));
+        QCOMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Date));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        QCOMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Start));
+        QVERIFY(pick_in_cell(*practice, 0, Col::Hours, 2));
+        QCOMPARE(text_at(*practice, 0, Col::End), QString("10:45"));
+        // A cell clicked while another is edited is the one that stays current.
+        QVERIFY(edit_cell(*practice, 0, Col::Date) != nullptr);
+        QTest::mouseClick(table_of(*practice)->viewport(), Qt::LeftButton, {},
+                          centre_of(*practice, 1, Col::Category));
+        QTRY_COMPARE(table_of(*practice)->currentIndex(), cell(*practice, 1, Col::Category));
     }
 
+    // Only a pick is a choice: a typed instructor stays in its row, while a
+    // typed vehicle, on leaving, applies as the row's field always did.
     void leaving_a_typed_vehicle_applies_it() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         PracticeLessonsWindow *practice = two_rows(window, "A1");
         QVERIFY(practice != nullptr);
-        const auto vehicles = row_cells<QComboBox>(*practice, "vehicle");
-        const auto categories = row_cells<QComboBox>(*practice, "category");
-        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
+        QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
 
         // A listed plate typed in lower case gives its category on leaving,
         // to every row with the same-vehicle box on; the plate stays as typed.
-        QVERIFY(retype(vehicles[0], "ιρχ-1234"));
+        auto *vehicle = qobject_cast<QComboBox *>(edit_cell(*practice, 0, Col::Vehicle));
+        QVERIFY(vehicle != nullptr);
+        QVERIFY(retype(vehicle, "ιρχ-1234"));
         // Its own list opening is no leaving.
-        QTest::keyClick(vehicles[0], Qt::Key_Down);
-        QTRY_VERIFY(vehicles[0]->view()->isVisible());
-        QCOMPARE(vehicles[1]->currentText(), QString());
-        QTest::keyClick(vehicles[0]->view(), Qt::Key_Escape);
-        QTRY_VERIFY(vehicles[0]->hasFocus());
-        QCOMPARE(categories[0]->currentText(), QString("ΜΟΤΟ A1"));
-        QTest::keyClick(vehicles[0], Qt::Key_Tab);
-        QVERIFY(!vehicles[0]->hasFocus());
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString("ιρχ-1234"));
-            QCOMPARE(categories[i]->currentText(), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
-        }
+        QTest::keyClick(vehicle, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(vehicle->view()->isVisible());
+        QTest::keyClick(vehicle->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!vehicle->view()->isVisible());
+        QCOMPARE(open_editor(*practice), vehicle);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", ""}));
+        QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
+        QTest::keyClick(vehicle, Qt::Key_Tab);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(2, "ιρχ-1234"));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(2, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
 
         // Cleared in one row and left: every row loses its vehicle and takes this row's category.
-        QVERIFY(retype(categories[1], "ΜΟΤΟ A2"));
-        QVERIFY(retype(vehicles[1], ""));
-        QTest::keyClick(vehicles[1], Qt::Key_Tab);
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(vehicles[i]->currentText(), QString());
-            QCOMPARE(categories[i]->currentText(), QString("ΜΟΤΟ A2"));
-        }
+        QVERIFY(type_into(*practice, 1, Col::Category, "ΜΟΤΟ A2", Qt::Key_Tab));
+        QVERIFY(type_into(*practice, 1, Col::Vehicle, "", Qt::Key_Tab));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", ""}));
+        QCOMPARE(column_texts(*practice, Col::Category), QStringList(2, "ΜΟΤΟ A2"));
+
+        // A typed instructor, even a listed one, is that row's alone.
+        QVERIFY(type_into(*practice, 0, Col::Instructor, kInstructors[1], Qt::Key_Tab));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList({kInstructors[1], ""}));
+        // A picked one reaches every row.
+        QVERIFY(pick_in_cell(*practice, 1, Col::Instructor, 0));
+        QCOMPARE(column_texts(*practice, Col::Instructor), QStringList(2, kInstructors[0]));
+
+        // A vehicle cell opened and left unchanged (or closed as the window
+        // goes inactive) is no typed plate: the other rows keep theirs.
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QVERIFY(type_into(*practice, 0, Col::Vehicle, "ΙΒΧ-55", Qt::Key_Tab));
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"ΙΒΧ-55", ""}));
+        QVERIFY(edit_cell(*practice, 1, Col::Vehicle) != nullptr);
+        QTest::keyClick(open_editor(*practice), Qt::Key_Tab);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"ΙΒΧ-55", ""}));
     }
 
     // Only a pick from an open list is a choice: text typed into any list,
     // then Tab or Return, stays as typed and changes nothing else.
     void typing_into_a_list_chooses_nothing_data() {
         QTest::addColumn<QString>("list");
-        QTest::addColumn<int>("row"); // −1: the quick-fill list of that name
+        QTest::addColumn<int>("column"); // −1: the quick-fill list of that name
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
         const QString instructor = kInstructors[1];
@@ -382,28 +266,38 @@ private slots:
             << "default_category_var" << -1 << "μοτο" << int(Qt::Key_Tab);
         QTest::newRow("quick-fill instructor, Return")
             << "default_instructor_var" << -1 << "Κ2" << int(Qt::Key_Return);
-        QTest::newRow("row instructor, Tab") << "instructor" << 0 << "Κ2" << int(Qt::Key_Tab);
+        QTest::newRow("row instructor, Tab")
+            << "" << int(Col::Instructor) << "Κ2" << int(Qt::Key_Tab);
         QTest::newRow("row instructor, Return on an entry")
-            << "instructor" << 1 << instructor << int(Qt::Key_Return);
-        QTest::newRow("row category, Tab") << "category" << 0 << "μοτο" << int(Qt::Key_Tab);
+            << "" << int(Col::Instructor) << instructor << int(Qt::Key_Return);
+        QTest::newRow("row category, Tab")
+            << "" << int(Col::Category) << "μοτο" << int(Qt::Key_Tab);
     }
     void typing_into_a_list_chooses_nothing() {
         QFETCH(QString, list);
-        QFETCH(int, row);
+        QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(int, key);
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        const QByteArray name = list.toUtf8();
-        QComboBox *target = row < 0 ? named<QComboBox>(*practice, name.constData())
-                                    : row_cells<QComboBox>(*practice, name.constData())[row];
-        const QStringList others = list_texts(*practice, target);
-        QVERIFY(retype(target, typed));
-        QTest::keyClick(target, Qt::Key(key));
-        QCOMPARE(target->currentText(), typed);
-        QCOMPARE(list_texts(*practice, target), others);
+        const QStringList lists = list_texts(*practice, nullptr);
+        if (column < 0) {
+            const QByteArray name = list.toUtf8();
+            auto *target = named<QComboBox>(*practice, name.constData());
+            const QStringList others = list_texts(*practice, target);
+            QVERIFY(retype(target, typed));
+            QTest::keyClick(target, Qt::Key(key));
+            QCOMPARE(target->currentText(), typed);
+            QCOMPARE(list_texts(*practice, target), others);
+        } else {
+            const QString second = text_at(*practice, 1, column);
+            QVERIFY(type_into(*practice, 0, column, typed, Qt::Key(key)));
+            QCOMPARE(text_at(*practice, 0, column), typed);
+            QCOMPARE(text_at(*practice, 1, column), second);
+            QCOMPARE(list_texts(*practice, nullptr), lists);
+        }
     }
 
     // Its boxes stand over the practice window, not over the main one.
@@ -413,7 +307,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QVERIFY(practice->lesson_model()->setData(cell(*practice, 0, Col::Date), "31/02/2025"));
         QString title;
         QWidget *over = nullptr;
         answer_when_open<QMessageBox>([&](QMessageBox *box) {
@@ -429,12 +323,10 @@ private slots:
     void saved_vehicles_reach_every_plate_list() {
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
-        window.show();
-        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        PracticeLessonsWindow *practice = open_practice(window);
+        PracticeLessonsWindow *practice = two_rows(window, "B");
         QVERIFY(practice != nullptr);
-        named<QPushButton>(*practice, "add_row")->click();
-        row_cells<QComboBox>(*practice, "vehicle")[1]->setCurrentText("ΙΡΧ-1234");
+        named<QCheckBox>(*practice, "same_vehicle")->click();
+        QVERIFY(type_into(*practice, 1, Col::Vehicle, "ΙΡΧ-1234"));
 
         named<QPushButton>(*practice, "edit_vehicles")->click();
         QPointer<VehicleDialog> dialog = wait_for_dialog<VehicleDialog>(*practice);
@@ -461,16 +353,20 @@ private slots:
             return texts;
         };
         QCOMPARE(items(named<QComboBox>(*practice, "default_vehicle_var")), plates);
-        for (QComboBox *vehicle : row_cells<QComboBox>(*practice, "vehicle"))
-            QCOMPARE(items(vehicle), plates);
-        // Values in the rows stay as they were.
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle")[1]->currentText(), QString("ΙΡΧ-1234"));
+        for (int row = 0; row < row_count(*practice); ++row)
+            QCOMPARE(cell(*practice, row, Col::Vehicle).data(ChoicesRole).toStringList(), plates);
+        // The cell's list offers them; values in the rows stay as they were.
+        auto *editor = qobject_cast<QComboBox *>(edit_cell(*practice, 0, Col::Vehicle));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(items(editor), plates);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", "ΙΡΧ-1234"}));
         QCOMPARE(window.state().settings["vehicles"].size(), std::size_t{2});
         QCOMPARE(load_settings()["vehicles"][0]["category"].get<std::string>(),
                  std::string("ΜΟΤΟ A2"));
         // A row made later offers the new plates too.
         named<QPushButton>(*practice, "add_row")->click();
-        QCOMPARE(items(row_cells<QComboBox>(*practice, "vehicle")[2]), plates);
+        QCOMPARE(cell(*practice, 2, Col::Vehicle).data(ChoicesRole).toStringList(), plates);
     }
 
     void new_discards_the_window_without_handing_back() {
@@ -494,34 +390,7 @@ private slots:
         // A new window starts from nothing.
         practice = open_practice(window);
         QVERIFY(practice);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date")[0]->text(), QString());
-    }
-
-    void a_long_program_gets_every_row_once_idle() {
-        ScriptedUserPort ui;
-        OrvikLessonsApp window(startup(), &ui);
-        window.show();
-        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
-        Json lessons = Json::array();
-        for (int k = 0; k < 70; ++k)
-            lessons.push_back({{"date", format_date({2025, 3, 1 + k % 28})},
-                               {"start", k % 2 ? "10:00" : "08:00"}});
-        window.state().practice_programs = practice_programs_from_records(
-            Json::array({{{"protocol_number", "11/2025"}, {"lessons", lessons}}}));
-        PracticeLessonsWindow *practice = open_practice(window);
-        QVERIFY(practice != nullptr);
-        QVERIFY(!practice->table_complete());
-        // The last row, asked for before its turn, gets its widgets at once.
-        auto &state = *window.state().practice_window;
-        state.apply_date(state.rows().back()->serial, "31/03/2025", 2);
-        QVERIFY(QTest::qWaitFor([practice] { return practice->table_complete(); }));
-        const auto dates = row_cells<QLineEdit>(*practice, "date");
-        QCOMPARE(dates.size(), 70);
-        QCOMPARE(dates[27]->text(), QString("28/03/2025"));
-        QCOMPARE(dates[69]->text(), QString("31/03/2025"));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end")[69]->text(), QString("11:30"));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "start")[68]->text(), QString("08:00"));
+        QCOMPARE(column_texts(*practice, Col::Date), QStringList({""}));
     }
 
     void exports_are_refused_while_the_check_fails() {
@@ -531,7 +400,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("31/02/2025");
+        QVERIFY(practice->lesson_model()->setData(cell(*practice, 0, Col::Date), "31/02/2025"));
         for (const char *name : {"export_pdf", "export_excel"}) {
             named<QPushButton>(*practice, name)->click();
             QCOMPARE(ui.messages.back().kind, std::string("error"));
@@ -541,7 +410,6 @@ private slots:
         QVERIFY(ui.file_questions.empty());
     }
 
-    // A quick fill undone from the practice window's button, and redone with
     // the key in the main window: one history for both.
     void undoing_a_quick_fill_in_either_window() {
         ScriptedUserPort ui;
@@ -558,12 +426,7 @@ private slots:
         named<QPushButton>(*practice, "save_project_action")->click();
         QVERIFY(!window.windowTitle().endsWith(" *"));
 
-        auto vehicles = [&] {
-            QStringList shown;
-            for (auto *combo : row_cells<QComboBox>(*practice, "vehicle"))
-                shown << combo->currentText();
-            return shown;
-        };
+        auto vehicles = [&] { return column_texts(*practice, Col::Vehicle); };
         QCOMPARE(vehicles(), QStringList({"", ""}));
         QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
         QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
@@ -601,7 +464,7 @@ private slots:
         window.state().set_theory_programs(theory_programs_from_records(programs_of("B", "A1")));
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        QCOMPARE(row_cells<QLineEdit>(*practice, "date").size(), 1);
+        QCOMPARE(row_count(*practice), 1);
 
         named<QPushButton>(*practice, "auto_plan")->click();
         AutoPlanDialog *dialog = nullptr;
@@ -623,16 +486,10 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return practice->findChild<AutoPlanDialog *>() == nullptr; }));
 
-        auto dates = [&] {
-            QStringList shown;
-            for (auto *date : row_cells<QLineEdit>(*practice, "date"))
-                shown << date->text();
-            return shown;
-        };
+        auto dates = [&] { return column_texts(*practice, Col::Date); };
         QCOMPARE(dates(), QStringList({"08/04/2026", "09/04/2026", "14/04/2026"}));
-        QCOMPARE(row_cells<SmartTimeEntry>(*practice, "end").at(1)->text(), QString("09:30"));
-        QCOMPARE(row_cells<QComboBox>(*practice, "vehicle").at(2)->currentText(),
-                 QString("ΙΡΧ-1234"));
+        QCOMPARE(text_at(*practice, 1, Col::End), QString("09:30"));
+        QCOMPARE(text_at(*practice, 2, Col::Vehicle), QString("ΙΡΧ-1234"));
         if (!dir.isEmpty()) {
             settle();
             QVERIFY(practice->grab().save(QString(dir) + "/auto-planned-practice.png"));
@@ -655,11 +512,13 @@ private slots:
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(practice));
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
         named<QPushButton>(*practice, "add_row")->click();
-        QVERIFY(pick_from_open_list(row_cells<QComboBox>(*practice, "vehicle")[0], 0));
-        row_cells<QLineEdit>(*practice, "date")[0]->setText("02/03/2025");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->setText("0830");
-        row_cells<SmartTimeEntry>(*practice, "start")[0]->commit();
+        QVERIFY(pick_in_cell(*practice, 0, Col::Vehicle, 0));
+        QVERIFY(type_into(*practice, 0, Col::Date, "02/03/2025"));
+        QVERIFY(type_into(*practice, 0, Col::Start, "0830"));
+        table_of(*practice)->setCurrentIndex(cell(*practice, 1, Col::Date));
         QTest::qWait(50);
         QVERIFY(!named<QLabel>(*practice, "validation_var")->text().isEmpty());
         const QByteArray dir = qgetenv("RUREZ_SCREENSHOT_DIR");

@@ -2,6 +2,8 @@
 #include "single_instance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,30 @@ private slots:
         QTemporaryDir other;
         SingleInstance elsewhere(other.path());
         QVERIFY(elsewhere.acquire({}));
+    }
+
+    void only_whole_messages_of_a_running_copy_are_read() {
+        QTemporaryDir folder;
+        const QString inbox = QDir(folder.path()).filePath("rurez-inbox");
+        QDir().mkpath(inbox);
+        auto leave = [&inbox](const QString &name, const QByteArray &bytes) {
+            QFile file(QDir(inbox).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        // Left while no copy ran: no request to the next one.
+        leave("old.args", QByteArray::fromHex("00000001000000020041"));
+        SingleInstance first(folder.path());
+        QVERIFY(first.acquire({}));
+        QVERIFY(QDir(inbox).isEmpty());
+
+        QSignalSpy started(&first, &SingleInstance::started_again);
+        leave("broken.args", "\xff");
+        SingleInstance second(folder.path());
+        QVERIFY(!second.acquire({"ένα", "δύο"}));
+        QTRY_COMPARE(started.size(), 1);
+        QCOMPARE(started.at(0).at(0).toStringList(), (QStringList{"ένα", "δύο"}));
+        QTRY_VERIFY(QDir(inbox).isEmpty());
     }
 
     void the_lock_goes_with_the_first_copy() {

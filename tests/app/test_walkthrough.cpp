@@ -10,6 +10,7 @@
 #include "date_picker.h"
 #include "gui_test_support.h"
 #include "lesson_table_view.h"
+#include "practice_lesson_model.h"
 #include "practice_ui.h"
 #include "qt_user_port.h"
 #include "recent_places.h"
@@ -304,21 +305,30 @@ private slots:
         QVERIFY(pick(named<QComboBox>(*practice, "default_instructor_var"), 0));
         named<QPushButton>(*practice, "add_row")->click();
         named<QPushButton>(*practice, "add_row")->click();
-        const auto practice_dates = in_table<QLineEdit>(*practice, "practice_scroller", "date");
-        const auto practice_starts =
-            in_table<SmartTimeEntry>(*practice, "practice_scroller", "start");
-        QCOMPARE(practice_starts.size(), 3); // the window opens with one row
+        // Typed into the table as into a spreadsheet: the first key opens the cell.
+        LessonTableView *practice_table = practice->lesson_view();
+        QAbstractItemModel *practice_rows = practice_table->model();
+        QCOMPARE(practice_rows->rowCount(), 3); // the window opens with one row
+        practice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(practice));
+        practice_table->setFocus(Qt::OtherFocusReason);
+        auto type_cell = [&](int row, int column, const QString &text) {
+            practice_table->setCurrentIndex(practice_rows->index(row, column));
+            QTest::keyClicks(practice_table, text.left(1));
+            QWidget *editor = QApplication::focusWidget();
+            QTest::keyClicks(editor, text.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
         const char *practice_times[] = {"1400", "1445", "1530"};
         for (int i = 0; i < 3; ++i) {
-            practice_dates.at(i)->setText("20/03/2025");
-            practice_starts.at(i)->setText(practice_times[i]);
-            practice_starts.at(i)->commit();
+            type_cell(i, PracticeLessonModel::Date, "20/03/2025");
+            type_cell(i, PracticeLessonModel::Start, practice_times[i]);
         }
-        QCOMPARE(in_table<SmartTimeEntry>(*practice, "practice_scroller", "end").at(2)->text(),
-                 QString("16:15"));
-        QCOMPARE(
-            in_table<QComboBox>(*practice, "practice_scroller", "vehicle").at(2)->currentText(),
-            QString("ΙΡΧ-1234"));
+        // Return commits once the key is handled.
+        QTRY_COMPARE(practice_rows->index(2, PracticeLessonModel::End).data().toString(),
+                     QString("16:15"));
+        QCOMPARE(practice_rows->index(2, PracticeLessonModel::Vehicle).data().toString(),
+                 QString("ΙΡΧ-1234"));
         QVERIFY(picture(practice, "08-practice.png"));
         named<QPushButton>(*practice, "close_window")->click();
         QTRY_VERIFY(window.findChild<PracticeLessonsWindow *>("practice_window") == nullptr);
