@@ -133,4 +133,21 @@ void BM_FirstSixtyRows(benchmark::State &state) {
 }
 BENCHMARK(BM_FirstSixtyRows)->Unit(benchmark::kMillisecond);
 
+// A window that opens on a 60-row table, from its making to its first paint.
+void BM_FirstPaintWithSixtyRows(benchmark::State &state) {
+    const rurez::StartupData data = sixty_units();
+    for (auto _ : state) {
+        auto ui = std::make_unique<rurez::ScriptedUserPort>();
+        auto window = std::make_unique<rurez::OrvikLessonsApp>(data, ui.get());
+        window->state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+        window->state().rebuild_lessons();
+        window->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaintWithSixtyRows)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -8,15 +8,15 @@
 #include "drop_down_guard.h"
 #include "exporter.h"
 #include "history_buttons.h"
+#include "lesson_table_view.h"
 #include "practice_ui.h"
 #include "product_config.h"
 #include "qt_user_port.h"
 #include "recent_places.h"
 #include "school_window.h"
-#include "scrollable_frame.h"
 #include "settings_dialogs.h"
-#include "smart_time_entry.h"
 #include "style.h"
+#include "theory_lesson_model.h"
 #include "widget_kit.h"
 
 #include <QApplication>
@@ -24,18 +24,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QIcon>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -43,9 +38,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <tuple>
-#include <unordered_set>
 
 namespace rurez {
 
@@ -65,20 +57,6 @@ constexpr const char *kHelpLines[] = {
     "διάλειμμα συμπληρώνονται αυτόματα.",
     "6. Ελέγξτε το συνολικό άθροισμα και δημιουργήστε Excel ή PDF θεωρητικών. Υποστηρίζονται "
     "Ctrl+C, Ctrl+V και δεξί κλικ.",
-};
-
-struct Column {
-    const char *header;
-    int width; // in characters
-};
-constexpr Column kColumns[] = {
-    {"ΗΜΕΡΟΜΗΝΙΑ", 16},
-    {"ΔΙΔΑΣΚΩΝ", 35},
-    {"ΕΙΔΟΣ ΕΚΠΑΙΔΕΥΣΗΣ", 22},
-    {"ΩΡΕΣ", 8},
-    {"ΩΡΑ ΕΝΑΡΞΗΣ", 14},
-    {"ΩΡΑ ΛΗΞΗΣ", 14},
-    {"ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ", 75},
 };
 
 // The grid of a panel: 10 pixels of inner spacing and 10 between columns.
@@ -408,9 +386,34 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addWidget(styled_label("ΠΡΟΓΡΑΜΜΑ ΘΕΩΡΗΤΙΚΩΝ ΜΑΘΗΜΑΤΩΝ", pane, "Heading"));
-    lesson_scroller = new ScrollableFrame(pane);
-    lesson_scroller->setObjectName("lesson_scroller");
-    layout->addWidget(lesson_scroller, 1);
+    lesson_table = new LessonTableView(pane);
+    lesson_table->setObjectName("lesson_table");
+    lesson_model_ = new TheoryLessonModel(*state_, lesson_table);
+    lesson_table->setModel(lesson_model_);
+    lesson_table->setItemDelegateForColumn(TheoryLessonModel::Date, new DateDelegate(lesson_table));
+    for (int column : {TheoryLessonModel::Instructor, TheoryLessonModel::Kind})
+        lesson_table->setItemDelegateForColumn(column, new ChoiceDelegate(lesson_table, true));
+    for (int column : {TheoryLessonModel::Start, TheoryLessonModel::End})
+        lesson_table->setItemDelegateForColumn(column, new TimeDelegate(lesson_table));
+    QHeaderView *header = lesson_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    // Long descriptions are cut at the cell's edge, as a field shows them;
+    // eliding would lay out every long text again at each paint.
+    lesson_table->setTextElideMode(Qt::ElideNone);
+    lesson_table->verticalHeader()->setVisible(false);
+    lesson_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lesson_table->verticalHeader()->setDefaultSectionSize(lesson_table->fontMetrics().height() +
+                                                          12);
+    // The wide columns follow the table's width, never narrower than their least.
+    lesson_table->viewport()->installEventFilter(this);
+    empty_hint_ = styled_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
+                               lesson_table->viewport(), "Hint");
+    empty_hint_->setObjectName("empty_table_hint");
+    empty_hint_->setAlignment(Qt::AlignCenter);
+    empty_hint_->setVisible(false);
+    layout->addWidget(lesson_table, 1);
 
     auto *totals = card_frame(pane);
     auto *totals_layout = new QVBoxLayout(totals);
@@ -427,136 +430,38 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
     return pane;
 }
 
-void OrvikLessonsApp::lesson_table_clearing() {
-    // The rows rest in the state's pool and their widgets stay bound; the
-    // next drawing hides only those that the new table does not take again.
-    lesson_scroller->inner()->setUpdatesEnabled(false);
+bool OrvikLessonsApp::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lesson_table->viewport() && event->type() == QEvent::Resize)
+        fit_lesson_columns();
+    return QMainWindow::eventFilter(watched, event);
 }
 
-void OrvikLessonsApp::draw_table_headers() {
-    QGridLayout *grid = lesson_scroller->grid();
-    for (int c = 0; c < 7; ++c) {
-        auto *header = styled_label(kColumns[c].header, lesson_scroller->inner(), "Header");
-        header->setAlignment(Qt::AlignCenter);
-        header->setMinimumWidth(char_width(header, kColumns[c].width));
-        grid->addWidget(header, 0, c);
-        grid->setColumnStretch(c, (c == 1 || c == 6) ? 1 : 0);
+void OrvikLessonsApp::fit_lesson_columns() {
+    std::array<int, TheoryLessonModel::ColumnCount> widths{};
+    int used = 0;
+    for (int c = 0; c < TheoryLessonModel::ColumnCount; ++c) {
+        widths.at(static_cast<std::size_t>(c)) =
+            char_width(lesson_table, TheoryLessonModel::width_chars(c));
+        used += widths.at(static_cast<std::size_t>(c));
     }
-    empty_hint_ = styled_label("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης.",
-                               lesson_scroller->inner(), "Hint");
-    empty_hint_->setObjectName("empty_table_hint");
-    empty_hint_->setAlignment(Qt::AlignCenter);
-    empty_hint_->setVisible(false);
-    grid->addWidget(empty_hint_, 1, 0, 1, 7);
+    const int spare = std::max(0, lesson_table->viewport()->width() - used);
+    widths.at(TheoryLessonModel::Instructor) += spare / 2;
+    widths.at(TheoryLessonModel::Description) += spare - spare / 2;
+    QHeaderView *header = lesson_table->horizontalHeader();
+    for (int c = 0; c < TheoryLessonModel::ColumnCount; ++c)
+        if (header->sectionSize(c) != widths.at(static_cast<std::size_t>(c)))
+            header->resizeSection(c, widths.at(static_cast<std::size_t>(c)));
+    empty_hint_->setGeometry(0, 0, std::max(lesson_table->viewport()->width(), used),
+                             empty_hint_->sizeHint().height());
+}
+
+void OrvikLessonsApp::lesson_table_clearing() {
+    lesson_model_->table_clearing();
 }
 
 void OrvikLessonsApp::lesson_table_rebuilt(bool empty_hint) {
-    QWidget *inner = lesson_scroller->inner();
-    inner->setUpdatesEnabled(false);
-    if (!empty_hint_)
-        draw_table_headers();
+    lesson_model_->table_rebuilt();
     empty_hint_->setVisible(empty_hint);
-    std::unordered_set<const LessonRow *> active;
-    for (const auto &row : state_->rows)
-        active.insert(row.get());
-    for (auto &[row, widgets] : row_widgets_)
-        if (!active.contains(row))
-            widgets.set_visible(false);
-    if (!empty_hint)
-        draw_lesson_rows();
-    inner->setUpdatesEnabled(true);
-    lesson_scroller->fit_content();
-}
-
-void OrvikLessonsApp::RowWidgets::set_visible(bool visible) {
-    if (cells[0]->isVisibleTo(cells[0]->parentWidget()) == visible)
-        return;
-    for (QWidget *cell : cells)
-        cell->setVisible(visible);
-}
-
-OrvikLessonsApp::RowWidgets &OrvikLessonsApp::row_widgets(LessonRow &row) {
-    if (auto found = row_widgets_.find(&row); found != row_widgets_.end())
-        return found->second;
-    QWidget *inner = lesson_scroller->inner();
-    LessonRow *lesson = &row;
-    RowWidgets widgets;
-
-    auto *date_cell = card_frame(inner);
-    auto *date_layout = new QHBoxLayout(date_cell);
-    date_layout->setContentsMargins(0, 0, 0, 0);
-    date_layout->setSpacing(2);
-    auto *date = new QLineEdit(date_cell);
-    date->setObjectName("date");
-    date->setMinimumWidth(char_width(date, 12));
-    bind(date, row.date);
-    // Return, or focus leaving after an edit.
-    connect(date, &QLineEdit::editingFinished, this,
-            [this, lesson] { state_->on_date_committed(*lesson); });
-    date_layout->addWidget(date, 1);
-    auto *calendar = new QPushButton(date_cell);
-    calendar->setIcon(glyph_icon(calendar, QStringLiteral("📅")));
-    calendar->setIconSize(
-        QSize(calendar->fontMetrics().height(), calendar->fontMetrics().height()));
-    calendar->setToolTip("Επιλογή ημερομηνίας");
-    calendar->setObjectName("open_date_picker");
-    calendar->setFixedWidth(char_width(calendar, 3));
-    connect(calendar, &QPushButton::clicked, this,
-            [this, lesson] { state_->open_date_picker(*lesson); });
-    date_layout->addWidget(calendar);
-
-    widgets.instructor = editable_list(inner, "instructor", state_->instructors(), row.instructor);
-    widgets.kind = editable_list(inner, "kind", {}, row.kind);
-    auto read_only = [&](TextVar &var, const char *name, bool centred) {
-        auto *edit = new QLineEdit(inner);
-        edit->setObjectName(name);
-        edit->setReadOnly(true);
-        if (centred)
-            edit->setAlignment(Qt::AlignCenter);
-        bind(edit, var);
-        return edit;
-    };
-    auto *start = new SmartTimeEntry(inner, row.start,
-                                     [this, lesson] { state_->on_start_time_committed(*lesson); });
-    auto *end = new SmartTimeEntry(inner, row.end,
-                                   [this, lesson] { state_->on_end_time_committed(*lesson); });
-    widgets.start = start;
-    for (auto [time, name] : {std::pair{start, "start"}, std::pair{end, "end"}}) {
-        time->setObjectName(name);
-        time->set_width_chars(14);
-        time->setAlignment(Qt::AlignCenter);
-    }
-    widgets.cells = {date_cell,
-                     widgets.instructor,
-                     widgets.kind,
-                     read_only(row.hours, "hours", true),
-                     start,
-                     end,
-                     read_only(row.description, "description", false)};
-    return row_widgets_.emplace(&row, std::move(widgets)).first->second;
-}
-
-void OrvikLessonsApp::draw_lesson_rows() {
-    QGridLayout *grid = lesson_scroller->grid();
-    const std::vector<std::string> kinds = state_->kind_choices();
-    int grid_row = 2; // below the headers and the hint's row
-    for (auto &row : state_->rows) {
-        RowWidgets &widgets = row_widgets(*row);
-        if (widgets.grid_row != grid_row) {
-            for (int c = 0; c < 7; ++c) {
-                grid->removeWidget(widgets.cells[static_cast<std::size_t>(c)]);
-                grid->addWidget(widgets.cells[static_cast<std::size_t>(c)], grid_row, c);
-            }
-            widgets.grid_row = grid_row;
-        }
-        if (widgets.kinds != kinds) {
-            set_choices(widgets.kind, kinds);
-            widgets.kinds = kinds;
-        }
-        widgets.set_visible(true);
-        ++grid_row;
-    }
-    grid->setRowStretch(grid_row, 1);
 }
 
 void OrvikLessonsApp::program_selector_changed(const std::vector<std::string> &labels,
@@ -581,8 +486,7 @@ void OrvikLessonsApp::source_pdf_button_changed(bool enabled) {
 void OrvikLessonsApp::instructor_choices_changed() {
     const auto instructors = state_->instructors();
     set_choices(instructor_combo, instructors);
-    for (auto &[row, widgets] : row_widgets_)
-        set_choices(widgets.instructor, instructors);
+    lesson_model_->instructors_changed();
 }
 
 void OrvikLessonsApp::destroy_practice_window() {
@@ -648,14 +552,23 @@ void OrvikLessonsApp::open_date_picker(const LessonRow &row, std::optional<Civil
 }
 
 void OrvikLessonsApp::focus_row_start(const LessonRow &row) {
-    auto found = row_widgets_.find(&row);
-    if (found == row_widgets_.end())
+    const QPersistentModelIndex cell = lesson_model_->index_of(row, TheoryLessonModel::Start);
+    if (!cell.isValid())
         return;
-    // After the date picker that asked for it has closed and given the window back.
-    QTimer::singleShot(0, found->second.start, [field = found->second.start] {
-        field->activateWindow();
-        field->setFocus(Qt::OtherFocusReason);
-    });
+    lesson_table->setCurrentIndex(cell);
+    lesson_table->scrollTo(cell);
+    // Edited once the date picker that asked for it has closed and the window
+    // is active again: an editor that loses the window's activation closes.
+    auto edit = [view = lesson_table, cell] {
+        if (!cell.isValid())
+            return;
+        view->activateWindow();
+        view->setFocus(Qt::OtherFocusReason);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+    };
+    QTimer::singleShot(0, lesson_table,
+                       [view = lesson_table, edit] { QTimer::singleShot(0, view, edit); });
 }
 
 void OrvikLessonsApp::repaint_now() {

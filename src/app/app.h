@@ -8,15 +8,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <memory>
-#include <unordered_map>
 
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -25,9 +22,10 @@ class QToolButton;
 namespace rurez {
 
 class HistoryButtons;
+class LessonTableView;
 class PracticeLessonsWindow;
-class ScrollableFrame;
 class SchoolWindow;
+class TheoryLessonModel;
 
 class OrvikLessonsApp : public QMainWindow, public MainView {
     Q_OBJECT
@@ -76,6 +74,7 @@ public:
 protected:
     // Closing with unsaved work asks first; a cancel keeps the window open.
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Widgets that the window itself redraws; everything else finds them by object name.
@@ -83,7 +82,7 @@ private:
     QComboBox *instructor_combo = nullptr;
     QPushButton *source_pdf_button = nullptr;
     QLabel *multi_category_label = nullptr;
-    ScrollableFrame *lesson_scroller = nullptr;
+    LessonTableView *lesson_table = nullptr;
     QGroupBox *theory_help_frame = nullptr;
     QSplitter *main_paned = nullptr;
 
@@ -96,27 +95,15 @@ private:
     QGroupBox *build_candidate_panel();
     QGroupBox *build_program_panel();
     QWidget *build_lower_pane();
-    void draw_table_headers();
-    void draw_lesson_rows();
-    // Reports an action this version does not offer yet, in a whole sentence.
+    // The columns at their least widths, the two wide ones sharing what is left.
+    void fit_lesson_columns();
 
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;
     UserPort *practice_ui_;
     std::unique_ptr<OrvikLessonsState> state_;
-    // The widgets of one lesson row, made once per row object of the state's
-    // pool and refilled through their bindings whenever the table is rebuilt.
-    struct RowWidgets {
-        std::array<QWidget *, 7> cells{};
-        QComboBox *instructor = nullptr;
-        QComboBox *kind = nullptr;
-        QLineEdit *start = nullptr;
-        std::vector<std::string> kinds;
-        int grid_row = -1;
-        void set_visible(bool visible);
-    };
-    RowWidgets &row_widgets(LessonRow &row);
-    std::unordered_map<const LessonRow *, RowWidgets> row_widgets_;
+    TheoryLessonModel *lesson_model_ = nullptr;
+    // Over the table's empty body, under its headers.
     QLabel *empty_hint_ = nullptr;
     HistoryButtons *history_buttons_ = nullptr;
     // The one practice window while it is open.

@@ -96,6 +96,16 @@ QTableView#practice_table QHeaderView::section {
     background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
     padding: 6px; border: none; border-right: 2px solid #ffffff;
 }
+/* lesson tables */
+QTableView#lesson_table {
+    background: #ffffff; gridline-color: #d5dde6; border: 1px solid #b8c4d2;
+    font-family: %1; font-size: 9pt;
+    selection-background-color: #d9e4ef; selection-color: #17365d;
+}
+QTableView#lesson_table QHeaderView::section {
+    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
+    padding: 6px; border: none; border-right: 1px solid #ffffff;
+}
 )")
                                   .arg(f));
 }

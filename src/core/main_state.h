@@ -63,10 +63,9 @@ public:
     virtual ~MainView() = default;
     virtual void program_selector_changed(const std::vector<std::string> & /*labels*/,
                                           int /*current*/) {}
-    // `rows` are about to leave the table. They are not destroyed: they rest in
-    // a pool until a later table takes them again, so widgets may stay bound.
+    // `rows` are about to be destroyed, a new table (or none) to follow.
     virtual void lesson_table_clearing() {}
-    // `rows` were replaced; an empty list with `empty_hint` means the hint line.
+    // `rows` were made anew; an empty list with `empty_hint` means the hint line.
     virtual void lesson_table_rebuilt(bool /*empty_hint*/) {}
     virtual void multi_category_indicator_changed(bool /*visible*/) {}
     virtual void source_pdf_button_changed(bool /*enabled*/) {}
@@ -334,11 +333,9 @@ private:
     // written (the user was told); otherwise the sentence naming a copy kept
     // of an unreadable old file, or "". Failures are told through `ui`.
     std::optional<std::string> write_settings(const Json &changed, UserPort &ui);
-    // The table's rows go back to a pool and come out again, so that a rebuild
-    // of the table refills the window's widgets instead of making new ones.
-    void release_rows();
-    LessonRow &take_row();
-    // A row of the current table (not one resting in the pool).
+    // A new row of the table, holding `lesson`.
+    LessonRow &make_row(const TheoryLesson &lesson);
+    // A row of the current table.
     bool is_active(const LessonRow &row) const;
     // True when no row holds a typed date or time, or the user agreed to lose them.
     bool confirm_rows_replaced();
@@ -356,7 +353,6 @@ private:
     MainView *view_ = nullptr;
     MainView null_view_;
     std::uint64_t next_row_serial_ = 1;
-    std::vector<std::unique_ptr<LessonRow>> spare_rows_;
     std::string rows_category_; // the training type the current rows were built for
     ProjectHistory history_;
     int edit_depth_ = 0;

@@ -95,8 +95,7 @@ void OrvikLessonsState::apply_date_to_rows(std::uint64_t first_row, const std::s
                    " ώρα/ώρες. Πληκτρολογήστε μόνο την πρώτη ώρα έναρξης, π.χ. 0800.");
 }
 
-// A field of a row that has left the table may still commit as it loses the
-// focus; such a row is no longer the user's and is left alone.
+// A row no longer in the table is no longer the user's and is left alone.
 void OrvikLessonsState::on_start_time_committed(LessonRow &row) {
     if (!is_active(row))
         return;

@@ -13,36 +13,29 @@
 namespace rurez {
 
 void OrvikLessonsState::draw_empty_table() {
-    release_rows();
+    view().lesson_table_clearing();
+    rows.clear();
     rows_category_.clear();
     view().lesson_table_rebuilt(true);
     update_total_hours();
 }
 
-void OrvikLessonsState::release_rows() {
-    view().lesson_table_clearing();
-    // Kept for the next table, last first so the next table takes them in the
-    // same order: the window keeps its widgets bound to them and only refills.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        spare_rows_.push_back(std::move(*it));
-    rows.clear();
-}
-
-LessonRow &OrvikLessonsState::take_row() {
-    std::unique_ptr<LessonRow> row;
-    if (!spare_rows_.empty()) {
-        row = std::move(spare_rows_.back());
-        spare_rows_.pop_back();
-    } else {
-        row = std::make_unique<LessonRow>();
-        row->date.watch([this, row = row.get()](const std::string &) {
-            if (is_active(*row))
-                update_total_hours();
-        });
-        for (TextVar *var : {&row->date, &row->instructor, &row->kind, &row->hours, &row->start,
-                             &row->end, &row->description})
-            watch_edits(*var);
-    }
+LessonRow &OrvikLessonsState::make_row(const TheoryLesson &lesson) {
+    auto row = std::make_unique<LessonRow>();
+    row->date.set(lesson.date);
+    row->instructor.set(lesson.instructor);
+    row->kind.set(lesson.kind);
+    row->hours.set(lesson.hours);
+    row->start.set(lesson.start);
+    row->end.set(lesson.end);
+    row->description.set(lesson.description);
+    row->lesson_id = lesson.lesson_id;
+    row->extra = lesson.extra;
+    // Watched once filled, so a table's total is counted once, when it is whole.
+    row->date.watch([this](const std::string &) { update_total_hours(); });
+    for (TextVar *var : {&row->date, &row->instructor, &row->kind, &row->hours, &row->start,
+                         &row->end, &row->description})
+        watch_edits(*var);
     row->serial = next_row_serial_++;
     rows.push_back(std::move(row));
     return *rows.back();
@@ -58,21 +51,14 @@ void OrvikLessonsState::rebuild_lessons(const std::vector<TheoryLesson> &saved_r
         draw_empty_table();
         return;
     }
-    release_rows();
+    view().lesson_table_clearing();
+    rows.clear();
     rows_category_ = category;
-    for (const TheoryLesson &lesson :
-         catalogue_lessons(categories, category, trim(default_instructor_var.get()), saved_rows)) {
-        LessonRow &row = take_row();
-        row.date.set(lesson.date);
-        row.instructor.set(lesson.instructor);
-        row.kind.set(lesson.kind);
-        row.hours.set(lesson.hours);
-        row.start.set(lesson.start);
-        row.end.set(lesson.end);
-        row.description.set(lesson.description);
-        row.lesson_id = lesson.lesson_id;
-        row.extra = lesson.extra;
-    }
+    const std::vector<TheoryLesson> lessons =
+        catalogue_lessons(categories, category, trim(default_instructor_var.get()), saved_rows);
+    rows.reserve(lessons.size());
+    for (const TheoryLesson &lesson : lessons)
+        make_row(lesson);
     view().lesson_table_rebuilt(false);
     recalculate_kinds_by_date();
     update_total_hours();

@@ -3,12 +3,14 @@
 #include "app.h"
 #include "catalogue.h"
 #include "gui_test_support.h"
+#include "lesson_table_view.h"
 #include "scrollable_frame.h"
 #include "settings_dialogs.h"
 #include "smart_time_entry.h"
 #include "storage.h"
 #include "style.h"
 #include "test_support.h"
+#include "theory_lesson_model.h"
 #include "theory_validation.h"
 
 #include <QApplication>
@@ -16,18 +18,21 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace rurez;
 using rurez::testing::answer_when_open;
@@ -56,12 +61,25 @@ template <typename Widget> Widget *named(const QWidget &window, const char *name
     return widget;
 }
 
-ScrollableFrame *scroller_of(const OrvikLessonsApp &window) {
-    return named<ScrollableFrame>(window, "lesson_scroller");
+LessonTableView *table_of(const OrvikLessonsApp &window) {
+    return named<LessonTableView>(window, "lesson_table");
+}
+
+QModelIndex cell_of(const OrvikLessonsApp &window, int row, int column) {
+    return table_of(window)->model()->index(row, column);
+}
+
+// The cell made current and its editor opened, as Return or a double click would.
+QWidget *edit_cell(const OrvikLessonsApp &window, int row, int column) {
+    LessonTableView *table = table_of(window);
+    const QModelIndex cell = cell_of(window, row, column);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    return table->indexWidget(cell);
 }
 
 QLabel *hint_of(const OrvikLessonsApp &window) {
-    return scroller_of(window)->inner()->findChild<QLabel *>("empty_table_hint");
+    return named<QLabel>(window, "empty_table_hint");
 }
 
 QComboBox *category_of(const OrvikLessonsApp &window) {
@@ -113,7 +131,7 @@ private slots:
         QCOMPARE(programs->currentText(), QString("Πρόγραμμα 1: Χωρίς πρωτόκολλο"));
         QCOMPARE(category_of(window)->count(), 6);
         QCOMPARE(category_of(window)->currentIndex(), -1);
-        QVERIFY(hint_of(window) != nullptr);
+        QVERIFY(hint_of(window)->isVisible());
         QCOMPARE(hint_of(window)->text(),
                  QString("Ανοίξτε ένα PDF ΔΕΕ και επιλέξτε είδος εκπαίδευσης."));
         QCOMPARE(named<QLabel>(window, "status_var")->text(),
@@ -125,12 +143,15 @@ private slots:
         QVERIFY(!named<QGroupBox>(window, "theory_help_frame")->isVisible());
         QVERIFY(window.findChild<QLineEdit *>("document_code") != nullptr);
         // The header row stands over the hint, seven columns.
-        QGridLayout *grid = scroller_of(window)->grid();
-        auto *first = qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget());
-        auto *last = qobject_cast<QLabel *>(grid->itemAtPosition(0, 6)->widget());
-        QVERIFY(first && last);
-        QCOMPARE(first->text(), QString("ΗΜΕΡΟΜΗΝΙΑ"));
-        QCOMPARE(last->text(), QString("ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ"));
+        LessonTableView *table = table_of(window);
+        QVERIFY(table->horizontalHeader()->isVisible());
+        QCOMPARE(table->model()->columnCount(), 7);
+        QCOMPARE(table->model()->rowCount(), 0);
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QString("ΗΜΕΡΟΜΗΝΙΑ"));
+        QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(),
+                 QString("ΠΕΡΙΓΡΑΦΗ ΕΚΠΑΙΔΕΥΤΙΚΗΣ ΕΝΟΤΗΤΑΣ"));
+        QVERIFY(hint_of(window)->geometry().top() >= 0);
+        QVERIFY(table->viewport()->isAncestorOf(hint_of(window)));
         QCOMPARE(ui.messages.size(), std::size_t{0});
 
         // A picture of the window for people to look at.
@@ -154,21 +175,28 @@ private slots:
         choose_type(window, 1);
         QCOMPARE(window.state().rows.size(), std::size_t{11});
         QCOMPARE(status->text(), QString("Δημιουργήθηκαν 11 γραμμές για: ΜΟΤΟ."));
-        QVERIFY(hint_of(window) == nullptr || !hint_of(window)->isVisible());
+        QVERIFY(!hint_of(window)->isVisible());
+        QCOMPARE(table_of(window)->model()->rowCount(), 11);
 
         // Rebuilding while a time field of the old table has the focus and a
         // half-typed time must neither crash nor keep the old rows.
-        auto *time = scroller_of(window)->inner()->findChild<SmartTimeEntry *>();
-        QVERIFY(time != nullptr);
         window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *time = qobject_cast<SmartTimeEntry *>(edit_cell(window, 0, TheoryLessonModel::Start));
+        QVERIFY(time != nullptr);
         time->setFocus();
         QTest::keyClicks(time, "83");
         ui.yes_no_answers.push_back(true); // the time committed on leaving is given up
+        // Reaching for the list takes the focus, which commits the time.
+        category_of(window)->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!window.state().rows[0]->start.get().empty());
         choose_type(window, 0);
         QVERIFY(ui.yes_no_answers.empty());
         QCOMPARE(ui.messages.back().title, std::string("Δημιουργία / ανανέωση γραμμών"));
         QCOMPARE(window.state().rows.size(), std::size_t{21});
         QCOMPARE(window.state().rows[0]->start.get(), std::string());
+        QCOMPARE(table_of(window)->model()->rowCount(), 21);
+        QCOMPARE(cell_of(window, 0, TheoryLessonModel::Start).data().toString(), QString());
         choose_type(window, 1);
 
         // "Νέο" answered no: everything stays.
@@ -183,8 +211,8 @@ private slots:
         QCOMPARE(last_name->text(), QString());
         QCOMPARE(category_of(window)->currentIndex(), -1);
         QVERIFY(window.state().rows.empty());
-        QTest::qWait(0);
-        QVERIFY(hint_of(window) != nullptr);
+        QCOMPARE(table_of(window)->model()->rowCount(), 0);
+        QVERIFY(hint_of(window)->isVisible());
         QCOMPARE(status->text(), QString("Νέο κενό έργο."));
         QCOMPARE(named<QComboBox>(window, "program_selector_var")->count(), 1);
     }
@@ -294,12 +322,19 @@ private slots:
         auto *instructor = named<QComboBox>(window, "default_instructor_var");
         QCOMPARE(instructor->count(), 2);
         QCOMPARE(instructor->itemText(1), QString("Κ2 / Μαρία"));
-        auto combos = scroller_of(window)->inner()->findChildren<QComboBox *>();
         int with_list = 0;
-        for (QComboBox *combo : combos)
-            if (combo->findText("Κ2 / Μαρία") >= 0)
+        for (int row = 0; row < table_of(window)->model()->rowCount(); ++row)
+            if (cell_of(window, row, TheoryLessonModel::Instructor)
+                    .data(ChoicesRole)
+                    .toStringList()
+                    .contains("Κ2 / Μαρία"))
                 ++with_list;
         QCOMPARE(with_list, 21);
+        // And a row's list, once opened, offers it.
+        auto *list =
+            qobject_cast<QComboBox *>(edit_cell(window, 20, TheoryLessonModel::Instructor));
+        QVERIFY(list != nullptr);
+        QVERIFY(list->findText("Κ2 / Μαρία") >= 0);
         QCOMPARE(named<QLabel>(window, "status_var")->text(),
                  QString("Η λίστα διδασκόντων αποθηκεύτηκε τοπικά."));
     }
@@ -316,8 +351,16 @@ private slots:
         QVERIFY(pick_from_open_list(type, 1));
         QCOMPARE(type->currentText(), QString("ΜΟΤΟ"));
         QCOMPARE(window.state().rows.size(), std::size_t{11});
-        auto *date = scroller_of(window)->inner()->findChild<QLineEdit *>("date");
-        QTest::keyClicks(date, "5/3/2025");
+        // A date typed into the first row and committed.
+        LessonTableView *table = table_of(window);
+        table->setFocus();
+        table->setCurrentIndex(cell_of(window, 0, TheoryLessonModel::Date));
+        QTest::keyClick(table, Qt::Key_5);
+        QWidget *date = QApplication::focusWidget();
+        QCOMPARE(date, table->indexWidget(cell_of(window, 0, TheoryLessonModel::Date)));
+        QTest::keyClicks(date, "/3/2025");
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_COMPARE(window.state().rows[0]->date.get(), std::string("05/03/2025"));
 
         // The reported steps: click the list, Escape, Down.
         QTest::mouseClick(type, Qt::LeftButton);
@@ -339,9 +382,9 @@ private slots:
         QCOMPARE(type->currentText(), QString("ΜΟΤΟ"));
         QCOMPARE(window.state().category_var.get(), std::string("ΜΟΤΟ"));
         QCOMPARE(window.state().rows.size(), std::size_t{11});
-        QCOMPARE(window.state().rows[0]->date.get(), std::string("5/3/2025"));
-        QCOMPARE(scroller_of(window)->inner()->findChild<QLineEdit *>("date"), date);
-        QCOMPARE(date->text(), QString("5/3/2025"));
+        QCOMPARE(window.state().rows[0]->date.get(), std::string("05/03/2025"));
+        QCOMPARE(cell_of(window, 0, TheoryLessonModel::Date).data().toString(),
+                 QString("05/03/2025"));
 
         // The other drop-downs of the window hold on the same way.
         auto *programs = named<QComboBox>(window, "program_selector_var");
@@ -349,14 +392,28 @@ private slots:
         programs->hidePopup();
         wheel_over(programs, -120);
         QCOMPARE(programs->currentIndex(), 0);
-        for (const char *name : {"default_instructor_var", "instructor", "kind"}) {
-            auto *list = window.findChild<QComboBox *>(name);
+        const std::function<QComboBox *()> lists[] = {
+            [&] { return named<QComboBox>(window, "default_instructor_var"); },
+            [&] {
+                return qobject_cast<QComboBox *>(
+                    edit_cell(window, 0, TheoryLessonModel::Instructor));
+            },
+            [&] {
+                return qobject_cast<QComboBox *>(edit_cell(window, 0, TheoryLessonModel::Kind));
+            },
+        };
+        for (const auto &open : lists) {
+            QComboBox *list = open();
+            QVERIFY(list != nullptr);
             const QString before = list->currentText();
             QTest::keyClick(list, Qt::Key_Down);
             list->hidePopup();
             wheel_over(list, 120);
             QCOMPARE(list->currentText(), before);
+            QTest::keyClick(list, Qt::Key_Escape);
         }
+        QCOMPARE(window.state().rows[0]->instructor.get(), std::string());
+        QCOMPARE(window.state().rows[0]->kind.get(), std::string("ΜΟΤΟ 1"));
 
         // A deliberate pick from the open list still switches the type, once
         // the user agrees to lose the typed date.
@@ -373,13 +430,24 @@ private slots:
         ScriptedUserPort ui;
         OrvikLessonsApp window(startup(), &ui);
         window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         choose_type(window, 1);
-        auto *instructor = scroller_of(window)->inner()->findChild<QComboBox *>("instructor");
-        type_text(instructor, "Νίκος");
+        // Typing on the cell opens its list's field with the first letter.
+        LessonTableView *table = table_of(window);
+        table->setFocus();
+        table->setCurrentIndex(cell_of(window, 0, TheoryLessonModel::Instructor));
+        type_text(table, "Ν");
+        auto *instructor = qobject_cast<QComboBox *>(
+            table->indexWidget(cell_of(window, 0, TheoryLessonModel::Instructor)));
+        QVERIFY(instructor != nullptr);
+        type_text(instructor, "ίκος");
         QTest::keyClick(instructor, Qt::Key_Home);
         type_text(instructor, "Κ1 ");
         QCOMPARE(instructor->currentText(), QString("Κ1 Νίκος"));
-        QCOMPARE(window.state().rows[0]->instructor.get(), std::string("Κ1 Νίκος"));
+        QTest::keyClick(instructor, Qt::Key_Return);
+        QTRY_COMPARE(window.state().rows[0]->instructor.get(), std::string("Κ1 Νίκος"));
+        QCOMPARE(window.state().undo_name(), std::string("Επεξεργασία πεδίου"));
     }
 
     // Only a pick from an open list is a choice: typed text stays as typed
@@ -400,15 +468,16 @@ private slots:
                 return row->instructor.get() == instructor;
             }));
         };
-        auto *inner = scroller_of(window)->inner();
-        auto *instructor = inner->findChild<QComboBox *>("instructor");
-        auto *kind = inner->findChild<QComboBox *>("kind");
+        auto *instructor =
+            qobject_cast<QComboBox *>(edit_cell(window, 0, TheoryLessonModel::Instructor));
         QVERIFY(retype(instructor, "Κ"));
         QTest::keyClick(instructor, Qt::Key_Tab);
+        QTRY_COMPARE(table_of(window)->currentIndex(), cell_of(window, 0, TheoryLessonModel::Kind));
+        auto *kind = qobject_cast<QComboBox *>(edit_cell(window, 0, TheoryLessonModel::Kind));
         QVERIFY(retype(kind, "κοκ"));
         QTest::keyClick(kind, Qt::Key_Tab);
-        QCOMPARE(instructor->currentText(), QString("Κ"));
-        QCOMPARE(kind->currentText(), QString("κοκ"));
+        QTRY_COMPARE(cell_of(window, 0, TheoryLessonModel::Kind).data().toString(), QString("κοκ"));
+        QCOMPARE(cell_of(window, 0, TheoryLessonModel::Instructor).data().toString(), QString("Κ"));
         QCOMPARE(rows_with("Κ"), 1);
         QCOMPARE(rows_with(""), static_cast<int>(rows.size()) - 1);
 
@@ -534,12 +603,18 @@ private slots:
             window.lesson_table_rebuilt(false);
         for (std::size_t i = 0; i < holders.size(); ++i)
             QCOMPARE(holders[i]->watcher_count(), before[i]);
-        // The last drawing is still bound both ways.
-        auto *date = scroller_of(window)->inner()->findChild<QLineEdit *>("date");
-        date->setText("01/04/2025");
+        // The last drawing still shows the rows both ways.
+        QAbstractItemModel *model = table_of(window)->model();
+        QCOMPARE(model->rowCount(), 11);
+        QVERIFY(model->setData(cell_of(window, 0, TheoryLessonModel::Date), "01/04/2025"));
         QCOMPARE(row.date.get(), std::string("01/04/2025"));
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         row.date.set("02/04/2025");
-        QCOMPARE(date->text(), QString("02/04/2025"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>(),
+                 cell_of(window, 0, TheoryLessonModel::Date));
+        QCOMPARE(cell_of(window, 0, TheoryLessonModel::Date).data().toString(),
+                 QString("02/04/2025"));
     }
 
     void scrollable_frame_stretches_and_scrolls_by_wheel_units() {

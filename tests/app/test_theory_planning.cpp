@@ -1,19 +1,22 @@
 // A user's road from a card to a planned day, with real widgets: the toolbar
-// opens a generated card, the calendar dates four rows, one typed time fills them.
+// opens a generated card, the calendar dates four rows, one typed time fills
+// them; and the table's spreadsheet keys over the same rules.
 #include "app.h"
 #include "auto_plan_dialog.h"
 #include "card_generator.h"
 #include "catalogue.h"
 #include "date_picker.h"
 #include "gui_test_support.h"
-#include "scrollable_frame.h"
+#include "lesson_table_view.h"
 #include "smart_time_entry.h"
 #include "storage.h"
 #include "style.h"
 #include "test_support.h"
+#include "theory_lesson_model.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -27,12 +30,96 @@ using namespace rurez;
 
 namespace {
 
-template <typename Widget>
-QList<Widget *> in_table(const OrvikLessonsApp &window, const char *name) {
-    return window.findChild<ScrollableFrame *>("lesson_scroller")
-        ->inner()
-        ->findChildren<Widget *>(name);
+using Column = TheoryLessonModel::Column;
+
+// Three lessons as a spreadsheet holds them, typed loosely (the hours column
+// is read-only and keeps its own), and as the table then shows them.
+const QString kPlan = "2025-3-5\tΚ1 / Νίκος\tΚΟΚ 1\t9\t0800\t0845\n"
+                      "5/3/2025\tΚ1 / Νίκος\tΚΟΚ 1\t9\t0845\t930\n"
+                      "6/3/2025\tΚ2\tΚΟΚ 2\t9\t9.00\t9.45\n";
+const QString kPlanAsShown = "05/03/2025\tΚ1 / Νίκος\tΚΟΚ 1\t1\t08:00\t08:45\n"
+                             "05/03/2025\tΚ1 / Νίκος\tΚΟΚ 1\t1\t08:45\t09:30\n"
+                             "06/03/2025\tΚ2\tΚΟΚ 2\t1\t09:00\t09:45";
+
+LessonTableView *table_of(const OrvikLessonsApp &window) {
+    return window.findChild<LessonTableView *>("lesson_table");
 }
+
+QModelIndex cell_of(const OrvikLessonsApp &window, int row, Column column) {
+    return table_of(window)->model()->index(row, column);
+}
+
+QString text_at(const OrvikLessonsApp &window, int row, Column column) {
+    return cell_of(window, row, column).data().toString();
+}
+
+// "start-end" of the row, as the table shows them.
+QString times_at(const OrvikLessonsApp &window, int row) {
+    return text_at(window, row, TheoryLessonModel::Start) + "-" +
+           text_at(window, row, TheoryLessonModel::End);
+}
+
+// A click on the 📅 drawn in the row's date cell.
+void click_calendar(const OrvikLessonsApp &window, int row) {
+    LessonTableView *table = table_of(window);
+    const QRect cell = table->visualRect(cell_of(window, row, TheoryLessonModel::Date));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      DateDelegate::calendar_rect(cell).center());
+}
+
+DatePickerDialog *shown_picker(const OrvikLessonsApp &window) {
+    DatePickerDialog *picker = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        picker = window.findChild<DatePickerDialog *>();
+        return picker != nullptr && picker->isVisible();
+    });
+    return shown ? picker : nullptr;
+}
+
+// The open editor of the cell once it has the keyboard focus, as after the date picker.
+QWidget *focused_editor(const OrvikLessonsApp &window, int row, Column column) {
+    QWidget *editor = nullptr;
+    const bool focused = QTest::qWaitFor([&] {
+        editor = table_of(window)->indexWidget(cell_of(window, row, column));
+        return editor != nullptr && QApplication::focusWidget() == editor;
+    });
+    return focused ? editor : nullptr;
+}
+
+StartupData startup_data() {
+    StartupData data;
+    data.settings = default_settings();
+    data.settings["school_name"] = "Σχολή Οδηγών";
+    data.settings["instructors"] = Json::array({"Κ1 / Νίκος"});
+    data.categories = rurez::testing::shipped_catalogue();
+    return data;
+}
+
+// A shown, active window whose table holds the 21 rows of B.
+struct BTable {
+    BTable() : window(startup_data(), &ui) {
+        window.resize(1500, 900);
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+        window.state().category_var.set("ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+        window.state().on_training_type_chosen();
+        table = table_of(window);
+        table->setFocus();
+    }
+    // Selects the rectangle from (top, left) to (bottom, right), the first cell current.
+    void select(int top, Column left, int bottom, Column right) const {
+        table->setCurrentIndex(cell_of(window, top, left));
+        table->selectionModel()->select(
+            QItemSelection(cell_of(window, top, left), cell_of(window, bottom, right)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    testing::ScopedDataHome home;
+    ScriptedUserPort ui;
+    OrvikLessonsApp window;
+    LessonTableView *table = nullptr;
+    bool active = false;
+};
 
 } // namespace
 
@@ -47,12 +134,7 @@ private slots:
         testing::write_card_pdf(card, {testing::sample_card_lines()});
 
         ScriptedUserPort ui;
-        StartupData data;
-        data.settings = default_settings();
-        data.settings["school_name"] = "Σχολή Οδηγών";
-        data.settings["instructors"] = Json::array({"Κ1 / Νίκος"});
-        data.categories = rurez::testing::shipped_catalogue();
-        OrvikLessonsApp window(std::move(data), &ui);
+        OrvikLessonsApp window(startup_data(), &ui);
         window.resize(1500, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -74,34 +156,28 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return instructor->view()->isVisible(); }));
         instructor->view()->setCurrentIndex(instructor->model()->index(0, 0));
         QTest::keyClick(instructor->view(), Qt::Key_Return);
-        QCOMPARE(in_table<QComboBox>(window, "instructor").at(5)->currentText(),
-                 QString("Κ1 / Νίκος"));
+        QCOMPARE(text_at(window, 5, TheoryLessonModel::Instructor), QString("Κ1 / Νίκος"));
 
         // 📅 on the first row: the picker proposes 1 hour; take 4 and the 5th of the month.
-        in_table<QPushButton>(window, "open_date_picker").at(0)->click();
-        DatePickerDialog *picker = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            picker = window.findChild<DatePickerDialog *>();
-            return picker != nullptr && picker->isVisible();
-        }));
+        click_calendar(window, 0);
+        DatePickerDialog *picker = shown_picker(window);
+        QVERIFY(picker != nullptr);
         QCOMPARE(picker->hours_var.get(), std::string("1"));
         picker->findChildren<QRadioButton *>().at(3)->click();
         picker->show_month(2025, 3);
         picker->choose_day(5);
 
-        const QList<QLineEdit *> dates = in_table<QLineEdit>(window, "date");
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(dates.at(i)->text(), QString("05/03/2025"));
-        QCOMPARE(dates.at(4)->text(), QString());
-        const QList<SmartTimeEntry *> starts = in_table<SmartTimeEntry>(window, "start");
-        QVERIFY(QTest::qWaitFor([&] { return window.focusWidget() == starts.at(0); }));
+            QCOMPARE(text_at(window, i, TheoryLessonModel::Date), QString("05/03/2025"));
+        QCOMPARE(text_at(window, 4, TheoryLessonModel::Date), QString());
+        QWidget *start = focused_editor(window, 0, TheoryLessonModel::Start);
+        QVERIFY(qobject_cast<SmartTimeEntry *>(start) != nullptr);
 
-        QTest::keyClicks(starts.at(0), "0800");
-        QTest::keyClick(starts.at(0), Qt::Key_Return);
-        const QList<SmartTimeEntry *> ends = in_table<SmartTimeEntry>(window, "end");
+        QTest::keyClicks(start, "0800");
+        QTest::keyClick(start, Qt::Key_Return);
         const QStringList expected = {"08:00-08:45", "08:45-09:30", "09:45-10:30", "10:30-11:15"};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(starts.at(i)->text() + "-" + ends.at(i)->text(), expected.at(i));
+            QTRY_COMPARE(times_at(window, i), expected.at(i));
         QCOMPARE(window.findChild<QLabel *>("total_hours_var")->text(),
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 4"));
 
@@ -129,12 +205,7 @@ private slots:
         const std::filesystem::path card = files.path() / "card.pdf";
         testing::write_card_pdf(card, {testing::sample_card_lines()});
         ScriptedUserPort ui;
-        StartupData data;
-        data.settings = default_settings();
-        data.settings["school_name"] = "Σχολή Οδηγών";
-        data.settings["instructors"] = Json::array({"Κ1 / Νίκος"});
-        data.categories = rurez::testing::shipped_catalogue();
-        OrvikLessonsApp window(std::move(data), &ui);
+        OrvikLessonsApp window(startup_data(), &ui);
         window.resize(1500, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -170,12 +241,11 @@ private slots:
         QTest::mouseClick(apply, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window.findChild<AutoPlanDialog *>() == nullptr; }));
 
-        const QList<QLineEdit *> dates = in_table<QLineEdit>(window, "date");
-        QCOMPARE(dates.size(), 21);
-        QCOMPARE(dates.at(0)->text(), QString("16/04/2025"));
-        QCOMPARE(dates.at(8)->text(), QString("22/04/2025"));
-        QCOMPARE(dates.at(20)->text(), QString("25/04/2025"));
-        QCOMPARE(in_table<SmartTimeEntry>(window, "start").at(2)->text(), QString("09:45"));
+        QCOMPARE(table_of(window)->model()->rowCount(), 21);
+        QCOMPARE(text_at(window, 0, TheoryLessonModel::Date), QString("16/04/2025"));
+        QCOMPARE(text_at(window, 8, TheoryLessonModel::Date), QString("22/04/2025"));
+        QCOMPARE(text_at(window, 20, TheoryLessonModel::Date), QString("25/04/2025"));
+        QCOMPARE(text_at(window, 2, TheoryLessonModel::Start), QString("09:45"));
         QCOMPARE(window.findChild<QLabel *>("total_hours_var")->text(),
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 21"));
         QCOMPARE(window.state().undo_name(), std::string("Αυτόματος προγραμματισμός"));
@@ -184,12 +254,136 @@ private slots:
             QVERIFY(window.grab().save(QString(dir) + "/auto-planned.png"));
 
         window.state().undo();
-        for (QLineEdit *date : in_table<QLineEdit>(window, "date"))
-            QCOMPARE(date->text(), QString());
+        for (int row = 0; row < 21; ++row)
+            QCOMPARE(text_at(window, row, TheoryLessonModel::Date), QString());
         QVERIFY2(!window.state().can_undo(), "one step for the whole plan");
         QVERIFY(QTest::qWaitFor([&] { return !window.windowTitle().endsWith(" *"); }));
         window.state().redo();
-        QCOMPARE(in_table<QLineEdit>(window, "date").at(20)->text(), QString("25/04/2025"));
+        QCOMPARE(text_at(window, 20, TheoryLessonModel::Date), QString("25/04/2025"));
+    }
+
+    // Typed dates and times commit on Return through the same rules as the
+    // picker: dates rewritten, kinds by day, the total, and the day's times.
+    void typed_dates_and_times_commit_on_return() {
+        BTable b;
+        QVERIFY(b.active);
+        const struct {
+            int row;
+            Column column;
+            QString typed;
+        } steps[] = {
+            {0, TheoryLessonModel::Date, "2025-3-5"},
+            {1, TheoryLessonModel::Date, "5/3/2025"},
+            {2, TheoryLessonModel::Date, "31/02/2025"},
+            {0, TheoryLessonModel::Start, "0800"},
+            {5, TheoryLessonModel::Date, "7/3/2025"},
+            {4, TheoryLessonModel::Start, "0900"},
+            // A start already there: the date fills the day from it.
+            {4, TheoryLessonModel::Date, "7/3/2025"},
+        };
+        for (const auto &step : steps) {
+            const QModelIndex cell = cell_of(b.window, step.row, step.column);
+            b.table->setCurrentIndex(cell);
+            // The first key opens the cell's field; the rest is typed there.
+            QTest::keyClicks(b.table, step.typed.left(1));
+            QWidget *editor = b.table->indexWidget(cell);
+            QVERIFY(editor != nullptr);
+            QTest::keyClicks(editor, step.typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(b.table->indexWidget(cell) == nullptr);
+            // Return moves down, as in a spreadsheet.
+            QCOMPARE(b.table->currentIndex(), cell_of(b.window, step.row + 1, step.column));
+        }
+        const struct {
+            QString date, kind, times;
+        } rows[] = {
+            {"05/03/2025", "ΚΟΚ 1", "08:00-08:45"}, {"05/03/2025", "ΚΟΚ 1", "08:45-09:30"},
+            {"31/02/2025", "ΚΟΚ 1", "-"},           {"", "ΚΟΚ 1", "-"},
+            {"07/03/2025", "ΚΟΚ 2", "09:00-09:45"}, {"07/03/2025", "ΚΟΚ 2", "09:45-10:30"},
+        };
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(text_at(b.window, row, TheoryLessonModel::Date), rows[row].date);
+            QCOMPARE(text_at(b.window, row, TheoryLessonModel::Kind), rows[row].kind);
+            QCOMPARE(times_at(b.window, row), rows[row].times);
+        }
+        QCOMPARE(b.window.state().total_hours_var.get(),
+                 std::string("Άθροισμα των συνολικών ωρών εκπαίδευσης: 4"));
+    }
+
+    // F4 on a date opens the picker; its result moves the focus to the start.
+    void f4_opens_the_picker_of_a_date_cell() {
+        BTable b;
+        QVERIFY(b.active);
+        b.table->setCurrentIndex(cell_of(b.window, 2, TheoryLessonModel::Start));
+        QTest::keyClick(b.table, Qt::Key_F4);
+        QTest::qWait(20);
+        QVERIFY(b.window.findChild<DatePickerDialog *>() == nullptr);
+
+        b.table->setCurrentIndex(cell_of(b.window, 2, TheoryLessonModel::Date));
+        QTest::keyClick(b.table, Qt::Key_F4);
+        DatePickerDialog *picker = shown_picker(b.window);
+        QVERIFY(picker != nullptr);
+        picker->findChildren<QRadioButton *>().at(1)->click();
+        picker->show_month(2025, 3);
+        picker->choose_day(10);
+        QCOMPARE(text_at(b.window, 1, TheoryLessonModel::Date), QString());
+        QCOMPARE(text_at(b.window, 2, TheoryLessonModel::Date), QString("10/03/2025"));
+        QCOMPARE(text_at(b.window, 3, TheoryLessonModel::Date), QString("10/03/2025"));
+        QCOMPARE(text_at(b.window, 4, TheoryLessonModel::Date), QString());
+
+        QWidget *start = focused_editor(b.window, 2, TheoryLessonModel::Start);
+        QVERIFY(start != nullptr);
+        QTest::keyClicks(start, "0900");
+        QTest::keyClick(start, Qt::Key_Return);
+        QTRY_COMPARE(times_at(b.window, 3), QString("09:45-10:30"));
+        QCOMPARE(times_at(b.window, 2), QString("09:00-09:45"));
+    }
+
+    // A block from a spreadsheet: every cell through the rules, one undo step;
+    // Ctrl+C gives the cells back as the table shows them.
+    void a_pasted_block_is_one_step_and_copies_back() {
+        BTable b;
+        QVERIFY(b.active);
+        const std::vector<TheoryLesson> before = b.window.state().current_lessons();
+        b.table->setCurrentIndex(cell_of(b.window, 0, TheoryLessonModel::Date));
+        QApplication::clipboard()->setText(kPlan);
+        QTest::keyClick(b.table, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(b.window.state().undo_name(), std::string("Επικόλληση"));
+        QCOMPARE(b.window.state().total_hours_var.get(),
+                 std::string("Άθροισμα των συνολικών ωρών εκπαίδευσης: 3"));
+
+        QTest::keyClick(b.table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), kPlanAsShown);
+
+        b.window.state().undo();
+        QVERIFY(b.window.state().current_lessons() == before);
+        QCOMPARE(text_at(b.window, 2, TheoryLessonModel::Date), QString());
+        QCOMPARE(text_at(b.window, 0, TheoryLessonModel::Start), QString());
+    }
+
+    void delete_empties_the_selected_cells_as_one_step() {
+        BTable b;
+        QVERIFY(b.active);
+        b.table->setCurrentIndex(cell_of(b.window, 0, TheoryLessonModel::Date));
+        b.table->paste_text(kPlan);
+        const std::vector<TheoryLesson> pasted = b.window.state().current_lessons();
+
+        b.select(0, TheoryLessonModel::Date, 1, TheoryLessonModel::End);
+        QTest::keyClick(b.table, Qt::Key_Delete);
+        QCOMPARE(b.window.state().undo_name(), std::string("Διαγραφή περιεχομένου"));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(text_at(b.window, row, TheoryLessonModel::Date), QString());
+            QCOMPARE(text_at(b.window, row, TheoryLessonModel::Instructor), QString());
+            QCOMPARE(times_at(b.window, row), QString("-"));
+            QCOMPARE(text_at(b.window, row, TheoryLessonModel::Hours), QString("1"));
+        }
+        QCOMPARE(times_at(b.window, 2), QString("09:00-09:45"));
+        QCOMPARE(b.window.state().total_hours_var.get(),
+                 std::string("Άθροισμα των συνολικών ωρών εκπαίδευσης: 1"));
+
+        b.window.state().undo();
+        QVERIFY(b.window.state().current_lessons() == pasted);
+        QCOMPARE(text_at(b.window, 1, TheoryLessonModel::Date), QString("05/03/2025"));
     }
 };
 

@@ -20,6 +20,7 @@
 #include "storage.h"
 #include "style.h"
 #include "test_support.h"
+#include "theory_lesson_model.h"
 #include "theory_validation.h"
 #include "translations.h"
 
@@ -262,21 +263,31 @@ private slots:
         // 4. A day planned: the instructor for every row, the calendar, one typed time.
         auto *instructor = named<QComboBox>(window, "default_instructor_var");
         QVERIFY(pick(instructor, 0));
-        in_table<QPushButton>(window, "lesson_scroller", "open_date_picker").at(0)->click();
+        auto *lessons = named<LessonTableView>(window, "lesson_table");
+        auto lesson = [&](int row, int column) {
+            return lessons->model()->index(row, column).data().toString();
+        };
+        const QRect first_date =
+            lessons->visualRect(lessons->model()->index(0, TheoryLessonModel::Date));
+        QTest::mouseClick(lessons->viewport(), Qt::LeftButton, {},
+                          DateDelegate::calendar_rect(first_date).center());
         auto *picker = shown_dialog<DatePickerDialog>(window);
         QVERIFY(picker != nullptr);
         picker->findChildren<QRadioButton *>().at(3)->click();
         picker->show_month(2025, 3);
         QVERIFY(picture(picker, "05-date-picker.png"));
         picker->choose_day(3);
-        const auto starts = in_table<SmartTimeEntry>(window, "lesson_scroller", "start");
-        QVERIFY(QTest::qWaitFor([&] { return window.focusWidget() == starts.at(0); }));
-        QTest::keyClicks(starts.at(0), "0800");
-        QTest::keyClick(starts.at(0), Qt::Key_Return);
-        const auto ends = in_table<SmartTimeEntry>(window, "lesson_scroller", "end");
-        QCOMPARE(starts.at(3)->text() + "-" + ends.at(3)->text(), QString("10:30-11:15"));
-        QCOMPARE(in_table<QLineEdit>(window, "lesson_scroller", "date").at(3)->text(),
-                 QString("03/03/2025"));
+        const QModelIndex first_start = lessons->model()->index(0, TheoryLessonModel::Start);
+        QVERIFY(QTest::qWaitFor([&] {
+            return lessons->indexWidget(first_start) != nullptr &&
+                   window.focusWidget() == lessons->indexWidget(first_start);
+        }));
+        QWidget *start = lessons->indexWidget(first_start);
+        QTest::keyClicks(start, "0800");
+        QTest::keyClick(start, Qt::Key_Return);
+        QTRY_COMPARE(lesson(3, TheoryLessonModel::Start) + "-" + lesson(3, TheoryLessonModel::End),
+                     QString("10:30-11:15"));
+        QCOMPARE(lesson(3, TheoryLessonModel::Date), QString("03/03/2025"));
         QVERIFY(picture(&window, "06-planned-day.png"));
 
         // 5. Practice lessons, with the school's vehicles.
