@@ -87,6 +87,29 @@ LessonTableModel *LessonTableView::lesson_model() const {
     return qobject_cast<LessonTableModel *>(model());
 }
 
+void LessonTableView::setModel(QAbstractItemModel *model) {
+    if (model == this->model())
+        return;
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (model == nullptr)
+        return;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = currentIndex();
+        kept_row_ = current.isValid() ? current.row() : -1;
+        kept_column_ = current.isValid() ? current.column() : -1;
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        const int rows = this->model()->rowCount();
+        if (kept_row_ < 0 || rows == 0 || currentIndex().isValid())
+            return;
+        selectionModel()->setCurrentIndex(
+            this->model()->index(std::min(kept_row_, rows - 1), kept_column_),
+            QItemSelectionModel::NoUpdate);
+    });
+}
+
 QString LessonTableView::selection_as_text() const {
     const QModelIndexList selected =
         selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};

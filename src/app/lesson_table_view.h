@@ -63,6 +63,9 @@ public:
     explicit LessonTableView(QWidget *parent = nullptr);
 
     LessonTableModel *lesson_model() const;
+    // A model that is reset (a rebuilt table, an undo) keeps the current cell
+    // where it was, so the keyboard goes on from there.
+    void setModel(QAbstractItemModel *model) override;
 
     // The clipboard actions, reachable without keys.
     void copy_selection() const;
@@ -75,6 +78,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    int kept_row_ = -1;
+    int kept_column_ = -1;
 };
 
 // Splits clipboard text from a spreadsheet into rows of cells: lines by \n or

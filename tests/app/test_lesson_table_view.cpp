@@ -57,6 +57,11 @@ public:
         endRemoveRows();
         return true;
     }
+    void reset_to(int rows) {
+        beginResetModel();
+        cells = GridModel(rows).cells;
+        endResetModel();
+    }
     bool open_picker(const QModelIndex &index) override {
         if (index.column() != 0)
             return false;
@@ -202,6 +207,17 @@ private slots:
         testing::type_text(typed, "ΑΑΑ");
         QTest::keyClick(typed, Qt::Key_Return);
         QTRY_COMPARE(table.model.writes, QStringList{"1,2=ΑΑΑ"});
+    }
+
+    void a_reset_model_keeps_the_current_cell_within_the_rows() {
+        Table table(3);
+        table.view.setCurrentIndex(table.model.index(2, 1));
+        table.model.reset_to(3);
+        QCOMPARE(table.view.currentIndex(), table.model.index(2, 1));
+        table.model.reset_to(2);
+        QCOMPARE(table.view.currentIndex(), table.model.index(1, 1));
+        table.model.reset_to(0);
+        QVERIFY(!table.view.currentIndex().isValid());
     }
 
     void f4_and_the_calendar_open_the_picker_of_a_date_only() {
