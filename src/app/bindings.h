@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -25,6 +27,13 @@ inline QString qstring_from_utf8(std::string_view text) {
 }
 inline std::string utf8_from_qstring(const QString &text) {
     return text.toStdString();
+}
+inline QStringList qstring_list(const std::vector<std::string> &texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string &text : texts)
+        list << qstring_from_utf8(text);
+    return list;
 }
 
 // The link between one widget and one holder, owned by the widget. It ends

@@ -2,7 +2,6 @@
 
 #include "bindings.h"
 #include "main_state.h"
-#include "smart_time_entry.h"
 #include "training_types.h"
 
 namespace rurez {
@@ -18,14 +17,6 @@ constexpr const char *kHeaders[] = {
 // move of the focus records it.
 constexpr const char *kFieldEdit = "Επεξεργασία πεδίου";
 
-QStringList qstrings(const std::vector<std::string> &texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string &text : texts)
-        list << qstring_from_utf8(text);
-    return list;
-}
-
 QStringList category_choices() {
     QStringList list;
     for (const char *category : PRACTICE_CATEGORY_VALUES)
@@ -36,8 +27,8 @@ QStringList category_choices() {
 } // namespace
 
 PracticeLessonModel::PracticeLessonModel(PracticeLessonsState &state, QObject *parent)
-    : LessonTableModel(parent), state_(&state), plates_(qstrings(state.vehicle_plates())),
-      instructors_(qstrings(state.instructors())) {
+    : LessonTableModel(parent), state_(&state), plates_(qstring_list(state.vehicle_plates())),
+      instructors_(qstring_list(state.instructors())) {
     rows_.reserve(state.rows().size());
     for (const auto &row : state.rows())
         watch(*row);
@@ -133,12 +124,12 @@ void PracticeLessonModel::rows_rebuilt() {
 
 void PracticeLessonModel::vehicle_choices_changed() {
     if (state_)
-        plates_ = qstrings(state_->vehicle_plates());
+        plates_ = qstring_list(state_->vehicle_plates());
 }
 
 void PracticeLessonModel::instructor_choices_changed() {
     if (state_)
-        instructors_ = qstrings(state_->instructors());
+        instructors_ = qstring_list(state_->instructors());
 }
 
 // ---------------------------------------------------------------- the table
@@ -218,11 +209,6 @@ bool PracticeLessonModel::setData(const QModelIndex &index, const QVariant &valu
     // was only visited) is no typed plate: nothing spreads to the other rows.
     if (index.column() == Vehicle && role == Qt::EditRole && text == row.vehicle.get())
         return true;
-    if (index.column() == Start || index.column() == End) {
-        // Pasted times commit as typed ones do.
-        if (const auto time = SmartTimeEntry::normalize_value(text, true); time && !time->empty())
-            text = *time;
-    }
     var_of(row, index.column()).set(std::move(text));
     commit(row, index.column(), role == PickedRole);
     return true;
@@ -232,15 +218,7 @@ bool PracticeLessonModel::setData(const QModelIndex &index, const QVariant &valu
 void PracticeLessonModel::commit(PracticeRow &row, int column, bool picked) {
     switch (column) {
     case Vehicle:
-        if (batch_depth_ > 0 && !picked) {
-            // A pasted or emptied column of plates is not one car for every
-            // row; each takes only its own plate's category.
-            if (std::string category = state_->vehicle_category(row.vehicle.get());
-                !category.empty())
-                row.category.set(std::move(category));
-        } else {
-            state_->on_vehicle_changed(row);
-        }
+        state_->on_vehicle_changed(row);
         break;
     case Instructor:
         // Typed text stays in its row; only a pick from the list is a choice.
@@ -266,13 +244,6 @@ void PracticeLessonModel::edit_batch(const QString &name, const std::function<vo
     if (state_ == nullptr)
         return;
     OrvikLessonsState::EditScope step(state_->owner(), utf8_from_qstring(name));
-    struct Depth {
-        int &depth;
-        explicit Depth(int &d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-        Depth(const Depth &) = delete;
-        Depth &operator=(const Depth &) = delete;
-    } depth(batch_depth_);
     state_->edit_rows(change);
 }
 

@@ -60,7 +60,6 @@ private:
     QStringList plates_;
     QStringList instructors_;
     bool resetting_ = false;
-    int batch_depth_ = 0;
 };
 
 } // namespace rurez

@@ -44,10 +44,7 @@ QString hours_text(double hours) {
 }
 
 QString joined(const std::vector<std::string> &parts, const char *separator) {
-    QStringList list;
-    for (const std::string &part : parts)
-        list << qstring_from_utf8(part);
-    return list.join(separator);
+    return qstring_list(parts).join(separator);
 }
 
 } // namespace

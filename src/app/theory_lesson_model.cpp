@@ -41,14 +41,6 @@ TextVar &holder(LessonRow &row, int column) {
     }
 }
 
-QStringList string_list(const std::vector<std::string> &texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string &text : texts)
-        list << qstring_from_utf8(text);
-    return list;
-}
-
 } // namespace
 
 int TheoryLessonModel::width_chars(int column) {
@@ -101,9 +93,9 @@ QVariant TheoryLessonModel::data(const QModelIndex &index, int role) const {
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case ChoicesRole:
         if (column == Instructor)
-            return string_list(state_.instructors());
+            return qstring_list(state_.instructors());
         if (column == Kind)
-            return string_list(state_.kind_choices());
+            return qstring_list(state_.kind_choices());
         return {};
     default:
         return {};

@@ -3,6 +3,7 @@
 #include "export_port.h"
 #include "lesson_times.h"
 #include "main_state.h"
+#include "time_rules.h"
 #include "training_types.h"
 
 #include <algorithm>
@@ -64,6 +65,18 @@ Json PracticeLessonsState::vehicles() const {
 QuickFill PracticeLessonsState::quick_fill() const {
     return {default_vehicle_var.get(), default_category_var.get(), default_instructor_var.get()};
 }
+
+namespace {
+
+// A committed time reads as HH:MM whenever it can, as its field shows it; an
+// invalid one stays as typed for the check to report.
+void keep_as_time(TextVar &time) {
+    if (const auto normalized = normalize_value(time.get(), true);
+        normalized && !normalized->empty() && *normalized != time.get())
+        time.set(*normalized);
+}
+
+} // namespace
 
 template <typename Change> void PracticeLessonsState::batch(Change change) {
     ++refresh_hold_;
@@ -353,7 +366,15 @@ void PracticeLessonsState::delete_row(const PracticeRow &row) {
 }
 
 void PracticeLessonsState::edit_rows(const std::function<void()> &change) {
-    batch(change);
+    const bool outermost = !editing_rows_;
+    editing_rows_ = true;
+    try {
+        batch(change);
+    } catch (...) {
+        editing_rows_ = !outermost;
+        throw;
+    }
+    editing_rows_ = !outermost;
 }
 
 void PracticeLessonsState::open_date_picker(const PracticeRow &row) {
@@ -379,7 +400,9 @@ void PracticeLessonsState::on_vehicle_changed(PracticeRow &row) {
     batch([&] {
         if (std::string category = vehicle_category(row.vehicle.get()); !category.empty())
             row.category.set(category);
-        if (same_vehicle) {
+        // Within edited rows (a paste, a Delete) each plate is its own row's:
+        // a pasted column of plates is not one car for every row.
+        if (same_vehicle && !editing_rows_) {
             const std::string vehicle = trim(row.vehicle.get());
             const std::string category = trim(row.category.get());
             for (const auto &each : rows_) {
@@ -405,6 +428,7 @@ void PracticeLessonsState::on_instructor_changed(PracticeRow &row) {
 }
 
 void PracticeLessonsState::auto_end(PracticeRow &row) {
+    keep_as_time(row.start);
     const std::optional<AutoEnd> times = rurez::auto_end(row.start.get(), row.hours.get());
     if (!times)
         return;
@@ -419,6 +443,7 @@ void PracticeLessonsState::auto_end(PracticeRow &row) {
 }
 
 void PracticeLessonsState::sync_hours_from_times(PracticeRow &row) {
+    keep_as_time(row.end);
     const std::optional<std::string> hours =
         rurez::sync_hours_from_times(row.start.get(), row.end.get());
     if (!hours)

@@ -181,13 +181,15 @@ public:
     void on_vehicle_changed(PracticeRow &row);
     // An instructor chosen from the row's list.
     void on_instructor_changed(PracticeRow &row);
-    // An hours value chosen, or the start time committed.
+    // An hours value chosen, or the start time committed (written as HH:MM
+    // when it reads as a time).
     void auto_end(PracticeRow &row);
-    // The end time committed.
+    // The end time committed (written as HH:MM when it reads as a time).
     void sync_hours_from_times(PracticeRow &row);
     PracticeRow *row_by_serial(std::uint64_t serial);
     // Runs `change` (any number of the row operations above) with the summary
-    // refreshed once at its end, as a paste into the table wants.
+    // refreshed once at its end, as a paste into the table wants. A vehicle
+    // changed within it stays in its own row.
     void edit_rows(const std::function<void()> &change);
 
     // --- summary and validation ---
@@ -226,6 +228,7 @@ private:
     std::vector<std::unique_ptr<PracticeRow>> rows_;
     std::uint64_t next_row_serial_ = 1;
     bool suppress_selector_ = false;
+    bool editing_rows_ = false;
     int refresh_hold_ = 0;
     bool refresh_pending_ = false;
     std::string candidate_line_;

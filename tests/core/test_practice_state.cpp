@@ -266,6 +266,19 @@ TEST(PracticeRows, VehicleAndInstructorPropagate) {
     state.on_vehicle_changed(f.row(0));
     EXPECT_EQ(column(state, &PracticeRow::vehicle), (std::vector<std::string>{"ΙΡΧ-2", "", ""}));
     EXPECT_EQ(f.row(0).category.get(), "ΕΡΑΣΙΤΕΧΝΙΚΗ Β") << "a vehicle without category";
+
+    // Rows edited together (a paste) keep each its own plate and its category.
+    state.same_vehicle = true;
+    state.edit_rows([&] {
+        f.row(0).vehicle.set("ιρχ-1");
+        state.on_vehicle_changed(f.row(0));
+        f.row(1).vehicle.set("ΙΡΧ-2");
+        state.on_vehicle_changed(f.row(1));
+    });
+    EXPECT_EQ(column(state, &PracticeRow::vehicle),
+              (std::vector<std::string>{"ιρχ-1", "ΙΡΧ-2", ""}));
+    EXPECT_EQ(column(state, &PracticeRow::category),
+              (std::vector<std::string>{"ΜΟΤΟ A2", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}));
 }
 
 TEST(PracticeRows, QuickFillAppliesAndIsStored) {
@@ -303,6 +316,19 @@ TEST(PracticeRows, TimesDatesAndDeletion) {
     row.end.set("09:15");
     state.sync_hours_from_times(row);
     EXPECT_EQ(row.hours.get(), "1");
+    // A committed time reads as HH:MM even where nothing follows from it;
+    // what is no time stays as typed.
+    row.hours.set("");
+    row.start.set("0900");
+    state.auto_end(row);
+    EXPECT_EQ(row.start.get(), "09:00");
+    row.end.set("1000");
+    state.sync_hours_from_times(row);
+    EXPECT_EQ(row.end.get(), "10:00");
+    row.end.set("25:99");
+    state.sync_hours_from_times(row);
+    EXPECT_EQ(row.end.get(), "25:99");
+    row.start.set("08:30");
 
     row.hours.set("x");
     state.open_date_picker(row);
