@@ -145,10 +145,14 @@ private:
     std::filesystem::path documents_;
 };
 
-// Opens the list with a click, highlights `index` and takes it with Return.
-// Returns whether the list opened and closed again.
+// Opens the list as a user would (a click, or the arrow of a list that also
+// takes typed text, where a click only places the cursor), highlights `index`
+// and takes it with Return. Returns whether the list opened and closed again.
 [[nodiscard]] inline bool pick_from_open_list(QComboBox *combo, int index) {
-    QTest::mouseClick(combo, Qt::LeftButton);
+    if (combo->isEditable())
+        combo->showPopup();
+    else
+        QTest::mouseClick(combo, Qt::LeftButton);
     if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
         return false;
     combo->view()->setCurrentIndex(combo->model()->index(index, 0));

@@ -36,6 +36,7 @@
 
 using namespace rurez;
 using rurez::testing::answer_when_open;
+using rurez::testing::pick_from_open_list;
 using rurez::testing::retype;
 using rurez::testing::wait_for_dialog;
 
@@ -159,16 +160,6 @@ QWidget *edit_cell(const PracticeLessonsWindow &practice, int row, int column) {
         return false;
     QTest::keyClick(editor, key);
     return QTest::qWaitFor([&] { return open_editor(practice) != editor; }, 500);
-}
-
-// An editable list opens by its arrow; the entry at `index` is taken with Return.
-[[nodiscard]] inline bool pick_from_open_list(QComboBox *combo, int index) {
-    combo->showPopup();
-    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
-        return false;
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
 }
 
 // The cell's drop-down editor, its entry `index` picked from the open list.

@@ -168,17 +168,6 @@ std::shared_ptr<bool> accept_file_dialog(const QString &png, int files, const QS
     return done;
 }
 
-// Entry `index` taken from the open list of a list that also takes typed
-// text, as its arrow opens it.
-bool pick(QComboBox *combo, int index) {
-    combo->showPopup();
-    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
-        return false;
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
-}
-
 // Every row of the current theory program from `first` on, four hours a day
 // from `day` of March 2025, the first hour at 08:00: what the calendar and one
 // typed time do for each day.
@@ -262,7 +251,7 @@ private slots:
 
         // 4. A day planned: the instructor for every row, the calendar, one typed time.
         auto *instructor = named<QComboBox>(window, "default_instructor_var");
-        QVERIFY(pick(instructor, 0));
+        QVERIFY(pick_from_open_list(instructor, 0));
         auto *lessons = named<LessonTableView>(window, "lesson_table");
         auto lesson = [&](int row, int column) {
             return lessons->model()->index(row, column).data().toString();
@@ -301,8 +290,8 @@ private slots:
         QVERIFY(picture(vehicles, "07-vehicles.png"));
         vehicles->save();
         QCOMPARE(practice->state().vehicle_plates().size(), std::size_t{2});
-        QVERIFY(pick(named<QComboBox>(*practice, "default_vehicle_var"), 0));
-        QVERIFY(pick(named<QComboBox>(*practice, "default_instructor_var"), 0));
+        QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
+        QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_instructor_var"), 0));
         named<QPushButton>(*practice, "add_row")->click();
         named<QPushButton>(*practice, "add_row")->click();
         // Typed into the table as into a spreadsheet: the first key opens the cell.
@@ -370,7 +359,7 @@ private slots:
         OrvikLessonsState &state = window.state();
         const int next_day = plan_remaining_days(state, 4, 4);
         programs->setCurrentIndex(1);
-        QVERIFY(pick(instructor, 1));
+        QVERIFY(pick_from_open_list(instructor, 1));
         plan_remaining_days(state, 0, next_day);
         const std::vector<std::string> problems = state.validate_project();
         QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
