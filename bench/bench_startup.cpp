@@ -92,4 +92,12 @@ void BM_BareQtWindowToFirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_BareQtWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+void BM_QtWindowWithTheSameWidgetsToFirstPaint(benchmark::State &state) {
+    time_starts(state, {RUREZ_WIDGETS_WINDOW});
+}
+BENCHMARK(BM_QtWindowWithTheSameWidgetsToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
 } // namespace

@@ -15,6 +15,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -106,11 +108,17 @@ int main(int argc, char **argv) {
                              open_given(arguments);
                          });
     AfterFirstPaint after_first_paint(&window, [&set_window_icon] {
-        // A start timed to the window's first paint (bench/startup.sh) ends here.
-        if (std::getenv("RUREZ_QUIT_AFTER_FIRST_PAINT"))
+        // A start timed to the window's first paint (bench/startup.sh) ends
+        // here, and tells when on the clock the bench reads.
+        if (std::getenv("RUREZ_QUIT_AFTER_FIRST_PAINT")) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first-paint %lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             QCoreApplication::quit();
-        else
+        } else {
             set_window_icon();
+        }
     });
     // A window that starts minimised is not painted until it is restored.
     QTimer::singleShot(1000, &window, set_window_icon);
