@@ -94,12 +94,8 @@ void RurezStyle::polish(QWidget *widget) {
     // Plain labels and plain frames are drawn on the window's colour, even on a card.
     const bool plain_frame = widget->metaObject() == &QFrame::staticMetaObject;
     auto *label = qobject_cast<QLabel *>(widget);
-    if (label != nullptr || plain_frame) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, kWindow);
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
-    }
+    if (label != nullptr || plain_frame)
+        fill_background(widget, kWindow);
     if (label != nullptr) {
         QFont font = label->font();
         font.setFamily(ui_family());

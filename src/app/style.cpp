@@ -68,35 +68,33 @@ const Look kLooks[] = {
 
 constexpr int kIndicatorGap = 4;
 
-// Paints a widget's background below a gap left in the colour of what is behind it.
-class GapBackground : public QObject {
+// Paints the colour a widget was given under what the widget draws itself. A
+// palette would hand the colour down to every child, where Fusion draws the
+// frames of buttons and fields from it.
+class BackgroundPainter : public QObject {
 public:
-    GapBackground(QWidget *widget, QColor colour) : QObject(widget), colour_(colour) {
-        widget->installEventFilter(this);
-    }
-
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint) {
             auto *widget = static_cast<QWidget *>(watched);
+            const QColor colour = widget->property("rurezFill").value<QColor>();
+            const int gap = widget->property("rurezFillGap").toInt();
             QPainter painter(widget);
-            painter.fillRect(widget->rect().adjusted(0, kIndicatorGap, 0, 0), colour_);
+            painter.fillRect(widget->rect().adjusted(0, gap, 0, 0), colour);
         }
         return false;
     }
-
-private:
-    QColor colour_;
 };
 
-void fill(QWidget *widget, const QColor &colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
+
+void fill_background(QWidget *widget, const QColor &colour, int gap) {
+    static auto *painter = new BackgroundPainter;
+    const bool installed = widget->property("rurezFill").isValid();
+    widget->setProperty("rurezFill", colour);
+    widget->setProperty("rurezFillGap", gap);
+    if (!installed)
+        widget->installEventFilter(painter);
+}
 
 void set_style(QWidget *widget, const char *name) {
     widget->setProperty("rurezStyle", name);
@@ -108,10 +106,10 @@ void set_style(QWidget *widget, const char *name) {
             QEvent change(QEvent::StyleChange);
             QCoreApplication::sendEvent(widget, &change);
         } else {
-            fill(widget, Qt::white);
+            fill_background(widget, Qt::white);
         }
         if (auto *area = qobject_cast<QScrollArea *>(widget))
-            fill(area->viewport(), Qt::white);
+            fill_background(area->viewport(), Qt::white);
         return;
     }
     if (style == "Accent") {
@@ -125,14 +123,12 @@ void set_style(QWidget *widget, const char *name) {
         QFont font = ui_font(look.point_size, look.bold);
         font.setItalic(look.italic);
         widget->setFont(font);
-        QPalette palette = widget->palette();
-        if (look.text != nullptr)
+        if (look.text != nullptr) {
+            QPalette palette = widget->palette();
             palette.setColor(QPalette::WindowText, QColor(look.text));
-        widget->setPalette(palette);
-        if (style == "Indicator")
-            new GapBackground(widget, QColor(look.background));
-        else
-            fill(widget, QColor(look.background));
+            widget->setPalette(palette);
+        }
+        fill_background(widget, QColor(look.background), style == "Indicator" ? kIndicatorGap : 0);
         if (label != nullptr && !look.padding.isNull()) {
             if (look.padding.left() == look.padding.top() &&
                 look.padding.top() == look.padding.bottom())
@@ -149,9 +145,16 @@ void configure_style(QApplication &application) {
     auto *style = new RurezStyle;
     application.setStyle(style);
     application.setFont(ui_font(9));
-    QPalette palette = style->standardPalette();
+    // The windows take the designed colour; the controls keep Fusion's own,
+    // from which Fusion draws their frames.
+    const QPalette controls = style->standardPalette();
+    QPalette palette = controls;
     palette.setColor(QPalette::Window, QColor("#edf1f5"));
     application.setPalette(palette);
+    for (const char *name : {"QAbstractButton", "QLineEdit", "QComboBox", "QAbstractSpinBox",
+                             "QAbstractScrollArea", "QScrollBar", "QHeaderView", "QMenu",
+                             "QGroupBox", "QSplitterHandle", "QComboBoxPrivateContainer"})
+        QApplication::setPalette(controls, name);
 }
 
 } // namespace rurez

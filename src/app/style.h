@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QColor;
 class QWidget;
 
 namespace rurez {
@@ -16,6 +17,9 @@ namespace rurez {
 void set_style(QWidget *widget, const char *name);
 
 void configure_style(QApplication &application);
+
+// Paints `colour` behind what the widget draws, leaving `gap` pixels at its top.
+void fill_background(QWidget *widget, const QColor &colour, int gap = 0);
 
 // The family of the designed face, or of the face standing in for it.
 QString ui_family();
