@@ -78,8 +78,8 @@ CardTitle card_title(const QStyleOptionGroupBox &option) {
     const QRect box(option.rect.left() + kCardTitleLeft, option.rect.top(),
                     width + 2 * kCardTitlePadding, height);
     QRect text(box.left() + kCardTitlePadding, box.top(), width, height);
-    const QSize base = metrics.boundingRect(option.text).size() + QSize(2, 2);
-    text.setSize(text.size().expandedTo(base));
+    // As wide as the text and a space, the text centred in it.
+    text.setWidth(metrics.size(Qt::TextShowMnemonic, option.text + QLatin1Char(' ')).width());
     return {box, text};
 }
 

@@ -135,6 +135,8 @@ void set_style(QWidget *widget, const char *name) {
                 label->setMargin(look.padding.left());
             else
                 label->setContentsMargins(look.padding);
+            // A padded label's text keeps half an "x" from its aligned edge.
+            label->setIndent(QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2);
         }
         return;
     }
