@@ -94,7 +94,8 @@ void RurezStyle::polish(QWidget *widget) {
     // Plain labels and plain frames are drawn on the window's colour, even on a card.
     const bool plain_frame = widget->metaObject() == &QFrame::staticMetaObject;
     auto *label = qobject_cast<QLabel *>(widget);
-    if (label != nullptr || plain_frame)
+    // A widget with a sheet of its own has its background from there.
+    if ((label != nullptr || plain_frame) && widget->styleSheet().isEmpty())
         fill_background(widget, kWindow);
     if (label != nullptr) {
         QFont font = label->font();
@@ -102,9 +103,12 @@ void RurezStyle::polish(QWidget *widget) {
         font.setPointSize(9);
         label->setFont(font);
     }
-    if (table_of(widget) != Table::None) {
+    if (const Table table = table_of(widget); table != Table::None) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Base, Qt::white);
+        // Fusion draws the practice table's frame from it.
+        if (table == Table::Practice)
+            palette.setColor(QPalette::Window, Qt::white);
         palette.setColor(QPalette::Highlight, QColor("#d9e4ef"));
         palette.setColor(QPalette::HighlightedText, kNavy);
         widget->setPalette(palette);
@@ -113,7 +117,7 @@ void RurezStyle::polish(QWidget *widget) {
 
 int RurezStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
                             const QWidget *widget) const {
-    if (metric == PM_DefaultFrameWidth && table_of(widget) == Table::Lesson)
+    if (metric == PM_DefaultFrameWidth && table_of(widget) != Table::None)
         return 1;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
