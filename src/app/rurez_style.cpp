@@ -103,6 +103,14 @@ void RurezStyle::polish(QWidget *widget) {
         font.setPointSize(9);
         label->setFont(font);
     }
+    // A drop-down list's open list is white to its bottom, past the last choice.
+    if (qobject_cast<QAbstractItemView *>(widget) != nullptr && widget->parentWidget() != nullptr &&
+        widget->parentWidget()->inherits("QComboBoxPrivateContainer")) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Window, Qt::white);
+        widget->setPalette(palette);
+    }
     if (const Table table = table_of(widget); table != Table::None) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Base, Qt::white);
