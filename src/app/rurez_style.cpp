@@ -3,6 +3,8 @@
 #include "style.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,8 +96,9 @@ void RurezStyle::polish(QWidget *widget) {
     // Plain labels and plain frames are drawn on the window's colour, even on a card.
     const bool plain_frame = widget->metaObject() == &QFrame::staticMetaObject;
     auto *label = qobject_cast<QLabel *>(widget);
-    // A widget with a sheet of its own has its background from there.
-    if ((label != nullptr || plain_frame) && widget->styleSheet().isEmpty())
+    // A widget whose own sheet gives it a background has it from there.
+    if ((label != nullptr || plain_frame) &&
+        !widget->styleSheet().contains(QLatin1String("background")))
         fill_background(widget, kWindow);
     if (label != nullptr) {
         QFont font = label->font();
@@ -120,6 +123,9 @@ void RurezStyle::polish(QWidget *widget) {
         palette.setColor(QPalette::Highlight, QColor("#d9e4ef"));
         palette.setColor(QPalette::HighlightedText, kNavy);
         widget->setPalette(palette);
+        // Its frame was measured before it had its name.
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(widget, &change);
     }
 }
 
