@@ -117,9 +117,11 @@ void RurezStyle::polish(QWidget *widget) {
     if (const Table table = table_of(widget); table != Table::None) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Base, Qt::white);
-        // Fusion draws the practice table's frame from it.
-        if (table == Table::Practice)
+        // Fusion draws the practice table's frame and its delete buttons from them.
+        if (table == Table::Practice) {
             palette.setColor(QPalette::Window, Qt::white);
+            palette.setColor(QPalette::Button, Qt::white);
+        }
         palette.setColor(QPalette::Highlight, QColor("#d9e4ef"));
         palette.setColor(QPalette::HighlightedText, kNavy);
         widget->setPalette(palette);
@@ -258,6 +260,10 @@ void RurezStyle::drawControl(ControlElement element, const QStyleOption *option,
 
 void RurezStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                QPainter *painter, const QWidget *widget) const {
+    if (element == PE_PanelScrollAreaCorner && table_of(widget) == Table::Lesson) {
+        painter->fillRect(option->rect, Qt::white);
+        return;
+    }
     if (element == PE_Frame && table_of(widget) == Table::Lesson) {
         painter->save();
         painter->setPen(kCardBorder);
