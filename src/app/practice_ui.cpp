@@ -77,9 +77,7 @@ PracticeLessonsWindow::PracticeLessonsWindow(QWidget *parent, PracticeLessonsSta
     resize(1450, 850);
     setMinimumSize(1050, 680);
     restore_window_geometry(*this, "practice");
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor("#edf1f5"));
-    setPalette(background);
+    // The application's palette gives it the windows' colour.
     setAutoFillBackground(true);
     build_ui();
     if (ui == nullptr) {

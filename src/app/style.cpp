@@ -1,18 +1,18 @@
 #include "style.h"
 
+#include "rurez_style.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QStyleFactory>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace rurez {
-
-void set_style(QWidget *widget, const char *name) {
-    widget->setProperty("rurezStyle", name);
-}
-
-namespace {
 
 // "Segoe UI" is the designed face; elsewhere the closest sans-serif face stands in.
 QString ui_family() {
@@ -26,8 +26,6 @@ QString ui_family() {
     return family;
 }
 
-} // namespace
-
 QFont ui_font(int point_size, bool bold) {
     QFont font(ui_family(), point_size);
     font.setBold(bold);
@@ -38,76 +36,127 @@ int char_width(const QWidget *widget, int chars) {
     return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
+namespace {
+
+// One named look: colours (invalid where the window's show through), the
+// font and the padding around the text.
+struct Look {
+    const char *name;
+    const char *background;
+    const char *text;
+    int point_size;
+    bool bold;
+    bool italic;
+    QMargins padding;
+};
+
+constexpr const char *kWhite = "#ffffff";
+
+const Look kLooks[] = {
+    {"Title", "#17365d", kWhite, 15, true, false, {12, 12, 12, 12}},
+    {"Header", "#17365d", kWhite, 9, true, false, {6, 6, 6, 6}},
+    {"White", kWhite, nullptr, 9, false, false, {}},
+    {"Heading", kWhite, nullptr, 11, true, false, {}},
+    {"Total", kWhite, "#17365d", 10, true, false, {}},
+    {"Statement", kWhite, "#334155", 9, false, true, {}},
+    {"Hint", kWhite, nullptr, 9, false, false, {18, 18, 18, 18}},
+    {"Note", "#edf1f5", "#5b6773", 9, false, false, {}},
+    // Its colour starts 4 pixels below its top, apart from what is above it.
+    {"Indicator", "#fee2e2", "#b91c1c", 10, true, false, {10, 10, 10, 6}},
+    {"Status", "#d9e4ef", "#17365d", 9, false, false, {7, 7, 7, 7}},
+};
+
+constexpr int kIndicatorGap = 4;
+
+// Paints the colour a widget was given under what the widget draws itself. A
+// palette would hand the colour down to every child, where Fusion draws the
+// frames of buttons and fields from it.
+class BackgroundPainter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QColor colour = widget->property("rurezFill").value<QColor>();
+            const int gap = widget->property("rurezFillGap").toInt();
+            QPainter painter(widget);
+            painter.fillRect(widget->rect().adjusted(0, gap, 0, 0), colour);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fill_background(QWidget *widget, const QColor &colour, int gap) {
+    static auto *painter = new BackgroundPainter;
+    const bool installed = widget->property("rurezFill").isValid();
+    widget->setProperty("rurezFill", colour);
+    widget->setProperty("rurezFillGap", gap);
+    if (!installed)
+        widget->installEventFilter(painter);
+}
+
+void set_style(QWidget *widget, const char *name) {
+    widget->setProperty("rurezStyle", name);
+    const QByteArray style(name);
+    if (style == "Card") {
+        // A card box draws itself (see RurezStyle); frames and areas are filled white.
+        if (qobject_cast<QGroupBox *>(widget) != nullptr) {
+            // The box lays its contents out again inside the card's frame.
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(widget, &change);
+        } else {
+            fill_background(widget, Qt::white);
+        }
+        if (auto *area = qobject_cast<QScrollArea *>(widget))
+            fill_background(area->viewport(), Qt::white);
+        return;
+    }
+    if (style == "Accent") {
+        widget->setFont(ui_font(10, true));
+        return;
+    }
+    auto *label = qobject_cast<QLabel *>(widget);
+    for (const Look &look : kLooks) {
+        if (style != look.name)
+            continue;
+        QFont font = ui_font(look.point_size, look.bold);
+        font.setItalic(look.italic);
+        widget->setFont(font);
+        if (look.text != nullptr) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::WindowText, QColor(look.text));
+            widget->setPalette(palette);
+        }
+        fill_background(widget, QColor(look.background), style == "Indicator" ? kIndicatorGap : 0);
+        if (label != nullptr && !look.padding.isNull()) {
+            if (look.padding.left() == look.padding.top() &&
+                look.padding.top() == look.padding.bottom())
+                label->setMargin(look.padding.left());
+            else
+                label->setContentsMargins(look.padding);
+            // A padded label's text keeps half an "x" from its aligned edge.
+            label->setIndent(QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2);
+        }
+        return;
+    }
+}
+
 void configure_style(QApplication &application) {
     // Fusion is the flat cross-platform theme closest to the designed look.
-    if (QStyleFactory::keys().contains("Fusion"))
-        application.setStyle(QStyleFactory::create("Fusion"));
-    const QString family = ui_family();
+    auto *style = new RurezStyle;
+    application.setStyle(style);
     application.setFont(ui_font(9));
-    const QString f = "\"" + family + "\"";
-    application.setStyleSheet(QString(R"(
-QMainWindow, QDialog { background: #edf1f5; }
-.QFrame { background: #edf1f5; }
-QComboBox QAbstractItemView { background: #ffffff; }
-QFrame[rurezStyle="Card"] { background: #ffffff; }
-QGroupBox[rurezStyle="Card"] {
-    background: #ffffff; border: 1px solid #b8c4d2; margin-top: 14px;
-    font-family: %1; font-size: 11pt; font-weight: bold; color: #17365d;
-}
-QGroupBox[rurezStyle="Card"]::title {
-    subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 4px;
-    background: #ffffff; color: #17365d;
-}
-QLabel { background: #edf1f5; font-family: %1; font-size: 9pt; }
-QLabel[rurezStyle="Title"] {
-    background: #17365d; color: #ffffff; font-family: %1; font-size: 15pt; font-weight: bold;
-    padding: 12px;
-}
-QLabel[rurezStyle="Header"] {
-    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
-    padding: 6px;
-}
-QLabel[rurezStyle="White"] { background: #ffffff; font-family: %1; font-size: 9pt; }
-QLabel[rurezStyle="Heading"] {
-    background: #ffffff; font-family: %1; font-size: 11pt; font-weight: bold;
-}
-QLabel[rurezStyle="Total"] {
-    background: #ffffff; color: #17365d; font-family: %1; font-size: 10pt; font-weight: bold;
-}
-QLabel[rurezStyle="Statement"] {
-    background: #ffffff; color: #334155; font-family: %1; font-size: 9pt; font-style: italic;
-}
-QLabel[rurezStyle="Hint"] { background: #ffffff; font-family: %1; font-size: 9pt; padding: 18px; }
-QLabel[rurezStyle="Note"] { color: #5b6773; }
-QLabel[rurezStyle="Indicator"] {
-    background: #fee2e2; color: #b91c1c; font-family: %1; font-size: 10pt; font-weight: bold;
-    padding: 6px 10px; margin-top: 4px;
-}
-QLabel[rurezStyle="Status"] { background: #d9e4ef; color: #17365d; padding: 7px; }
-QPushButton { font-family: %1; font-size: 9pt; padding: 4px 10px; }
-QFrame#main_toolbar QPushButton { padding: 4px 4px; }
-QPushButton[rurezStyle="Accent"] { font-family: %1; font-size: 10pt; font-weight: bold; }
-QScrollArea[rurezStyle="Card"], QWidget#rurezViewport { background: #ffffff; }
-QTableView#practice_table {
-    background: #ffffff; gridline-color: #b8c4d2; font-family: %1; font-size: 9pt;
-    selection-background-color: #d9e4ef; selection-color: #17365d;
-}
-QTableView#practice_table QHeaderView::section {
-    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
-    padding: 6px; border: none; border-right: 2px solid #ffffff;
-}
-/* lesson tables */
-QTableView#lesson_table {
-    background: #ffffff; gridline-color: #d5dde6; border: 1px solid #b8c4d2;
-    font-family: %1; font-size: 9pt;
-    selection-background-color: #d9e4ef; selection-color: #17365d;
-}
-QTableView#lesson_table QHeaderView::section {
-    background: #17365d; color: #ffffff; font-family: %1; font-size: 9pt; font-weight: bold;
-    padding: 6px; border: none; border-right: 1px solid #ffffff;
-}
-)")
-                                  .arg(f));
+    // The windows take the designed colour; the controls keep Fusion's own,
+    // from which Fusion draws their frames.
+    const QPalette controls = style->standardPalette();
+    QPalette palette = controls;
+    palette.setColor(QPalette::Window, QColor("#edf1f5"));
+    application.setPalette(palette);
+    for (const char *name : {"QAbstractButton", "QLineEdit", "QComboBox", "QAbstractSpinBox",
+                             "QAbstractScrollArea", "QScrollBar", "QHeaderView", "QMenu",
+                             "QGroupBox", "QSplitterHandle", "QComboBoxPrivateContainer"})
+        QApplication::setPalette(controls, name);
 }
 
 } // namespace rurez

@@ -1,20 +1,28 @@
-// The named styles shared by every window, configured once on the application.
+// The named looks shared by every window, and the application's style and palette.
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QApplication;
+class QColor;
 class QWidget;
 
 namespace rurez {
 
-// Tags a widget with one of the named styles: "Card", "Title", "Header",
-// "Accent", "White", "Status"; on white panels also "Heading", "Total",
-// "Statement" and "Hint"; "Note" for grey remarks and "Indicator" for the
-// red two-category warning.
+// Gives a widget one of the named looks, at once and on the widget itself:
+// "Card", "Title", "Header", "Accent", "White", "Status"; on white panels also
+// "Heading", "Total", "Statement" and "Hint"; "Note" for grey remarks and
+// "Indicator" for the red two-category warning.
 void set_style(QWidget *widget, const char *name);
 
 void configure_style(QApplication &application);
+
+// Paints `colour` behind what the widget draws, leaving `gap` pixels at its top.
+void fill_background(QWidget *widget, const QColor &colour, int gap = 0);
+
+// The family of the designed face, or of the face standing in for it.
+QString ui_family();
 
 // The designed face "Segoe UI", or the closest sans-serif face where it is missing.
 QFont ui_font(int point_size, bool bold = false);

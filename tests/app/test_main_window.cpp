@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
@@ -568,6 +569,27 @@ private slots:
         QTRY_VERIFY(list->view()->isVisible());
         QCOMPARE(colour_at_bottom_right(list->view()->viewport()), QColor("#ffffff"));
         list->hidePopup();
+    }
+
+    // No widget of the window is styled by a sheet, and the looks are still there.
+    void the_window_has_its_looks_without_a_style_sheet() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(qApp->styleSheet().isEmpty());
+        for (QWidget *widget : window.findChildren<QWidget *>())
+            QVERIFY2(!widget->style()->inherits("QStyleSheetStyle"),
+                     qPrintable(widget->objectName()));
+        auto *table = window.findChild<QTableView *>("lesson_table");
+        const std::pair<QWidget *, QColor> looks[] = {
+            {window.findChild<QLabel *>("status_var"), QColor("#d9e4ef")},
+            {window.findChild<QWidget *>("main_toolbar"), QColor("#edf1f5")},
+            {window.findChild<QWidget *>("candidate_panel"), QColor("#ffffff")},
+            {table->horizontalHeader(), QColor("#17365d")},
+        };
+        for (const auto &[widget, colour] : looks)
+            QCOMPARE(colour_at_bottom_right(widget), colour);
     }
 
     // The buttons reach the state's actions: an empty plan is refused by the
