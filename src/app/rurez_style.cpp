@@ -18,9 +18,10 @@ namespace rurez {
 
 namespace {
 
-const QColor kWindow("#edf1f5");
-const QColor kNavy("#17365d");
-const QColor kCardBorder("#b8c4d2");
+const QColor kWindow = QColor::fromRgb(colours::window);
+const QColor kNavy = QColor::fromRgb(colours::navy);
+const QColor kCardBorder = QColor::fromRgb(colours::card_border);
+constexpr QRgb kLessonGrid = 0xffd5dde6;
 
 // A card's frame starts this far below its top; its title sits in the gap.
 constexpr int kCardTop = 14;
@@ -122,7 +123,7 @@ void RurezStyle::polish(QWidget *widget) {
             palette.setColor(QPalette::Window, Qt::white);
             palette.setColor(QPalette::Button, Qt::white);
         }
-        palette.setColor(QPalette::Highlight, QColor("#d9e4ef"));
+        palette.setColor(QPalette::Highlight, QColor::fromRgb(colours::current));
         palette.setColor(QPalette::HighlightedText, kNavy);
         widget->setPalette(palette);
         // Its frame was measured before it had its name.
@@ -143,9 +144,9 @@ int RurezStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWid
     if (hint == SH_Table_GridLineColor) {
         switch (table_of(widget)) {
         case Table::Lesson:
-            return static_cast<int>(QColor("#d5dde6").rgba());
+            return static_cast<int>(kLessonGrid);
         case Table::Practice:
-            return static_cast<int>(kCardBorder.rgba());
+            return static_cast<int>(colours::card_border);
         case Table::None:
             break;
         }

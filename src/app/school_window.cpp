@@ -20,9 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -111,10 +109,6 @@ SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json c
       ui_(own_ui_.get()) {
     setObjectName("school_window");
     setWindowTitle("Σχολή");
-    // A plain window, not one of the designed ones: Fusion's own grey behind it.
-    QPalette plain = palette();
-    plain.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
-    setPalette(plain);
     resize(1200, 760);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -42,28 +42,26 @@ namespace {
 // font and the padding around the text.
 struct Look {
     const char *name;
-    const char *background;
-    const char *text;
+    QRgb background;
+    QRgb text; // 0: the palette's own
     int point_size;
     bool bold;
     bool italic;
     QMargins padding;
 };
 
-constexpr const char *kWhite = "#ffffff";
-
 const Look kLooks[] = {
-    {"Title", "#17365d", kWhite, 15, true, false, {12, 12, 12, 12}},
-    {"Header", "#17365d", kWhite, 9, true, false, {6, 6, 6, 6}},
-    {"White", kWhite, nullptr, 9, false, false, {}},
-    {"Heading", kWhite, nullptr, 11, true, false, {}},
-    {"Total", kWhite, "#17365d", 10, true, false, {}},
-    {"Statement", kWhite, "#334155", 9, false, true, {}},
-    {"Hint", kWhite, nullptr, 9, false, false, {18, 18, 18, 18}},
-    {"Note", "#edf1f5", "#5b6773", 9, false, false, {}},
+    {"Title", colours::navy, colours::white, 15, true, false, {12, 12, 12, 12}},
+    {"Header", colours::navy, colours::white, 9, true, false, {6, 6, 6, 6}},
+    {"White", colours::white, 0, 9, false, false, {}},
+    {"Heading", colours::white, 0, 11, true, false, {}},
+    {"Total", colours::white, colours::navy, 10, true, false, {}},
+    {"Statement", colours::white, 0xff334155, 9, false, true, {}},
+    {"Hint", colours::white, 0, 9, false, false, {18, 18, 18, 18}},
+    {"Note", colours::window, 0xff5b6773, 9, false, false, {}},
     // Its colour starts 4 pixels below its top, apart from what is above it.
-    {"Indicator", "#fee2e2", "#b91c1c", 10, true, false, {10, 10, 10, 6}},
-    {"Status", "#d9e4ef", "#17365d", 9, false, false, {7, 7, 7, 7}},
+    {"Indicator", 0xfffee2e2, 0xffb91c1c, 10, true, false, {10, 10, 10, 6}},
+    {"Status", colours::current, colours::navy, 9, false, false, {7, 7, 7, 7}},
 };
 
 constexpr int kIndicatorGap = 4;
@@ -123,12 +121,13 @@ void set_style(QWidget *widget, const char *name) {
         QFont font = ui_font(look.point_size, look.bold);
         font.setItalic(look.italic);
         widget->setFont(font);
-        if (look.text != nullptr) {
+        if (look.text != 0) {
             QPalette palette = widget->palette();
-            palette.setColor(QPalette::WindowText, QColor(look.text));
+            palette.setColor(QPalette::WindowText, QColor::fromRgb(look.text));
             widget->setPalette(palette);
         }
-        fill_background(widget, QColor(look.background), style == "Indicator" ? kIndicatorGap : 0);
+        fill_background(widget, QColor::fromRgb(look.background),
+                        style == "Indicator" ? kIndicatorGap : 0);
         if (label != nullptr && !look.padding.isNull()) {
             if (look.padding.left() == look.padding.top() &&
                 look.padding.top() == look.padding.bottom())
@@ -151,7 +150,7 @@ void configure_style(QApplication &application) {
     // from which Fusion draws their frames.
     const QPalette controls = style->standardPalette();
     QPalette palette = controls;
-    palette.setColor(QPalette::Window, QColor("#edf1f5"));
+    palette.setColor(QPalette::Window, QColor::fromRgb(colours::window));
     application.setPalette(palette);
     for (const char *name : {"QAbstractButton", "QLineEdit", "QComboBox", "QAbstractSpinBox",
                              "QAbstractScrollArea", "QScrollBar", "QHeaderView", "QMenu",

@@ -1,14 +1,23 @@
 // The named looks shared by every window, and the application's style and palette.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
 class QApplication;
-class QColor;
 class QWidget;
 
 namespace rurez {
+
+// The designed colours that the named looks and the style's drawing share.
+namespace colours {
+inline constexpr QRgb window = 0xffedf1f5;      // behind every window
+inline constexpr QRgb white = 0xffffffff;       // cards, tables, panels
+inline constexpr QRgb navy = 0xff17365d;        // titles, headers, totals
+inline constexpr QRgb card_border = 0xffb8c4d2; // cards' frames, the practice grid
+inline constexpr QRgb current = 0xffd9e4ef;     // the current cell, the status line
+} // namespace colours
 
 // Gives a widget one of the named looks, at once and on the widget itself:
 // "Card", "Title", "Header", "Accent", "White", "Status"; on white panels also
