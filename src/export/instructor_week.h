@@ -77,10 +77,28 @@ WeekHours week_hours(const InstructorWeek &week);
 
 // ---- The PDF ---------------------------------------------------------------------------
 
-// Writes one A4 landscape page per week, in order, straight to `path`, with
-// the school's lines from `settings` at the top of each; `now` goes into the
-// footers and the document information. Throws ExportError when there is no
-// week or no font. Returns the document's warnings.
+// A page shows at most this many hours, so that a lesson of 45 minutes holds
+// its three lines at 6.5 points or more.
+inline constexpr int WEEK_PAGE_HOURS = 12;
+
+// The hours of each page of a week: `week_hours` on one page when they are
+// few enough, else pages of at most WEEK_PAGE_HOURS, each lesson whole on the
+// page where it starts.
+std::vector<WeekHours> week_pages(const InstructorWeek &week);
+
+// `text` made to fit `width` at `size` without breaking a word: names after
+// the first cut to initials from the last back, then the first cut short
+// with a full stop; with `keep_last`, the last word alone first (a plate).
+std::string fit_week_text(const PdfFont &font, const std::string &text, double width, double size,
+                          bool keep_last);
+
+// Writes the pages of each week, in order, straight to `path`, with the
+// school's lines from `settings` at the top of each; `now` goes into the
+// footers and the document information. Lessons at the same time are framed
+// in red; more than two at once share one box, and are listed whole on a
+// page after their week. A class of one kind at one time is one box naming
+// its candidates. Throws ExportError when there is no week or no font.
+// Returns the document's warnings.
 std::vector<std::string>
 write_instructor_week_pdf(const std::filesystem::path &path,
                           const std::vector<InstructorWeek> &weeks, const Json &settings,

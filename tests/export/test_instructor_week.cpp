@@ -169,3 +169,91 @@ TEST(InstructorWeek, AFolderInTheTargetsPlaceIsRefused) {
     EXPECT_THROW(export_instructor_week_xlsx(dir.path() / "w.xlsx", weeks, settings()),
                  ExportError);
 }
+
+// A long day, lessons at both ends of it, a class of one kind and three
+// lessons at once: every lesson keeps its time, candidate and car or kind in
+// the text, no word is broken inside, and what the grid cannot show side by
+// side is listed whole after the week.
+TEST(InstructorWeek, EveryLessonIsReadableWhateverTheDay) {
+    std::vector<WeekLesson> lessons;
+    for (int hour = 7; hour < 21; hour += 2)
+        lessons.push_back(lesson(
+            0,
+            (hour < 10 ? "0" + std::to_string(hour) + ":00" : std::to_string(hour) + ":00").c_str(),
+            (hour < 10 ? "0" + std::to_string(hour) + ":45" : std::to_string(hour) + ":45").c_str(),
+            "ΠΑΠΑΔΟΠΟΥΛΟΣ ΑΛΕΞΑΝΔΡΟΣ", "ΙΡΧ-1234", true));
+    lessons.push_back(lesson(1, "00:00", "00:45", "ΝΥΧΤΑ ΠΡΩΤΗ", "ΙΡΧ-1", true));
+    lessons.push_back(lesson(1, "23:30", "24:00", "ΝΥΧΤΑ ΔΕΥΤΕΡΗ", "ΙΡΧ-2", true));
+    for (const char *name : {"ΑΛΦΑ Α", "ΒΗΤΑ Β", "ΓΑΜΑ Γ"})
+        lessons.push_back(lesson(2, "09:00", "09:45", name, "ΚΟΚ 1", false));
+    lessons.push_back(lesson(3, "10:00", "11:30", "ΚΩΝΣΤΑΝΤΙΝΟΠΟΥΛΟΣ ΧΑΡΑΛΑΜΠΟΣ", "ΙΡΧ-1", true));
+    lessons.push_back(lesson(3, "10:45", "12:15", "ΑΡΓΥΡΟΠΟΥΛΟΥ ΒΑΣΙΛΙΚΗ", "ΙΡΧ-2", true));
+    lessons.push_back(lesson(3, "11:00", "11:45", "ΘΕΟΔΩΡΟΠΟΥΛΟΣ ΙΩΑΝΝΗΣ", "ΙΡΧ-3", true));
+    lessons.push_back(lesson(4, "10:00", "11:30", "ΚΩΝΣΤΑΝΤΙΝΟΠΟΥΛΟΣ ΧΑΡΑΛΑΜΠΟΣ", "ΙΡΧ-1", true));
+    lessons.push_back(lesson(4, "10:45", "12:15", "ΑΡΓΥΡΟΠΟΥΛΟΥ ΒΑΣΙΛΙΚΗ", "ΙΡΧ-2", true));
+    const InstructorWeek week{"Κ1", MONDAY, lessons};
+
+    const std::vector<WeekHours> pages = week_pages(week);
+    ASSERT_GE(pages.size(), 2u) << "a whole day does not fit one page readably";
+    EXPECT_EQ(pages.front().first, 0);
+    EXPECT_EQ(pages.back().last, 24);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_LE(pages[i].last - pages[i].first, WEEK_PAGE_HOURS);
+        if (i > 0) {
+            EXPECT_EQ(pages[i].first, pages[i - 1].last);
+        }
+    }
+
+    TempDir dir;
+    const fs::path path = dir.path() / "w.pdf";
+    const std::vector<std::string> warnings = export_instructor_week_pdf(path, {week}, settings());
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    PdfReader pdf(path);
+    ASSERT_EQ(pdf.page_count(), static_cast<int>(pages.size()) + 1)
+        << "the pages of hours and the lessons at once";
+    std::vector<std::string> texts;
+    for (int page = 0; page < pdf.page_count(); ++page)
+        for (const TextLine &line : pdf.lines(page))
+            texts.push_back(line.text);
+    const auto shown = [&](const std::string &text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const char *time :
+         {"07:00–07:45", "13:00–13:45", "19:00–19:45", "00:00–00:45", "23:30–24:00"})
+        EXPECT_TRUE(shown(time)) << time;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ΠΑΠΑΔΟΠΟΥΛΟΣ ΑΛΕΞΑΝΔΡΟΣ"), 7);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Πρακτικό · ΙΡΧ-1234"), 7);
+    EXPECT_TRUE(shown("ΝΥΧΤΑ ΠΡΩΤΗ") && shown("ΝΥΧΤΑ ΔΕΥΤΕΡΗ"));
+    EXPECT_TRUE(shown("ΑΛΦΑ Α, ΒΗΤΑ Β, ΓΑΜΑ Γ")) << "one class, one box";
+    EXPECT_TRUE(shown("3 μαθήματα μαζί"));
+    for (const char *whole : {"ΚΩΝΣΤΑΝΤΙΝΟΠΟΥΛΟΣ ΧΑΡΑΛΑΜΠΟΣ", "ΑΡΓΥΡΟΠΟΥΛΟΥ ΒΑΣΙΛΙΚΗ",
+                              "ΘΕΟΔΩΡΟΠΟΥΛΟΣ ΙΩΑΝΝΗΣ", "10:45–12:15"})
+        EXPECT_TRUE(shown(whole)) << whole << ", listed after the week";
+    // Two at once stand side by side, cut to fit by whole words.
+    for (const std::string &text : texts)
+        for (const char *name : {"ΚΩΝΣΤΑΝΤΙΝ", "ΑΡΓΥΡΟΠΟΥΛ"})
+            if (text.rfind(name, 0) == 0) {
+                const bool whole = text.find(' ') != std::string::npos &&
+                                   text.substr(0, text.find(' ')).size() >= 20;
+                EXPECT_TRUE(whole || text.back() == '.') << text;
+            }
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string &text) {
+        return text.find("κόκκινο πλαίσιο: μαθήματα την ίδια ώρα") != std::string::npos;
+    }));
+}
+
+TEST(InstructorWeek, TextsAreCutByWholeWordsToFit) {
+    PdfDocument document(find_system_fonts());
+    const PdfFont &font = document.regular();
+    const double size = 6;
+    const auto width_of = [&](const std::string &text) { return font.text_width(text, size); };
+    const std::string name = "ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΕΩΡΓΙΟΣ ΙΩΑΝΝΗΣ";
+    EXPECT_EQ(fit_week_text(font, name, width_of(name), size, false), name);
+    EXPECT_EQ(fit_week_text(font, name, width_of("ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΕΩΡΓΙΟΣ Ι."), size, false),
+              "ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΕΩΡΓΙΟΣ Ι.");
+    EXPECT_EQ(fit_week_text(font, name, width_of("ΠΑΠΑΔΟΠΟΥΛΟΣ Γ. Ι."), size, false),
+              "ΠΑΠΑΔΟΠΟΥΛΟΣ Γ. Ι.");
+    EXPECT_EQ(fit_week_text(font, name, width_of("ΠΑΠΑΔ. Γ. Ι."), size, false), "ΠΑΠΑΔ. Γ. Ι.");
+    EXPECT_EQ(fit_week_text(font, "Πρακτικό · ΙΡΧ-1234", width_of("ΙΡΧ-1234"), size, true),
+              "ΙΡΧ-1234");
+}
