@@ -61,13 +61,59 @@ void after_event(QObject *context, std::function<void()> action) {
 QList<QStringList> cells_of_text(const QString &text) {
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = normal.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const qsizetype size = normal.size();
+    const QChar quote = QLatin1Char('"');
+    const auto ends_cell = [&](qsizetype at) {
+        return at == size || normal[at] == QLatin1Char('\t') || normal[at] == QLatin1Char('\n');
+    };
     QList<QStringList> cells;
-    cells.reserve(lines.size());
-    for (const QString &line : lines)
-        cells.append(line.split(QLatin1Char('\t')));
+    QStringList row;
+    qsizetype i = 0;
+    while (i < size) {
+        QString cell;
+        bool quoted = false;
+        // LibreOffice and Excel quote a cell holding a tab, a line break or a
+        // quote, doubling the quotes inside; any other quote is the cell's own.
+        if (normal[i] == quote) {
+            qsizetype j = i + 1;
+            QString inner;
+            while (j < size) {
+                if (normal[j] != quote) {
+                    inner += normal[j++];
+                } else if (j + 1 < size && normal[j + 1] == quote) {
+                    inner += quote;
+                    j += 2;
+                } else {
+                    quoted = ends_cell(j + 1);
+                    ++j;
+                    break;
+                }
+            }
+            if (quoted) {
+                cell = inner;
+                i = j;
+            }
+        }
+        if (!quoted) {
+            const qsizetype start = i;
+            while (!ends_cell(i))
+                ++i;
+            cell = normal.mid(start, i - start);
+        }
+        row.append(cell);
+        if (i < size && normal[i] == QLatin1Char('\t')) {
+            ++i;
+            if (i == size)
+                row.append(QString());
+            continue;
+        }
+        cells.append(row);
+        row.clear();
+        if (i < size)
+            ++i; // the line break
+    }
+    if (!row.isEmpty())
+        cells.append(row);
     return cells;
 }
 

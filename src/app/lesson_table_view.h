@@ -85,7 +85,9 @@ private:
 };
 
 // Splits clipboard text from a spreadsheet into rows of cells: lines by \n or
-// \r\n (a last empty line dropped), cells by tabs.
+// \r\n (a last empty line dropped), cells by tabs; a cell in quotes (as the
+// spreadsheets write one holding a tab, a line break or a quote) is read whole,
+// its doubled quotes made one.
 QList<QStringList> cells_of_text(const QString &text);
 
 // A time of day: edited in a SmartTimeEntry, stored as it normalises.

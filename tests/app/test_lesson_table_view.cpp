@@ -114,6 +114,14 @@ private slots:
             {"a\n\nb", {{"a"}, {""}, {"b"}}},
             {"x\t\ty", {{"x", "", "y"}}},
             {"", {}},
+            {"a\t", {{"a", ""}}},
+            // As LibreOffice and Excel copy cells holding line breaks, tabs and quotes.
+            {"\"πρώτη\nδεύτερη\"\tb\r\nc\td\r\n", {{"πρώτη\nδεύτερη", "b"}, {"c", "d"}}},
+            {"\"a\tb\"\t\"λέει \"\"ναι\"\"\"\n", {{"a\tb", "λέει \"ναι\""}}},
+            {"\"\"\tx", {{"", "x"}}},
+            // Quotes that no spreadsheet would write stay as typed.
+            {"\"ανοιχτό\tκλειστό\n", {{"\"ανοιχτό", "κλειστό"}}},
+            {"5\" οθόνη\t\"x\"y", {{"5\" οθόνη", "\"x\"y"}}},
         };
         for (const auto &c : cases)
             QCOMPARE(cells_of_text(c.text), c.cells);
