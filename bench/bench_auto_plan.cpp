@@ -56,7 +56,7 @@ void BM_PlanLargeProject(benchmark::State &state) {
     const rurez::Project input = project();
     rurez::PlanOptions options;
     options.first_day = {2026, 1, 7};
-    options.vehicle = "ΙΡΧ-1234";
+    options.vehicles = {"ΙΡΧ-1234"};
     options.closed_days = {{2026, 2, 2}, {2026, 3, 3}};
     for (auto _ : state) {
         rurez::PlanOutcome outcome =

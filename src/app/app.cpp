@@ -423,9 +423,10 @@ QWidget *OrvikLessonsApp::build_lower_pane() {
     total_label->setObjectName("total_hours_var");
     bind(total_label, state_->total_hours_var);
     totals_layout->addWidget(total_label);
-    totals_layout->addWidget(styled_label("Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες "
-                                          "υποχρεωτικές ώρες θεωρητικής εκπαίδευσης.",
-                                          totals, "Statement"));
+    auto *statement = styled_label("", totals, "Statement");
+    statement->setObjectName("completion_var");
+    bind(statement, state_->completion_var);
+    totals_layout->addWidget(statement);
     layout->addWidget(totals);
     return pane;
 }

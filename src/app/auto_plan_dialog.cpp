@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -139,8 +140,9 @@ AutoPlanDialog::AutoPlanDialog(QWidget *parent, OrvikLessonsState &state, Part p
         instructor_ = name_list(this, "plan_instructor", state.instructors(),
                                 instructor.empty() ? first_of(state.instructors()) : instructor);
         add_row("Εκπαιδευτής:", instructor_);
-        vehicle_ =
-            name_list(this, "plan_vehicle", plates, vehicle.empty() ? first_of(plates) : vehicle);
+        // Left empty, each program takes the school's car of its own category.
+        vehicle_ = name_list(this, "plan_vehicle", plates, vehicle);
+        vehicle_->lineEdit()->setPlaceholderText("της κατηγορίας κάθε προγράμματος");
         add_row("Όχημα:", vehicle_);
     }
 
@@ -191,7 +193,8 @@ PlanOptions AutoPlanDialog::options() const {
     } else {
         options.practice_per_day = per_day_->value();
         options.practice_hours = practice_hours_->value();
-        options.vehicle = trim(utf8_from_qstring(vehicle_->currentText()));
+        if (std::string plate = trim(utf8_from_qstring(vehicle_->currentText())); !plate.empty())
+            options.vehicles.push_back(std::move(plate));
     }
     options.instructor = trim(utf8_from_qstring(instructor_->currentText()));
     options.replace = replace_->isChecked();

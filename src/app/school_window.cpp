@@ -347,6 +347,9 @@ void SchoolWindow::show_results() {
         }
     }
     QStringList refused;
+    for (const std::vector<std::string> &copies : school_->duplicates())
+        refused << qstring_from_utf8("Αρχεία του ίδιου υποψηφίου (κρατήστε ένα): " +
+                                     join_non_empty(copies, ", "));
     for (const RefusedFile &file : school_->refused())
         refused << qstring_from_utf8("Δεν άνοιξε: " + file.file + " — " + file.reason);
     refused_->setText(refused.join("\n"));

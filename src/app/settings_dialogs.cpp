@@ -1,6 +1,7 @@
 #include "settings_dialogs.h"
 
 #include "bindings.h"
+#include "exporter.h"
 #include "settings_forms.h"
 #include "style.h"
 
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rurez {
@@ -144,9 +146,29 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings
     grid->addWidget(stamp_label, row, 0, Qt::AlignLeft | Qt::AlignTop);
     stamp_ = make_text_area(this, 6);
     stamp_->setPlainText(qstring_from_utf8(text_of(settings, "school_stamp_extra")));
-    grid->addWidget(stamp_, row, 1);
+    auto *stamp_box = new QWidget(this);
+    auto *stamp_layout = new QVBoxLayout(stamp_box);
+    stamp_layout->setContentsMargins(0, 0, 0, 0);
+    stamp_layout->addWidget(stamp_, 1);
+    stamp_warning_ = new QLabel("Τα στοιχεία της σφραγίδας δεν χωρούν στο πλαίσιο σφραγίδας του "
+                                "PDF και θα έμεναν κενά. Συντομεύστε τις γραμμές ή μειώστε τες.",
+                                this);
+    stamp_warning_->setObjectName("stamp_warning");
+    stamp_warning_->setWordWrap(true);
+    stamp_warning_->setStyleSheet("color: #b91c1c; font-weight: bold;");
+    stamp_warning_->setVisible(false);
+    stamp_layout->addWidget(stamp_warning_);
+    grid->addWidget(stamp_box, row, 1);
     grid->setRowStretch(row, 1);
     ++row;
+    // Measured a moment after typing stops: each measure opens the fonts.
+    auto *stamp_timer = new QTimer(this);
+    stamp_timer->setSingleShot(true);
+    stamp_timer->setInterval(150);
+    connect(stamp_timer, &QTimer::timeout, this, &SchoolSettingsDialog::check_stamp);
+    connect(stamp_, &QPlainTextEdit::textChanged, stamp_timer, qOverload<>(&QTimer::start));
+    for (const auto &[key, edit] : fields_)
+        connect(edit, &QLineEdit::textChanged, stamp_timer, qOverload<>(&QTimer::start));
     grid->addWidget(new QLabel("Ημέρες που η σχολή είναι κλειστή", this), row, 0,
                     Qt::AlignLeft | Qt::AlignTop);
     closed_days_ = make_text_area(this, 3);
@@ -195,6 +217,11 @@ SchoolSettingsDialog::SchoolSettingsDialog(QWidget *parent, const Json &settings
                               700),
                     row++, 0, 1, 2);
     grid->addWidget(make_dialog_buttons(this, [this] { save(); }), row, 0, 1, 2);
+    check_stamp();
+}
+
+void SchoolSettingsDialog::check_stamp() {
+    stamp_warning_->setVisible(!stamp_lines_fit(form_values()));
 }
 
 QLineEdit *SchoolSettingsDialog::field(const std::string &key) const {
@@ -204,12 +231,16 @@ QLineEdit *SchoolSettingsDialog::field(const std::string &key) const {
     return nullptr;
 }
 
-void SchoolSettingsDialog::save() {
+Json SchoolSettingsDialog::form_values() const {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto &[key, edit] : fields_)
         texts.emplace_back(key, utf8_from_qstring(edit->text()));
+    return school_values_from_form(texts, text_area_utf8(stamp_));
+}
+
+void SchoolSettingsDialog::save() {
     // The save action refuses an empty school name and says why.
-    Json values = school_values_from_form(texts, text_area_utf8(stamp_));
+    Json values = form_values();
     values["closed_days"] = closed_day_lines(text_area_utf8(closed_days_));
     values["projects_folder"] = trim(utf8_from_qstring(projects_folder_->text()));
     if (on_save_(values))

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -77,13 +78,20 @@ public:
     QLineEdit *field(const std::string &key) const;
     QPlainTextEdit *stamp_area() const { return stamp_; }
     QPlainTextEdit *closed_days_area() const { return closed_days_; }
+    // Shown while the stamp lines would not print whole in the PDFs.
+    QLabel *stamp_warning() const { return stamp_warning_; }
 
 public slots:
     void save();
+    // Measures the stamp lines as the PDFs print them; shows or hides the warning.
+    void check_stamp();
 
 private:
+    Json form_values() const;
+
     std::vector<std::pair<std::string, QLineEdit *>> fields_;
     QPlainTextEdit *stamp_;
+    QLabel *stamp_warning_;
     QPlainTextEdit *closed_days_;
     QLineEdit *projects_folder_;
     SaveAction on_save_;

@@ -61,7 +61,8 @@ constexpr const char *kUsageText =
     "                                             practice-xlsx, practice-pdf\n"
     "  rurez-cli plan ΕΡΓΟ.json ΝΕΟ.json --from ΗΗ/ΜΜ/ΕΕΕΕ [--weekdays 1-5] [--start ΩΩ:ΛΛ]\n"
     "            [--per-day N] [--practice-per-day N] [--practice-hours N]\n"
-    "            [--instructor ΚΕΙΜΕΝΟ] [--vehicle ΠΙΝΑΚΙΔΑ] [--replace]\n"
+    "            [--instructor ΚΕΙΜΕΝΟ] [--vehicle ΠΙΝΑΚΙΔΑ]... [--replace]\n"
+    "            [--school ΦΑΚΕΛΟΣ | --no-school]\n"
     "                                             αυτόματος προγραμματισμός όλων των\n"
     "                                             προγραμμάτων (θεωρία, μετά πρακτικά)\n"
     "  rurez-cli school ΦΑΚΕΛΟΣ [--recursive]\n"
@@ -301,14 +302,24 @@ std::optional<int> number_in(std::string_view text, int low, int high) {
 }
 
 // Reads the plan's options; the text of what was wrong, in Greek, when they do not read.
+// Where the school's other candidates are read from, for the plan to keep clear of them.
+struct PlanSchool {
+    bool alone = false;                          // --no-school
+    std::optional<std::filesystem::path> folder; // --school FOLDER
+};
+
 std::optional<std::string> read_plan_options(const std::vector<std::string_view> &args,
                                              std::vector<std::string_view> &positional,
-                                             rurez::PlanOptions &options) {
+                                             rurez::PlanOptions &options, PlanSchool &school) {
     bool has_first_day = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--replace") {
             options.replace = true;
+            continue;
+        }
+        if (arg == "--no-school") {
+            school.alone = true;
             continue;
         }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
@@ -354,13 +365,17 @@ std::optional<std::string> read_plan_options(const std::vector<std::string_view>
         } else if (arg == "--instructor") {
             options.instructor = std::string(*value);
         } else if (arg == "--vehicle") {
-            options.vehicle = std::string(*value);
+            options.vehicles.emplace_back(*value);
+        } else if (arg == "--school") {
+            school.folder = rurez::path_from_utf8(*value);
         } else {
             return "Άγνωστη επιλογή: " + std::string(arg) + ".";
         }
     }
     if (!has_first_day)
         return std::string("Λείπει η πρώτη ημέρα (--from ΗΗ/ΜΜ/ΕΕΕΕ).");
+    if (school.alone && school.folder)
+        return std::string("Οι επιλογές --school και --no-school δεν δίνονται μαζί.");
     return std::nullopt;
 }
 
@@ -370,7 +385,8 @@ std::optional<std::string> read_plan_options(const std::vector<std::string_view>
 int plan_command(const std::vector<std::string_view> &args) {
     std::vector<std::string_view> positional;
     rurez::PlanOptions options;
-    if (std::optional<std::string> wrong = read_plan_options(args, positional, options)) {
+    PlanSchool school;
+    if (std::optional<std::string> wrong = read_plan_options(args, positional, options, school)) {
         std::cerr << *wrong << '\n';
         return usage(std::cerr, kUsage);
     }
@@ -383,6 +399,18 @@ int plan_command(const std::vector<std::string_view> &args) {
         return code;
     // The practice programs exist once their window has opened on the project.
     state->open_practice_lessons();
+    // As the window's planning dialog: clear of the school's other candidates,
+    // from the settings' projects folder, else the project's own folder.
+    if (!school.alone) {
+        const std::string chosen = rurez::trim(rurez::text_of(state->settings, "projects_folder"));
+        const std::filesystem::path folder =
+            school.folder ? *school.folder
+            : !chosen.empty()
+                ? rurez::path_from_utf8(chosen)
+                : std::filesystem::absolute(rurez::path_from_utf8(positional[0])).parent_path();
+        state->school_folder_of = [folder] { return std::optional(folder); };
+        options.others = state->school_others();
+    }
     const rurez::PlanOutcome outcome = state->apply_plan(options, rurez::PlanScope{});
     if (!outcome.error.empty()) {
         std::cerr << printable(outcome.error) << '\n';
@@ -404,9 +432,16 @@ int week_command(const rurez::SchoolFolder &school, const rurez::CivilDate &day,
                  const rurez::Json &settings) {
     const std::vector<rurez::InstructorWeek> weeks =
         rurez::instructor_weeks(school, rurez::monday_of(day), instructor);
-    if (weeks.empty()) {
-        std::cerr << "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της "
-                  << rurez::format_date(day) << ".\n";
+    // A named instructor gets a week even without lessons; no page is written for it.
+    if (std::all_of(weeks.begin(), weeks.end(),
+                    [](const rurez::InstructorWeek &week) { return week.lessons.empty(); })) {
+        if (instructor.empty())
+            std::cerr << "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της "
+                      << rurez::format_date(day) << ".\n";
+        else
+            std::cerr << "Ο εκπαιδευτής «" << printable(instructor)
+                      << "» δεν έχει μαθήματα την εβδομάδα της " << rurez::format_date(day)
+                      << ".\n";
         return kRefused;
     }
     const bool workbook =

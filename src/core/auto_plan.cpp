@@ -32,9 +32,10 @@ CivilDate orthodox_easter(int year) {
 std::vector<CivilDate> greek_holidays(int year) {
     const CivilDate easter = orthodox_easter(year);
     std::vector<CivilDate> days = {
-        {year, 1, 1},         {year, 1, 6},        add_days(easter, -48), {year, 3, 25},
-        add_days(easter, -2), add_days(easter, 1), {year, 5, 1},          add_days(easter, 50),
-        {year, 8, 15},        {year, 10, 28},      {year, 12, 25},        {year, 12, 26},
+        {year, 1, 1},         {year, 1, 6},  add_days(easter, -48), {year, 3, 25},
+        add_days(easter, -2), easter,        add_days(easter, 1),   {year, 5, 1},
+        add_days(easter, 50), {year, 8, 15}, {year, 10, 28},        {year, 12, 25},
+        {year, 12, 26},
     };
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
@@ -250,7 +251,72 @@ private:
             options_.start_minutes + LESSON_MINUTES > MINUTES_PER_DAY)
             return "Τα μαθήματα της ημέρας δεν χωρούν πριν από τα μεσάνυχτα. Επιλέξτε "
                    "νωρίτερη ώρα έναρξης.";
+        return check_vehicles();
+    }
+
+    // ---------------------------------------------------------------- vehicles
+
+    // The school's vehicle of `plate` (compared as plates are), as plate and category.
+    std::optional<std::pair<std::string, std::string>>
+    school_vehicle(std::string_view plate) const {
+        const std::string wanted = plate_key(plate);
+        if (vehicles_.is_array() && !wanted.empty())
+            for (const Json &vehicle : vehicles_)
+                if (plate_key(trimmed_text_of(vehicle, "plate")) == wanted)
+                    return std::pair{trimmed_text_of(vehicle, "plate"),
+                                     trimmed_text_of(vehicle, "category")};
+        return std::nullopt;
+    }
+
+    static std::string program_category(const PracticeProgram &program) {
+        const std::string category = trim(program.practice_category);
+        return category.empty() ? trim(program.training_category) : category;
+    }
+
+    // 2 for the program's own category, 1 for its family, 0 for neither.
+    static int fit(const std::string &vehicle_category, const PracticeProgram &program) {
+        const std::string wanted = program_category(program);
+        if (vehicle_category.empty() || wanted.empty())
+            return 0;
+        if (unicode_upper(vehicle_category) == unicode_upper(wanted))
+            return 2;
+        return normalize_category(vehicle_category) == normalize_category(wanted) ? 1 : 0;
+    }
+
+    std::string check_vehicles() const {
+        for (const std::string &given : options_.vehicles) {
+            const auto vehicle = school_vehicle(given);
+            if (!vehicle)
+                return "Το όχημα «" + trim(given) + "» δεν υπάρχει στα οχήματα της σχολής.";
+            bool fits = false;
+            for (std::size_t j = 0; j < out_.practice_programs.size(); ++j)
+                fits = fits || (scope_.practice && in_scope(scope_.practice_program, j) &&
+                                fit(vehicle->second, out_.practice_programs[j]) > 0);
+            if (!fits)
+                return "Το όχημα «" + vehicle->first + "» (" + vehicle->second +
+                       ") δεν ταιριάζει στην κατηγορία κανενός προγράμματος πρακτικών.";
+        }
         return {};
+    }
+
+    // The car the given plates, else the school, hold for a program: the best
+    // fit, the given plates before the school's list; "" when none fits.
+    std::string vehicle_for(const PracticeProgram &program, bool given_only) const {
+        std::string best;
+        int best_fit = 0;
+        auto consider = [&](const std::string &plate, const std::string &category) {
+            if (const int f = fit(category, program); f > best_fit) {
+                best = plate;
+                best_fit = f;
+            }
+        };
+        for (const std::string &given : options_.vehicles)
+            if (const auto vehicle = school_vehicle(given))
+                consider(vehicle->first, vehicle->second);
+        if (best.empty() && !given_only && vehicles_.is_array())
+            for (const Json &vehicle : vehicles_)
+                consider(trimmed_text_of(vehicle, "plate"), trimmed_text_of(vehicle, "category"));
+        return best;
     }
 
     // The first day a lesson may fall on: the card's issue day, or the day it
@@ -502,11 +568,18 @@ private:
         int from = options_.start_minutes;
         if (earliest)
             day = std::max(day, days_from_civil(*earliest));
+        // A plate given for this program's category wins over the rows' own
+        // cars; the school's car of the category serves rows without one.
+        const std::string given_vehicle = vehicle_for(program, true);
+        const std::string fallback_vehicle = vehicle_for(program, false);
         for (PracticeLesson &lesson : program.lessons) {
             if (parse_date(lesson.date))
                 continue;
-            const std::string vehicle =
-                trim(options_.vehicle).empty() ? trim(lesson.vehicle) : trim(options_.vehicle);
+            std::string vehicle = given_vehicle;
+            if (vehicle.empty())
+                vehicle = trim(lesson.vehicle);
+            if (vehicle.empty())
+                vehicle = fallback_vehicle;
             std::string category = vehicle_category(vehicles_, vehicle);
             if (category.empty())
                 category = trim(lesson.category);

@@ -19,7 +19,8 @@ namespace rurez {
 // Orthodox Easter Sunday of a year, on the Gregorian calendar.
 CivilDate orthodox_easter(int year);
 // The public holidays of a year in Greece, in calendar order: the fixed days
-// and those that move with Orthodox Easter.
+// and those that move with Orthodox Easter, Easter Sunday itself among them
+// (no school teaches then, even one that teaches on Sundays).
 std::vector<CivilDate> greek_holidays(int year);
 // The settings' `closed_days`, each a dd/mm/yyyy text; what does not read is left out.
 std::vector<CivilDate> closed_days_of(const Json &settings);
@@ -49,7 +50,12 @@ struct PlanOptions {
     int practice_per_day = PLAN_PRACTICE_PER_DAY; // teaching hours, 1 to 3
     // Given to every planned row when not empty; otherwise a row keeps its
     // own, or takes its program's.
-    std::string instructor, vehicle;
+    std::string instructor;
+    // Plates of the school's vehicles: each practice program's rows take the
+    // first of its own category; a program that none fits keeps its rows' own
+    // cars, else takes the school's first of its category. A plate the school
+    // does not have, or whose category fits no program planned, is refused.
+    std::vector<std::string> vehicles;
     // Replan every row; otherwise rows with a date keep it and their times.
     bool replace = false;
     // Practice rows are first added to each planned program until it holds

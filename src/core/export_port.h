@@ -43,6 +43,10 @@ struct ExportKind {
 
 using ExportKinds = std::vector<ExportKind>;
 
+// The warning box after a document written incomplete: this, then its warnings.
+inline constexpr const char *EXPORT_INCOMPLETE_TEXT =
+    "Το αρχείο δημιουργήθηκε, αλλά δεν είναι πλήρες. Ελέγξτε το πριν το υπογράψετε:";
+
 // The row of `id`; nullptr when the table has none (no exporters were given).
 const ExportKind *find_export_kind(const ExportKinds &kinds, ExportKindId id);
 

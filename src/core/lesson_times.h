@@ -28,6 +28,15 @@ inline constexpr std::array<int, THEORY_DAY_LIMIT> THEORY_DAY_OFFSETS = {
 // in its final mode; nothing for empty or malformed text.
 std::optional<int> time_to_minutes(std::string_view text);
 
+// The text is a decimal number as a person types one ("2", "1.5", ".5", "3e0"):
+// no names such as "inf" or "nan", which would poison every sum they reach.
+std::optional<double> read_decimal(std::string_view text);
+
+// The teaching hours of a practice lesson, the one rule of the window's sums
+// and every document: from its times when both read (minutes / 45, 0 unless the
+// end is later), else its stored count (a comma read as a point), else 0.
+double practice_hours(std::string_view stored, std::string_view start, std::string_view end);
+
 // HH:MM of a minute count, wrapping past midnight either way (23:30 + 45 gives 00:15).
 std::string minutes_to_time(int minutes);
 

@@ -17,6 +17,7 @@
 #include "school.h"
 #include "storage.h"
 #include "text_var.h"
+#include "theory_program.h"
 #include "user_port.h"
 
 #include <array>
@@ -115,6 +116,8 @@ public:
     bool suppress_program_switch = false;
     TextVar status_var{STATUS_READY};
     TextVar total_hours_var{std::string(TOTAL_HOURS_PREFIX) + "0"};
+    // The statement under the total: the completion only over every row dated.
+    TextVar completion_var{std::string(THEORY_INCOMPLETE_TEXT)};
     std::vector<std::unique_ptr<LessonRow>> rows;
     std::vector<PracticeProgram> practice_programs;
     // The flat list as the file holds it, each lesson with its program's keys.
@@ -157,6 +160,7 @@ public:
     private:
         OrvikLessonsState &state_;
         std::string name_;
+        int unwinding_ = 0; // exceptions in flight when the scope opened
     };
     bool can_undo() const { return history_.can_undo(); }
     bool can_redo() const { return history_.can_redo(); }

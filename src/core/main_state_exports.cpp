@@ -38,11 +38,11 @@ std::vector<SchoolLesson> OrvikLessonsState::school_lessons(const CivilDate &fir
     SchoolOptions options;
     options.today = today();
     options.vehicles = settings.value("vehicles", Json::array());
-    std::string own;
-    if (current_project_path && current_project_path->parent_path() == *folder)
-        own = path_to_utf8(current_project_path->filename());
     try {
-        return SchoolFolder(*folder, categories, options).lessons_between(first, last, own);
+        const SchoolFolder school(*folder, categories, options);
+        // The open project's own file is no other candidate, however its path is spelled.
+        const std::string own = current_project_path ? school.file_of(*current_project_path) : "";
+        return school.lessons_between(first, last, own, student_var("document_code").get());
     } catch (const SchoolFolderError &) {
         // A folder that cannot be read has nobody in it to clash with.
         return {};
@@ -152,14 +152,15 @@ bool OrvikLessonsState::write_export(
     }
     if (on_written)
         on_written(result->path);
-    ui.show_info(kind->title, kind->success_text);
-    // Told after the success, so nobody signs a document with a blank unknowingly.
-    if (!result->warnings.empty()) {
-        std::string text;
-        for (const std::string &warning : result->warnings)
-            text += (text.empty() ? "• " : "\n• ") + warning;
-        ui.show_info(kind->title, text);
+    if (result->warnings.empty()) {
+        ui.show_info(kind->title, kind->success_text);
+        return true;
     }
+    // No word of success over a document with a blank: nobody signs one unknowingly.
+    std::string text = EXPORT_INCOMPLETE_TEXT;
+    for (const std::string &warning : result->warnings)
+        text += "\n• " + warning;
+    ui.show_warning(kind->title, text);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "project_document.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace rurez {
 
@@ -34,13 +35,20 @@ Project OrvikLessonsState::project() const {
 }
 
 OrvikLessonsState::EditScope::EditScope(OrvikLessonsState &state, std::string name)
-    : state_(state), name_(std::move(name)) {
+    : state_(state), name_(std::move(name)), unwinding_(std::uncaught_exceptions()) {
     ++state_.edit_depth_;
 }
 
 OrvikLessonsState::EditScope::~EditScope() {
-    if (--state_.edit_depth_ == 0 && !name_.empty())
-        state_.record_step(name_);
+    if (--state_.edit_depth_ != 0 || name_.empty())
+        return;
+    // An action that failed halfway is no step to undo into; what it changed
+    // stays unsaved work until the next step takes it.
+    if (std::uncaught_exceptions() > unwinding_) {
+        state_.edits_pending_ = true;
+        return;
+    }
+    state_.record_step(name_);
 }
 
 void OrvikLessonsState::watch_edits(TextVar &var) {
@@ -140,7 +148,7 @@ void OrvikLessonsState::install_project(const Project &project, const Project *s
             // An open window flattens its own lessons when it hands back.
             practice_lessons.clear();
             if (practice_window)
-                practice_window->reload(practice_programs);
+                practice_window->reload(practice_programs, project.practice_lessons);
             else
                 practice_lessons = project.practice_lessons;
         }

@@ -115,6 +115,8 @@ void OrvikLessonsState::update_total_hours() {
         if (parse_date(row->date.get()))
             ++total;
     total_hours_var.set(std::string(TOTAL_HOURS_PREFIX) + std::to_string(total));
+    const bool complete = !rows.empty() && total == static_cast<int>(rows.size());
+    completion_var.set(std::string(complete ? COMPLETION_TEXT : THEORY_INCOMPLETE_TEXT));
 }
 
 } // namespace rurez

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,6 +72,7 @@ struct Accepted {
     int start = 0;
     int end = 0;
     std::size_t number = 0;
+    std::size_t program = LessonOfProgram::NO_PROGRAM;
     std::string date_text, vehicle, instructor, label, protocol, category;
 };
 
@@ -169,6 +171,75 @@ std::vector<OverlapPair> overlap_pairs(const std::vector<Accepted> &accepted) {
         return std::tie(x.first, x.second) < std::tie(y.first, y.second);
     });
     return pairs;
+}
+
+// The licence family of a category text ("ΜΟΤΟ A2", "A1", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+// "C1E"…), or "" when it names none: only two known families can disagree.
+std::string category_family(std::string_view category) {
+    static const std::set<std::string> FAMILIES = {TRAINING_MOTO, TRAINING_B, TRAINING_C,
+                                                   TRAINING_D};
+    std::string key = normalize_category(category);
+    if (!FAMILIES.contains(key))
+        key = normalize_category(infer_practice_category(trim(category)));
+    return FAMILIES.contains(key) ? key : std::string();
+}
+
+// "{label} / γραμμή {number}", or "πρακτικά / γραμμή {number}".
+std::string row_name(const Accepted &row) {
+    return (row.label.empty() ? std::string("πρακτικά") : row.label) + " / γραμμή " +
+           std::to_string(row.number);
+}
+
+// Pairs of lessons of two different programs at overlapping times that the
+// overlap rule lets pass, the earlier in list order first; a sweep per day.
+std::vector<OverlapPair> two_places(const std::vector<Accepted> &accepted) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < accepted.size(); ++i)
+        if (accepted[i].program != LessonOfProgram::NO_PROGRAM)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return std::tie(accepted[x].date, accepted[x].start) <
+               std::tie(accepted[y].date, accepted[y].start);
+    });
+    std::vector<OverlapPair> pairs;
+    std::vector<std::size_t> active;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Accepted &row = accepted[order[k]];
+        if (k > 0 && !(accepted[order[k - 1]].date == row.date))
+            active.clear();
+        std::erase_if(active, [&](std::size_t other) { return accepted[other].end <= row.start; });
+        for (std::size_t other : active)
+            if (accepted[other].program != row.program && drive_apart(accepted[other], row))
+                pairs.push_back({std::min(other, order[k]), std::max(other, order[k])});
+        active.push_back(order[k]);
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const OverlapPair &x, const OverlapPair &y) {
+        return std::tie(x.first, x.second) < std::tie(y.first, y.second);
+    });
+    return pairs;
+}
+
+// A theory lesson of the candidate's, timed, with its program's protocol.
+struct TheoryTime {
+    int start, end;
+    std::string protocol;
+};
+
+// The candidate's theory lessons by day.
+std::map<CivilDate, std::vector<TheoryTime>>
+theory_lesson_times(const std::vector<TheoryProgram> &theory_programs) {
+    std::map<CivilDate, std::vector<TheoryTime>> days;
+    for (const TheoryProgram &program : theory_programs) {
+        const std::string protocol = trim(program.protocol_number);
+        for (const TheoryLesson &lesson : program.lessons) {
+            const std::optional<CivilDate> date = parse_date(trim(lesson.date));
+            const std::optional<int> start = time_to_minutes(lesson.start);
+            const std::optional<int> end = time_to_minutes(lesson.end);
+            if (date && start && end && *end > *start)
+                days[*date].push_back({*start, *end, protocol});
+        }
+    }
+    return days;
 }
 
 } // namespace
@@ -461,12 +532,10 @@ PracticeProgram practice_program_as_shown(const PracticeProgram &program,
 
 double sum_hours(const std::vector<PracticeLesson> &lessons) {
     double total = 0;
-    for (const PracticeLesson &lesson : lessons) {
-        const std::optional<int> from = time_to_minutes(lesson.start);
-        const std::optional<int> to = time_to_minutes(lesson.end);
-        if (from && to && *to > *from)
-            total += (*to - *from) / static_cast<double>(LESSON_MINUTES);
-    }
+    // Counted as the documents count them: dated lessons only.
+    for (const PracticeLesson &lesson : lessons)
+        if (!trim(lesson.date).empty())
+            total += practice_hours(lesson.teaching_hours, lesson.start, lesson.end);
     return total;
 }
 
@@ -501,10 +570,34 @@ std::vector<std::string> validate_practice(const std::vector<PracticeProgram> &p
                                            const std::vector<TheoryProgram> &theory_programs,
                                            bool require_complete) {
     std::vector<LessonOfProgram> lessons;
-    for (const PracticeProgram &program : programs)
-        for (const PracticeLesson &lesson : program.lessons)
-            lessons.push_back({&lesson, program.protocol_number, program.requested_category});
-    return validate_practice(lessons, candidate, theory_programs, require_complete);
+    std::vector<std::string> unplanned;
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+        const PracticeProgram &program = programs[index];
+        const std::string_view category = trim(program.practice_category).empty()
+                                              ? std::string_view(program.training_category)
+                                              : std::string_view(program.practice_category);
+        bool dated = false;
+        for (const PracticeLesson &lesson : program.lessons) {
+            lessons.push_back(
+                {&lesson, program.protocol_number, program.requested_category, category, index});
+            dated = dated || parse_date(trim(lesson.date)).has_value();
+        }
+        // Without this, the document would certify a program with no hours.
+        if (!dated) {
+            const std::string label =
+                practice_row_label(program.protocol_number, program.requested_category);
+            unplanned.push_back((label.empty() ? std::string("Πρακτικά") : label) +
+                                ": δεν έχει προγραμματισμένα μαθήματα.");
+        }
+    }
+    // After the rows' messages, which say what to mend where the user is typing.
+    MessageList messages;
+    for (std::string &message :
+         validate_practice(lessons, candidate, theory_programs, require_complete))
+        messages.add(std::move(message));
+    for (std::string &message : unplanned)
+        messages.add(std::move(message));
+    return messages.take();
 }
 
 std::vector<std::string> validate_practice(const std::vector<PracticeLesson> &flat_lessons,
@@ -561,6 +654,13 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
         row.date = *date;
         if (earliest && *date < *earliest)
             messages.add(prefix() + "το πρακτικό είναι πριν από την έκδοση/δημιουργία του ΔΕΕ.");
+        // A car of another category cannot stand behind the program's certificate.
+        if (const std::string program_key = category_family(item.program_category),
+            lesson_key = category_family(lesson.category);
+            !program_key.empty() && !lesson_key.empty() && program_key != lesson_key)
+            messages.add(prefix() + "η κατηγορία του οχήματος («" + trim(lesson.category) +
+                         "») δεν ταιριάζει με την κατηγορία του προγράμματος («" +
+                         trim(item.program_category) + "»).");
         const std::optional<int> start = time_to_minutes(lesson.start);
         const std::optional<int> end = time_to_minutes(lesson.end);
         if (!start || !end) {
@@ -580,6 +680,7 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
         row.instructor = trim(lesson.instructor);
         row.protocol = trim(item.protocol_number);
         row.category = lesson.category;
+        row.program = item.program;
         accepted.push_back(std::move(row));
     }
 
@@ -606,6 +707,29 @@ std::vector<std::string> validate_practice(const std::vector<LessonOfProgram> &l
         messages.add("Αλληλοκάλυψη την " + a.date_text + " μεταξύ " +
                      (a.label.empty() ? "πρακτικών" : a.label) + " και " +
                      (b.label.empty() ? "πρακτικών" : b.label) + ".");
+    }
+
+    // One person in two places: two programs' lessons that the rule above lets
+    // overlap (two cars, two instructors), and a theory lesson at the same time.
+    for (const auto &[first, second] : two_places(accepted))
+        messages.add("Ο υποψήφιος έχει δύο πρακτικά ταυτόχρονα την " + accepted[first].date_text +
+                     ": " + row_name(accepted[first]) + " και " + row_name(accepted[second]) + ".");
+    // The same protocol's theory is the rule below's: its practice comes after it.
+    const std::map<CivilDate, std::vector<TheoryTime>> theory_times =
+        theory_lesson_times(theory_programs);
+    for (const Accepted &row : accepted) {
+        const auto day = theory_times.find(row.date);
+        if (day == theory_times.end())
+            continue;
+        for (const TheoryTime &theory : day->second)
+            if (theory.start < row.end && row.start < theory.end &&
+                (row.protocol.empty() || theory.protocol != row.protocol)) {
+                messages.add(row_prefix(row.label, row.number) +
+                             "συμπίπτει με θεωρητικό μάθημα του υποψηφίου (" +
+                             format_date(row.date) + " " + minutes_to_time(theory.start) + "-" +
+                             minutes_to_time(theory.end) + ").");
+                break;
+            }
     }
 
     const TheoryEndMaps ends = last_theory_end_maps(theory_programs);

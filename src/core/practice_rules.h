@@ -108,8 +108,8 @@ std::optional<AutoEnd> auto_end(std::string_view start, std::string_view hours);
 // nothing otherwise (the hours stay as they are).
 std::optional<std::string> sync_hours_from_times(std::string_view start, std::string_view end);
 
-// Total teaching hours of the lessons whose two times read and whose end is
-// after the start: minutes / 45, a fraction.
+// Total teaching hours of the dated lessons, each by `practice_hours`, as the
+// documents sum them.
 double sum_hours(const std::vector<PracticeLesson> &lessons);
 
 // A date and an end time in minutes since midnight, compared date first.
@@ -133,6 +133,11 @@ TheoryEndMaps last_theory_end_maps(const std::vector<TheoryProgram> &theory_prog
 struct LessonOfProgram {
     const PracticeLesson *lesson;
     std::string_view protocol_number, requested_category;
+    // The program's practice category (else its training category), and which
+    // program it is; left empty and unknown for flat lessons.
+    std::string_view program_category = {};
+    std::size_t program = NO_PROGRAM;
+    static constexpr std::size_t NO_PROGRAM = static_cast<std::size_t>(-1);
 };
 
 // The checks over the lessons of all programs in flat order (incomplete ones

@@ -184,15 +184,16 @@ void PracticeLessonsState::load_program(int index) {
     });
 }
 
-void PracticeLessonsState::reload(const std::vector<PracticeProgram> &programs) {
-    practice_programs.clear();
-    for (const PracticeProgram &program : programs)
-        practice_programs.push_back(blank_program(program));
+void PracticeLessonsState::reload(const std::vector<PracticeProgram> &programs,
+                                  const std::vector<PracticeLesson> &lessons) {
+    // Read as the window's opening reads them: a step taken before it opened
+    // may hold an older file's lessons in the flat list only.
+    practice_programs = initialise_programs(programs, lessons, theory_programs());
     const int index = std::max(current_program_index, 0);
-    const std::vector<PracticeLesson> *lessons = nullptr;
+    const std::vector<PracticeLesson> *shown = nullptr;
     if (index < static_cast<int>(practice_programs.size()))
-        lessons = &practice_programs[static_cast<std::size_t>(index)].lessons;
-    if (!lessons || lessons->size() != rows_.size() || rows_.empty()) {
+        shown = &practice_programs[static_cast<std::size_t>(index)].lessons;
+    if (!shown || shown->size() != rows_.size() || rows_.empty()) {
         load_program(index);
         return;
     }
@@ -206,8 +207,8 @@ void PracticeLessonsState::reload(const std::vector<PracticeProgram> &programs) 
                                        ? main_.default_instructor_var.get()
                                        : program.default_instructor);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            set_values(*rows_[i], row_starting_values(&(*lessons)[i], quick_fill(), vehicles()));
-            rows_[i]->extra = row_extra(&(*lessons)[i]);
+            set_values(*rows_[i], row_starting_values(&(*shown)[i], quick_fill(), vehicles()));
+            rows_[i]->extra = row_extra(&(*shown)[i]);
         }
         refresh_pending_ = true;
     });
@@ -479,13 +480,9 @@ void PracticeLessonsState::refresh_summary() {
     // than collected, which would copy every lesson. Storing the shown
     // program first makes its lessons its rows.
     store_current_program();
-    std::vector<LessonOfProgram> lessons;
     double overall = 0;
-    for (const PracticeProgram &program : practice_programs) {
+    for (const PracticeProgram &program : practice_programs)
         overall += sum_hours(program.lessons);
-        for (const PracticeLesson &lesson : program.lessons)
-            lessons.push_back({&lesson, program.protocol_number, program.requested_category});
-    }
     std::string label;
     double current = 0;
     if (current_program_index >= 0 &&
@@ -497,7 +494,7 @@ void PracticeLessonsState::refresh_summary() {
     }
     summary_var.set(practice_summary_text(label, current, overall));
     validation_var.set(practice_validation_text(
-        validate_practice(lessons, student_dates(), theory_programs(), false)));
+        validate_practice(practice_programs, student_dates(), theory_programs(), false)));
 }
 
 // ---------------------------------------------------------------- toolbar actions

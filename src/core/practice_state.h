@@ -134,7 +134,8 @@ public:
     // The user picked entry `index` of the selector (−1: none).
     void on_program_selected(int index);
     // Undo or redo put these programs in place: the shown one stays shown.
-    void reload(const std::vector<PracticeProgram> &programs);
+    void reload(const std::vector<PracticeProgram> &programs,
+                const std::vector<PracticeLesson> &lessons);
     // A fresh list of the programs, the shown one as it stands; changes nothing.
     std::vector<PracticeProgram> collect_programs() const;
     // The flattened lessons of all programs. The default keeps incomplete

@@ -51,6 +51,9 @@ template <typename Program> Program head_of(const Program &program) {
     if constexpr (requires(Program p) { p.practice_category; })
         head.practice_category = program.practice_category;
     head.extra = program.extra;
+    // Which members the file lacked: an older file's programs without lessons
+    // keep theirs in the flat list, and only this says so.
+    head.missing = program.missing;
     return head;
 }
 

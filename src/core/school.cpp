@@ -36,6 +36,9 @@ struct SchoolFolder::Entry {
     std::string file;
     std::optional<std::string> refusal;
     CandidateSummary summary;
+    // The card's document code, trimmed: two files with the same one are one
+    // candidate, a copy and not a clash. "" matches nothing.
+    std::string candidate;
     // Lessons by day number, each day's in project order, until the folder takes them.
     std::map<int, std::vector<Lesson>> lessons;
     std::vector<int> days;
@@ -46,6 +49,8 @@ namespace {
 constexpr const char *PROJECT_SUFFIX = ".orvik.json";
 // Below this many files a second thread costs more than it saves.
 constexpr std::size_t FILES_PER_THREAD = 16;
+// The longest lesson read as running past midnight: three teaching hours.
+constexpr int MIDNIGHT_LESSON_LIMIT = 3 * 45;
 
 int day_number(const CivilDate &date) {
     return date.year * 10000 + date.month * 100 + date.day;
@@ -133,7 +138,7 @@ ProjectCheck check_project(const Project &project, const Json &catalogue, const 
     check.practice_programs = std::move(programs);
     check.messages =
         validate_theory(project.candidate, check.theory_programs).size() +
-        validate_practice(check.practice_lessons, project.candidate, check.theory_programs, true)
+        validate_practice(check.practice_programs, project.candidate, check.theory_programs, true)
             .size();
     return check;
 }
@@ -149,6 +154,7 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
     }
     const ProjectCheck check = check_project(project, catalogue, options.vehicles);
     CandidateSummary &summary = entry->summary;
+    entry->candidate = trim(project.candidate.document_code);
     summary.file = file.name;
     summary.name = join_non_empty(
         {trim(project.candidate.last_name), trim(project.candidate.first_name)}, " ");
@@ -192,13 +198,19 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
             if (!next || when < *next)
                 next = when;
         }
-        if (!start || !end || *end <= *start)
+        if (!start || !end || *end == *start)
+            return true;
+        // An end before the start is past midnight, for a lesson's length: the
+        // lesson holds its instructor and car on both days (on the second from
+        // a start before 00:00, which prints as the time it began).
+        const int length = *end > *start ? *end - *start : *end + MINUTES_PER_DAY - *start;
+        if (length > MIDNIGHT_LESSON_LIMIT && *end < *start)
             return true;
         SchoolFolder::Lesson taken;
         taken.entry = entry.get();
         taken.practice = practice;
         taken.start = *start;
-        taken.end = *end;
+        taken.end = *start + length;
         taken.instructor = trim(instructor);
         if (practice) {
             taken.plate = trim(other);
@@ -209,6 +221,12 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
         taken.order = order++;
         taken.program = program;
         taken.row = row;
+        if (taken.end > MINUTES_PER_DAY) {
+            SchoolFolder::Lesson after = taken;
+            after.start -= MINUTES_PER_DAY;
+            after.end -= MINUTES_PER_DAY;
+            entry->lessons[day_number(add_days(*date, 1))].push_back(std::move(after));
+        }
         entry->lessons[day_number(*date)].push_back(std::move(taken));
         return true;
     };
@@ -303,6 +321,11 @@ std::string clash_text(const Clash &clash) {
     return "Σύγκρουση: " + subject + " έχει μάθημα με " + candidate_text(clash.first) + " και " +
            candidate_text(clash.second) + " στις " + format_date(clash.day) + ", " +
            time_range(clash.first) + " και " + time_range(clash.second) + ".";
+}
+
+// One project, or two files of one candidate (a copy beside the original).
+bool same_candidate(const SchoolFolder::Entry &a, const SchoolFolder::Entry &b) {
+    return &a == &b || (!a.candidate.empty() && a.candidate == b.candidate);
 }
 
 // The clash of two overlapping lessons of different projects, if they share
@@ -424,7 +447,7 @@ void SchoolFolder::sweep_day(int day) {
         for (const Lesson &lesson : lessons) {
             std::erase_if(active, [&](const Lesson *a) { return a->end <= lesson.start; });
             for (const Lesson *earlier : active)
-                if (earlier->entry != lesson.entry)
+                if (!same_candidate(*earlier->entry, *lesson.entry))
                     if (std::optional<Clash> clash = clash_of(*earlier, lesson)) {
                         clash->day = day_of(day);
                         clash->text = clash_text(*clash);
@@ -443,13 +466,15 @@ void SchoolFolder::sweep_day(int day) {
 
 std::vector<SchoolLesson> SchoolFolder::lessons_between(const CivilDate &first,
                                                         const CivilDate &last,
-                                                        const std::string &except) const {
+                                                        const std::string &except,
+                                                        const std::string &candidate) const {
+    const std::string own = trim(candidate);
     std::vector<SchoolLesson> out;
     for (auto day = lessons_by_day_.lower_bound(day_number(first));
          day != lessons_by_day_.end() && day->first <= day_number(last); ++day) {
         std::vector<const Lesson *> sorted;
         for (const Lesson &lesson : day->second)
-            if (lesson.entry->file != except)
+            if (lesson.entry->file != except && (own.empty() || lesson.entry->candidate != own))
                 sorted.push_back(&lesson);
         std::sort(sorted.begin(), sorted.end(),
                   [](const Lesson *a, const Lesson *b) { return lesson_before(*a, *b); });
@@ -496,6 +521,27 @@ std::vector<CandidateSummary> SchoolFolder::candidates() const {
         if (!entry->refusal)
             out.push_back(entry->summary);
     return out;
+}
+
+std::vector<std::vector<std::string>> SchoolFolder::duplicates() const {
+    std::map<std::string, std::vector<std::string>> by_candidate;
+    for (const auto &[name, entry] : entries_)
+        if (!entry->refusal && !entry->candidate.empty())
+            by_candidate[entry->candidate].push_back(entry->file);
+    std::vector<std::vector<std::string>> out;
+    for (auto &[candidate, files] : by_candidate)
+        if (files.size() > 1)
+            out.push_back(std::move(files));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string SchoolFolder::file_of(const fs::path &path) const {
+    std::error_code error;
+    for (const auto &[name, entry] : entries_)
+        if (fs::equivalent(folder_ / path_from_utf8(name), path, error))
+            return name;
+    return {};
 }
 
 std::vector<RefusedFile> SchoolFolder::refused() const {
@@ -547,6 +593,9 @@ Json school_report(const SchoolFolder &school) {
     for (const RefusedFile &file : school.refused())
         refused.push_back({{"file", file.file}, {"reason", file.reason}});
     report["refused"] = std::move(refused);
+    // Only when there are any: a folder without copies reports as it always did.
+    if (const std::vector<std::vector<std::string>> copies = school.duplicates(); !copies.empty())
+        report["duplicates"] = copies;
     return report;
 }
 

@@ -107,13 +107,21 @@ public:
     // By file name.
     std::vector<CandidateSummary> candidates() const;
     std::vector<RefusedFile> refused() const;
-    // By day, then time, then files.
+    // By day, then time, then files; never between two files of one candidate.
     std::vector<Clash> clashes() const;
+    // The files of each candidate that has more than one (by the card's
+    // document code), each list by file name.
+    std::vector<std::vector<std::string>> duplicates() const;
+    // The folder's file that is `path` itself, however either is spelled (a
+    // link, a trailing separator); "" when none is.
+    std::string file_of(const std::filesystem::path &path) const;
 
     // The timed lessons from `first` to `last`, both included, by day, then
-    // start, then file; those of `except` (a file of the folder) left out.
+    // start, then file; those of `except` (a file of the folder) and of the
+    // files of `candidate` (a card's document code) left out.
     std::vector<SchoolLesson> lessons_between(const CivilDate &first, const CivilDate &last,
-                                              const std::string &except = {}) const;
+                                              const std::string &except = {},
+                                              const std::string &candidate = {}) const;
 
     // Reads one file of the folder again (changed, new or gone) and sweeps
     // again only the days its old and new lessons fall on.
@@ -134,7 +142,8 @@ private:
     std::map<int, std::vector<Clash>> clashes_by_day_;
 };
 
-// The JSON the command-line tool prints: {"candidates", "clashes", "refused"}.
+// The JSON the command-line tool prints: {"candidates", "clashes", "refused"},
+// and "duplicates" when a candidate has more than one file.
 Json school_report(const SchoolFolder &school);
 
 } // namespace rurez

@@ -13,6 +13,13 @@
 
 namespace rurez {
 
+// The closing sentence of the theory documents and of the window's totals when
+// the program holds its hours (every lesson dated), and what stands there when not.
+inline constexpr std::string_view COMPLETION_TEXT =
+    "Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές ώρες θεωρητικής εκπαίδευσης.";
+inline constexpr std::string_view THEORY_INCOMPLETE_TEXT =
+    "Δεν έχουν προγραμματιστεί όλες οι ώρες θεωρητικής εκπαίδευσης του προγράμματος.";
+
 // A program with the five texts trimmed and the lessons as given. Every
 // program the state keeps is built here or tidied by `copy_theory_program`.
 TheoryProgram new_theory_program(const std::string &protocol_number = {},

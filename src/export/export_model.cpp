@@ -3,6 +3,7 @@
 #include "lesson_times.h"
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -26,44 +27,6 @@ const Json &map_of(const Json &record, std::string_view key) {
         return empty;
     const auto it = record.find(key);
     return it != record.end() && it->is_object() ? *it : empty;
-}
-
-// The text is a decimal number as a person types one ("2", "1.5", ".5", "3e0"):
-// no names such as "inf" or "nan", which would poison every sum they reach.
-std::optional<double> read_decimal(std::string_view text) {
-    text = unicode_trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-')
-        ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t exponent_digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++exponent_digits;
-        if (exponent_digits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 bool is_line_break(char32_t c) {
@@ -270,6 +233,15 @@ int total_teaching_hours(const Json &project) {
     return count;
 }
 
+std::string theory_completion_text(const Json &project) {
+    const Json &lessons = list_of(project, "lessons");
+    const bool complete =
+        !lessons.empty() && std::all_of(lessons.begin(), lessons.end(), [](const Json &lesson) {
+            return !safe_text_of(lesson, "date").empty();
+        });
+    return std::string(complete ? COMPLETION_TEXT : THEORY_INCOMPLETE_TEXT);
+}
+
 double practice_hours_value(const Json &lesson) {
     if (!lesson.is_object())
         return 0.0;
@@ -278,16 +250,7 @@ double practice_hours_value(const Json &lesson) {
         raw = value_text(lesson["teaching_hours"]);
     else if (lesson.contains("hours"))
         raw = value_text(lesson["hours"]);
-    for (char &c : raw)
-        if (c == ',')
-            c = '.';
-    if (const auto stored = read_decimal(raw))
-        return *stored;
-    const auto start = time_to_minutes(safe_text_of(lesson, "start"));
-    const auto end = time_to_minutes(safe_text_of(lesson, "end"));
-    if (start && end && *end > *start)
-        return static_cast<double>(*end - *start) / 45.0;
-    return 0.0;
+    return practice_hours(raw, safe_text_of(lesson, "start"), safe_text_of(lesson, "end"));
 }
 
 std::string format_hours(double value) {

@@ -6,6 +6,7 @@
 
 #include "project_model.h"
 #include "records.h"
+#include "theory_program.h"
 
 #include <array>
 #include <optional>
@@ -58,9 +59,8 @@ inline constexpr std::array<ExportField, 7> PRACTICE_HEADERS = {{
 }};
 inline constexpr std::size_t PRACTICE_HOURS_COLUMN = 4;
 
-// The closing sentence of every theory document.
-inline constexpr std::string_view COMPLETION_TEXT =
-    "Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές ώρες θεωρητικής εκπαίδευσης.";
+inline constexpr std::string_view PRACTICE_NO_HOURS_TEXT =
+    "Δεν έχουν προγραμματιστεί ώρες πρακτικής εκπαίδευσης σε αυτό το πρόγραμμα.";
 
 // Categories of practice lessons that name none are summed under this key.
 inline constexpr std::string_view NO_CATEGORY_LABEL = "Χωρίς κατηγορία";
@@ -144,9 +144,12 @@ SignatureDetails signature_details(const Json &project, DocumentType type);
 // its `hours` column says.
 int total_teaching_hours(const Json &project);
 
-// A practice lesson's teaching hours: the stored `teaching_hours` (else
-// `hours`) read as a decimal number, a comma serving as the point; failing
-// that, the minutes from `start` to `end` over 45 when positive; else 0.
+// The closing sentence of a theory program's documents: the completion only
+// when every lesson of the program is dated, else that hours are missing.
+std::string theory_completion_text(const Json &project);
+
+// A practice lesson's teaching hours by the one rule (`practice_hours`) over
+// its times and its stored `teaching_hours` (else `hours`).
 double practice_hours_value(const Json &lesson);
 
 // "2" for a whole number (within 0.0001), otherwise two decimals with a comma: "1,50".

@@ -1,6 +1,7 @@
 #include "exporter.h"
 
 #include "dates.h"
+#include "pdf_sections.h"
 #include "practice_pdf.h"
 #include "storage.h"
 #include "theory_pdf.h"
@@ -115,6 +116,15 @@ void export_xlsx(const fs::path &target, const Json &project) {
 void export_practice_xlsx(const fs::path &target, const Json &project) {
     write_beside(target, target,
                  [&](const fs::path &file) { write_practice_workbook(file, project); });
+}
+
+bool stamp_lines_fit(const Json &settings) {
+    try {
+        PdfDocument document(find_system_fonts());
+        return signature_stamp_fits(document, settings);
+    } catch (const std::exception &) {
+        return true;
+    }
 }
 
 std::vector<std::string> export_pdf(const fs::path &target, const Json &project) {

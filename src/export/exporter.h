@@ -32,6 +32,10 @@ std::vector<std::string> export_pdf(const std::filesystem::path &target, const J
 std::vector<std::string> export_practice_pdf(const std::filesystem::path &target,
                                              const Json &project);
 
+// Whether the school's stamp lines in `settings` print whole in the PDFs'
+// stamp frame; true when no font is found to measure with (the export says so).
+bool stamp_lines_fit(const Json &settings);
+
 // Each instructor's week, one page or sheet per week given, the school's lines
 // from `settings`. Not among `export_kinds()`, which are a project's documents.
 std::vector<std::string> export_instructor_week_pdf(const std::filesystem::path &target,

@@ -1,6 +1,7 @@
 #include "pdf_sections.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -111,7 +112,7 @@ double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &c
 
 PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
                             const std::function<void(PdfPage &)> &draw_header,
-                            const std::vector<std::vector<std::string>> &rows) {
+                            const std::vector<std::vector<std::string>> &rows, double *rows_end) {
     auto new_page = [&]() -> PdfPage & {
         PdfPage &page = document.new_page();
         draw_header(page);
@@ -128,6 +129,8 @@ PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
         }
         y = draw_table_row(*page, y, rows[index], table, height, index);
     }
+    if (rows_end)
+        *rows_end = y;
     return *page;
 }
 
@@ -142,30 +145,72 @@ void draw_summary_box(PdfPage &page, const std::vector<BoxText> &texts) {
             page.document().note_unfit(text.field, true);
 }
 
-void draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
-    constexpr double W = PAGE_WIDTH;
-    constexpr double H = PAGE_HEIGHT;
-    const SignatureDetails signature = signature_details(project, type);
-    PdfDocument &document = page.document();
-    draw_textbox(page, {W - 384, H - 126, W - 24, H - 108}, signature.title, REGULAR_FONT, 10,
-                 DARK_BLUE, Align::Centre, true);
-    if (!signature.person.empty() &&
-        !draw_textbox(page, {W - 384, H - 108, W - 24, H - 93}, signature.person, REGULAR_FONT, 8.5,
-                      BLACK, Align::Centre))
-        document.note_unfit("Υπογραφή");
-    const PdfRect frame{W - 384, H - 90, W - 24, H - 26};
-    page.stroke_rect(frame, DARK_BLUE, 1.0);
-    const std::vector<std::string> lines = stamp_lines_of(project);
+namespace {
+
+constexpr double STAMP_SIZE = 7.8;
+constexpr double STAMP_GROWN_SIZE = 6.8;
+constexpr double STAMP_GROWTH_STEP = 4;
+
+std::string stamp_text(const Json &project) {
     std::string stamp;
-    for (const std::string &line : lines) {
+    for (const std::string &line : stamp_lines_of(project)) {
         if (!stamp.empty())
             stamp += '\n';
         stamp += line;
     }
-    if (stamp.empty())
-        stamp = "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ";
-    if (!draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, 7.8, DARK_BLUE,
-                      Align::Centre, true))
+    return stamp.empty() ? std::string("ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ") : stamp;
+}
+
+PdfRect stamp_frame(double growth) {
+    return {PAGE_WIDTH - 384, PAGE_HEIGHT - 90 - growth, PAGE_WIDTH - 24, PAGE_HEIGHT - 26};
+}
+
+} // namespace
+
+namespace {
+
+// How far the frame grows for `stamp`; nothing when no frame holds it readably.
+std::optional<double> stamp_growth(PdfDocument &document, const std::string &stamp) {
+    PdfFont &font = document.bold();
+    if (fitting_size(font, stamp_frame(0).inset(8, 7, 8, 7), stamp, STAMP_SIZE) > 0)
+        return 0.0;
+    // A school's stamp is printed whole and readable: the frame takes the free
+    // space above it, up to a height no real stamp needs.
+    for (double growth = STAMP_GROWTH_STEP; growth <= STAMP_MAX_GROWTH; growth += STAMP_GROWTH_STEP)
+        if (fitting_size(font, stamp_frame(growth).inset(8, 7, 8, 7), stamp, STAMP_SIZE) >=
+            STAMP_GROWN_SIZE)
+            return growth;
+    return std::nullopt;
+}
+
+} // namespace
+
+double signature_stamp_growth(PdfDocument &document, const Json &project) {
+    return stamp_growth(document, stamp_text(project)).value_or(0.0);
+}
+
+bool signature_stamp_fits(PdfDocument &document, const Json &project) {
+    return stamp_growth(document, stamp_text(project)).has_value();
+}
+
+void draw_signature_stamp(PdfPage &page, const Json &project, DocumentType type) {
+    constexpr double W = PAGE_WIDTH;
+    constexpr double H = PAGE_HEIGHT;
+    PdfDocument &document = page.document();
+    const std::string stamp = stamp_text(project);
+    const std::optional<double> grown = stamp_growth(document, stamp);
+    const double growth = grown.value_or(0.0);
+    const SignatureDetails signature = signature_details(project, type);
+    draw_textbox(page, {W - 384, H - 126 - growth, W - 24, H - 108 - growth}, signature.title,
+                 REGULAR_FONT, 10, DARK_BLUE, Align::Centre, true);
+    if (!signature.person.empty() &&
+        !draw_textbox(page, {W - 384, H - 108 - growth, W - 24, H - 93 - growth}, signature.person,
+                      REGULAR_FONT, 8.5, BLACK, Align::Centre))
+        document.note_unfit("Υπογραφή");
+    const PdfRect frame = stamp_frame(growth);
+    page.stroke_rect(frame, DARK_BLUE, 1.0);
+    if (!grown || !draw_textbox(page, frame.inset(8, 7, 8, 7), stamp, REGULAR_FONT, STAMP_SIZE,
+                                DARK_BLUE, Align::Centre, true))
         document.note_unfit("Σφραγίδα σχολής");
 }
 
@@ -210,14 +255,19 @@ write_sectioned_pdf(const fs::path &path, const std::tm &now, const TableLayout 
         const PdfSection section = make_section(number);
         if (count > 1)
             document.set_program("πρόγραμμα " + std::to_string(number + 1));
-        PdfPage &last = draw_table_section(
-            document, table,
-            [&](PdfPage &page) {
-                draw_page_header(page, section.project, section.heading, protocol_label);
-            },
-            section.rows);
-        draw_summary_box(last, section.summary);
-        draw_signature_stamp(last, section.project, signer);
+        auto draw_header = [&](PdfPage &page) {
+            draw_page_header(page, section.project, section.heading, protocol_label);
+        };
+        double rows_end = 0;
+        PdfPage *last = &draw_table_section(document, table, draw_header, section.rows, &rows_end);
+        // A grown stamp that would meet the last rows closes the section on a page of its own.
+        const double growth = signature_stamp_growth(document, section.project);
+        if (growth > 0 && rows_end > ROWS_BOTTOM - growth) {
+            last = &document.new_page();
+            draw_header(*last);
+        }
+        draw_summary_box(*last, section.summary);
+        draw_signature_stamp(*last, section.project, signer);
     }
     document.draw_footers(now);
     document.save(path, info, now);

@@ -50,10 +50,12 @@ double draw_table_row(PdfPage &page, double y, const std::vector<std::string> &c
 // One program's pages: a new page with `draw_header` and the heading row, then
 // the rows in order, a row that would pass ROWS_BOTTOM opening the next page
 // (the row index, and so the zebra fill, runs on across pages). Returns the
-// last page, where the summary and signature block go.
+// last page, where the summary and signature block go; `rows_end` gets the
+// bottom of its last row.
 PdfPage &draw_table_section(PdfDocument &document, const TableLayout &table,
                             const std::function<void(PdfPage &)> &draw_header,
-                            const std::vector<std::vector<std::string>> &rows);
+                            const std::vector<std::vector<std::string>> &rows,
+                            double *rows_end = nullptr);
 
 // One text of the summary box.
 struct BoxText {
@@ -95,8 +97,21 @@ write_sectioned_pdf(const std::filesystem::path &path, const std::tm &now, const
 
 // The signature title, the person under it when there is one, and the stamp
 // frame with the school's stamp lines (or "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"), at the
-// bottom right of a section's last page.
+// bottom right of a section's last page. A stamp that does not fit the frame
+// at 7.8 down to 5.8 points grows it upward, title and person moving up with
+// it, until it fits at 6.8 points or more (at most STAMP_MAX_GROWTH).
 void draw_signature_stamp(PdfPage &page, const Json &project,
                           DocumentType type = DocumentType::Theory);
+
+inline constexpr double STAMP_MAX_GROWTH = 120;
+
+// How far the stamp frame of `project` grows upward: 0 when its lines fit the
+// usual frame, or when no frame up to STAMP_MAX_GROWTH holds them at 6.8
+// points (then the frame stays empty and the document says so).
+double signature_stamp_growth(PdfDocument &document, const Json &project);
+
+// Whether the stamp lines of `project` (its school's settings) print whole
+// and readable in the PDFs' stamp frame, grown as far as it may.
+bool signature_stamp_fits(PdfDocument &document, const Json &project);
 
 } // namespace rurez

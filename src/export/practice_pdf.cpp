@@ -76,23 +76,22 @@ std::vector<std::string> write_practice_pdf(const std::filesystem::path &path, c
         if (programs.size() > 1)
             section.heading.title += " - ΠΡΟΓΡΑΜΜΑ " + std::to_string(number);
         section.rows = practice_rows(section.project);
+        const double total = practice_summary_of(section.project).total;
+        // No certificate over hours the program does not hold.
+        const std::string certificate =
+            total < 0.0001 ? std::string(PRACTICE_NO_HOURS_TEXT)
+                           : "Ο ανωτέρω υποψήφιος ολοκλήρωσε τις απαιτούμενες ώρες εκπαίδευσης και "
+                             "θεωρείται ΙΚΑΝΟΣ να συμμετάσχει στην Πρακτική εξέταση για απόκτηση "
+                             "άδειας οδήγησης κατηγορίας " +
+                                 practice_certification_category(section.project) + ".";
         section.summary = {
-            {"Συνολικές ώρες πρακτικής εκπαίδευσης: " +
-                 format_hours(practice_summary_of(section.project).total),
+            {"Συνολικές ώρες πρακτικής εκπαίδευσης: " + format_hours(total),
              {34, 478, 434, 498},
              10.2,
              true,
              DARK_BLUE,
              "Σύνολο ωρών"},
-            {"Ο ανωτέρω υποψήφιος ολοκλήρωσε τις απαιτούμενες ώρες εκπαίδευσης και θεωρείται "
-             "ΙΚΑΝΟΣ να συμμετάσχει στην Πρακτική εξέταση για απόκτηση άδειας οδήγησης "
-             "κατηγορίας " +
-                 practice_certification_category(section.project) + ".",
-             {34, 503, 434, 560},
-             8.4,
-             false,
-             SUMMARY_TEXT,
-             "Βεβαίωση ολοκλήρωσης"},
+            {certificate, {34, 503, 434, 560}, 8.4, false, SUMMARY_TEXT, "Βεβαίωση ολοκλήρωσης"},
         };
         return section;
     };

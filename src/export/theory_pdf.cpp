@@ -85,7 +85,7 @@ std::vector<std::string> write_theory_pdf(const std::filesystem::path &path, con
              true,
              DARK_BLUE,
              "Σύνολο ωρών"},
-            {std::string(COMPLETION_TEXT),
+            {theory_completion_text(section.project),
              {34, 507, 434, 559},
              9,
              false,

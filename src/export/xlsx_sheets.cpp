@@ -73,7 +73,7 @@ int theory_summary(SheetWriter &writer, const Json &project, int s) {
                   "Άθροισμα των συνολικών ωρών εκπαίδευσης: " +
                       std::to_string(total_teaching_hours(project)),
                   styles.hour_sum, {});
-    writer.merged(s + 1, 0, COLUMNS - 1, std::string(COMPLETION_TEXT), styles.completion, {});
+    writer.merged(s + 1, 0, COLUMNS - 1, theory_completion_text(project), styles.completion, {});
     return s + 4;
 }
 

@@ -474,7 +474,8 @@ private slots:
         }));
         QCOMPARE(named<QComboBox>(*dialog, "plan_programs")->itemText(0),
                  QString("Τρέχον πρόγραμμα: Πρακτικά 1: 11/2025 - B"));
-        QCOMPARE(named<QComboBox>(*dialog, "plan_vehicle")->currentText(), QString("ΙΡΧ-1234"));
+        // No car chosen: each program takes the school's car of its own category.
+        QCOMPARE(named<QComboBox>(*dialog, "plan_vehicle")->currentText(), QString());
         named<QDateEdit>(*dialog, "plan_first_day")->setDate(QDate(2026, 4, 8));
         named<QSpinBox>(*dialog, "plan_practice_hours")->setValue(4);
         QCOMPARE(dialog->preview_text(),

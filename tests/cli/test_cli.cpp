@@ -82,6 +82,11 @@ Json planned_project() {
                                            {"end", "10:45"}}})}};
 }
 
+// The school's cars: a car, an A2 motorcycle and a truck.
+const char *const SCHOOL_CARS = R"({"school_name": "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ", "vehicles": [
+    {"plate": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}, {"plate": "ΜΟΤ-1", "category": "ΜΟΤΟ A2"},
+    {"plate": "ΦΟΡ-1", "category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}]})";
+
 std::string repeated(const std::string &text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
@@ -209,7 +214,9 @@ TEST(Cli, NewProjectThenValidate) {
     // the program's category, which its strict check does not let through.
     EXPECT_EQ(result["practice"],
               Json::array({"12345/2025 - B / γραμμή 1: απαιτούνται ημερομηνία, όχημα, "
-                           "κατηγορία, εκπαιδευτής και ώρες."}));
+                           "κατηγορία, εκπαιδευτής και ώρες.",
+                           "12345/2025 - B: δεν έχει προγραμματισμένα μαθήματα.",
+                           "12346/2025 - A2: δεν έχει προγραμματισμένα μαθήματα."}));
     const std::size_t rows = document["theory_programs"][0]["lessons"].size();
     ASSERT_EQ(rows, catalogue_items(rurez::testing::shipped_catalogue(), "ΕΡΑΣΙΤΕΧΝΙΚΗ Β").size());
     Json expected = Json::array();
@@ -415,6 +422,7 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
 // empty. A first day before the card is refused with the reason, nothing written.
 TEST(Cli, PlanThenValidate) {
     ScopedDataHome home;
+    write_text(settings_path(), SCHOOL_CARS);
     TempDir dir;
     const fs::path card = dir.path() / "κάρτα.pdf";
     rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
@@ -448,7 +456,9 @@ TEST(Cli, PlanThenValidate) {
     for (const auto &[date, hours] : practice_hours)
         EXPECT_LE(hours, 2) << date;
     EXPECT_EQ(document["theory_programs"][0]["lessons"][0]["start"], "09:00");
-    EXPECT_EQ(document["practice_programs"][1]["lessons"][0]["vehicle"], "ΙΡΧ-1");
+    EXPECT_EQ(document["practice_programs"][0]["lessons"][0]["vehicle"], "ΙΡΧ-1");
+    EXPECT_EQ(document["practice_programs"][1]["lessons"][0]["vehicle"], "ΜΟΤ-1")
+        << "the A2 program takes the school's A2 motorcycle, not the given car";
 
     Outcome checked = run_cli({"validate", planned.string()});
     EXPECT_EQ(checked.out, "{\n  \"theory\": [],\n  \"practice\": []\n}\n");
@@ -464,6 +474,62 @@ TEST(Cli, PlanThenValidate) {
         EXPECT_EQ(run.code, 2) << wrong.back();
         EXPECT_NE(run.err.find("rurez-cli plan"), std::string::npos) << run.err;
     }
+}
+
+// Two cards of two categories each, planned one after the other from the same
+// day with the same instructor: each program takes a car of its own category,
+// and the second plan keeps clear of the first (the project's own folder is
+// the school's), so the folder has no clash. Plates the school does not have,
+// or that fit no program, are refused with nothing written.
+TEST(Cli, PlanGivesEachProgramItsCarAndKeepsClearOfTheSchool) {
+    ScopedDataHome home;
+    write_text(settings_path(), SCHOOL_CARS);
+    TempDir dir;
+    std::vector<fs::path> planned;
+    for (const char *name : {"ΠΡΩΤΟΣ", "ΔΕΥΤΕΡΟΣ"}) {
+        std::vector<std::string> lines = rurez::testing::sample_card_lines();
+        for (std::string &line : lines) {
+            if (line.rfind("ΕΠΩΝΥΜΟ:", 0) == 0)
+                line = std::string("ΕΠΩΝΥΜΟ: ") + name;
+            if (line.rfind("Κωδικός εγγράφου:", 0) == 0)
+                line = std::string("Κωδικός εγγράφου: ") + (planned.empty() ? "AAAA-1" : "BBBB-2");
+        }
+        const fs::path card = dir.path() / (std::string(name) + ".pdf");
+        rurez::testing::write_card_pdf(card, {lines});
+        const fs::path project = dir.path() / (std::string(name) + ".orvik.json");
+        ASSERT_EQ(run_cli({"new-project", card.string(), project.string()}).code, 0);
+        Outcome plan = run_cli({"plan", project.string(), project.string(), "--from", "16/01/2025",
+                                "--practice-hours", "4", "--instructor", "Κ1"});
+        ASSERT_EQ(plan.code, 0) << plan.err;
+        planned.push_back(project);
+    }
+    for (const fs::path &project : planned) {
+        const Json document = Json::parse(read_text(project));
+        for (const Json &lesson : document["practice_programs"][1]["lessons"])
+            EXPECT_EQ(lesson["vehicle"], "ΜΟΤ-1") << project;
+        EXPECT_EQ(run_cli({"validate", project.string()}).code, 0) << project;
+    }
+    Outcome school = run_cli({"school", dir.path().string()});
+    EXPECT_EQ(school.code, 0) << school.out;
+    EXPECT_EQ(Json::parse(school.out)["clashes"], Json::array());
+
+    const fs::path out = dir.path() / "out.orvik.json";
+    const std::pair<const char *, const char *> refused[] = {
+        {"{\"x\": 1}", "Το όχημα «{\"x\": 1}» δεν υπάρχει στα οχήματα της σχολής.\n"},
+        {"ΦΟΡ-1", "Το όχημα «ΦΟΡ-1» (ΕΠΑΓΓΕΛΜΑΤΙΚΗ C) δεν ταιριάζει στην κατηγορία κανενός "
+                  "προγράμματος πρακτικών.\n"},
+    };
+    for (const auto &[plate, reason] : refused) {
+        Outcome run = run_cli({"plan", planned[0].string(), out.string(), "--from", "16/01/2025",
+                               "--replace", "--vehicle", plate, "--no-school"});
+        EXPECT_EQ(run.code, 1) << plate;
+        EXPECT_EQ(run.err, reason);
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_EQ(run_cli({"plan", planned[0].string(), out.string(), "--from", "16/01/2025",
+                       "--school", dir.path().string(), "--no-school"})
+                  .code,
+              2);
 }
 
 // The folder's projects as JSON; the exit code tells whether candidates clash.
@@ -539,6 +605,12 @@ TEST(Cli, SchoolWritesAnInstructorsWeek) {
                              (dir.path() / "empty.pdf").string()});
     EXPECT_EQ(empty.code, 1);
     EXPECT_EQ(empty.err, "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της 12/03/2030.\n");
+    const fs::path nobody = dir.path() / "nobody.pdf";
+    Outcome idle = run_cli({"school", dir.path().string(), "--week", "05/03/2025", "--instructor",
+                            "Κ9", nobody.string()});
+    EXPECT_EQ(idle.code, 1);
+    EXPECT_EQ(idle.err, "Ο εκπαιδευτής «Κ9» δεν έχει μαθήματα την εβδομάδα της 05/03/2025.\n");
+    EXPECT_FALSE(fs::exists(nobody)) << "nothing written";
     EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "31/02/2025", "x.pdf"}).code, 2);
     EXPECT_EQ(run_cli({"school", dir.path().string(), "--instructor", "Κ1"}).code, 2);
 }

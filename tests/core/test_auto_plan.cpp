@@ -77,8 +77,8 @@ std::vector<std::string> theory_messages(const Project &project) {
 }
 
 std::vector<std::string> practice_messages(const Project &project) {
-    return validate_practice(flatten_practice_lessons(project.practice_programs), project.candidate,
-                             project.theory_programs, true);
+    return validate_practice(project.practice_programs, project.candidate, project.theory_programs,
+                             true);
 }
 
 PlanOptions from(const std::string &first_day) {
@@ -105,10 +105,10 @@ TEST(GreekHolidays, OrthodoxEasterAndEachHolidayOf2026) {
     std::vector<std::string> holidays;
     for (const CivilDate &holiday : greek_holidays(2026))
         holidays.push_back(format_date(holiday));
-    EXPECT_EQ(holidays,
-              (std::vector<std::string>{"01/01/2026", "06/01/2026", "23/02/2026", "25/03/2026",
-                                        "10/04/2026", "13/04/2026", "01/05/2026", "01/06/2026",
-                                        "15/08/2026", "28/10/2026", "25/12/2026", "26/12/2026"}));
+    EXPECT_EQ(holidays, (std::vector<std::string>{
+                            "01/01/2026", "06/01/2026", "23/02/2026", "25/03/2026", "10/04/2026",
+                            "12/04/2026", "13/04/2026", "01/05/2026", "01/06/2026", "15/08/2026",
+                            "28/10/2026", "25/12/2026", "26/12/2026"}));
 }
 
 TEST(AutoPlan, ReadsWeekdaysAsListsAndRanges) {
@@ -124,14 +124,13 @@ TEST(AutoPlan, ReadsWeekdaysAsListsAndRanges) {
 TEST(AutoPlan, PlansTheWholeCardAroundHolidaysAndPassesTheChecks) {
     PlanOptions options = from("08/04/2026");
     options.practice_hours = 4;
-    options.vehicle = "";
     Project project = b_and_a1();
     project.practice_programs[0].lessons.push_back(practice_row("ΙΡΧ-1", "1"));
-    const PlanOutcome plan = plan_project(project, shipped_catalogue(), VEHICLES, options, {});
+    const PlanOutcome plan = plan_project(project, shipped_catalogue(), Json::array(), options, {});
     ASSERT_EQ(plan.error, "Δεν έχει οριστεί όχημα για τα Πρακτικά 1: 1/2026 - B.")
-        << "the added rows have no car";
+        << "the added rows have no car, and the school none to give";
 
-    options.vehicle = "ΙΡΧ-1";
+    options.vehicles = {"ΙΡΧ-1"};
     PlanScope scope;
     scope.practice_program = 0;
     PlanOutcome outcome = plan_project(project, shipped_catalogue(), VEHICLES, options, scope);
@@ -140,8 +139,10 @@ TEST(AutoPlan, PlansTheWholeCardAroundHolidaysAndPassesTheChecks) {
 
     const Project &planned = outcome.project;
     EXPECT_EQ(theory_messages(planned), std::vector<std::string>{});
-    EXPECT_EQ(practice_messages(planned), std::vector<std::string>{});
-    EXPECT_TRUE(planned.practice_programs[1].lessons.empty()) << "A1's practice was not asked for";
+    EXPECT_EQ(practice_messages(planned),
+              std::vector<std::string>{"2/2026 - A1: δεν έχει προγραμματισμένα μαθήματα."})
+        << "A1's practice was not asked for";
+    EXPECT_TRUE(planned.practice_programs[1].lessons.empty());
 
     const std::set<std::string> closed = {"10/04/2026", "11/04/2026", "12/04/2026",
                                           "13/04/2026", "18/04/2026", "19/04/2026"};
@@ -177,6 +178,46 @@ TEST(AutoPlan, PlansTheWholeCardAroundHolidaysAndPassesTheChecks) {
     EXPECT_EQ(practice[2].date, "21/04/2026");
     EXPECT_EQ(practice[2].teaching_hours, "1");
     EXPECT_EQ(planned.practice_lessons.size(), 3U) << "the flat list follows the programs";
+}
+
+// Each practice program takes the given plate of its own category, else the
+// school's car of it, stored as the school spells it; a plate the school does
+// not have, or that fits no program, is refused with nothing planned.
+TEST(AutoPlan, EachProgramTakesACarOfItsOwnCategory) {
+    const Json vehicles = Json::parse(R"([{"plate": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"},
+        {"plate": "ΜΟΤ-1", "category": "ΜΟΤΟ A2"}, {"plate": "ΜΟΤ-2", "category": "ΜΟΤΟ A1"},
+        {"plate": "ΦΟΡ-1", "category": "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C"}])");
+    PlanOptions options = from("08/04/2026");
+    options.practice_hours = 2;
+    options.vehicles = {"ipx-1"};
+    const PlanOutcome outcome =
+        plan_project(b_and_a1(), shipped_catalogue(), vehicles, options, {});
+    ASSERT_EQ(outcome.error, "");
+    const Project &planned = outcome.project;
+    for (const PracticeLesson &lesson : planned.practice_programs[0].lessons) {
+        EXPECT_EQ(lesson.vehicle, "ΙΡΧ-1") << "the school's spelling of the given plate";
+        EXPECT_EQ(lesson.category, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β");
+    }
+    ASSERT_FALSE(planned.practice_programs[1].lessons.empty());
+    for (const PracticeLesson &lesson : planned.practice_programs[1].lessons) {
+        EXPECT_EQ(lesson.vehicle, "ΜΟΤ-2") << "the school's A1 motorcycle, not the B car";
+        EXPECT_EQ(lesson.category, "ΜΟΤΟ A1");
+    }
+    EXPECT_EQ(practice_messages(planned), std::vector<std::string>{});
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"ΙΡΧ-1", "ΧΧΧ-9"}, "Το όχημα «ΧΧΧ-9» δεν υπάρχει στα οχήματα της σχολής."},
+        {{"{\"x\": 1}"}, "Το όχημα «{\"x\": 1}» δεν υπάρχει στα οχήματα της σχολής."},
+        {{"ΦΟΡ-1"},
+         "Το όχημα «ΦΟΡ-1» (ΕΠΑΓΓΕΛΜΑΤΙΚΗ C) δεν ταιριάζει στην κατηγορία κανενός "
+         "προγράμματος πρακτικών."},
+    };
+    for (const auto &[plates, reason] : refused) {
+        options.vehicles = plates;
+        const PlanOutcome no = plan_project(b_and_a1(), shipped_catalogue(), vehicles, options, {});
+        EXPECT_EQ(no.error, reason);
+        EXPECT_EQ(no.project, b_and_a1()) << "nothing planned";
+    }
 }
 
 // Three hours a day over all protocols, counting what is already there, and

@@ -94,9 +94,9 @@ TEST(ExportActions, PdfIsWrittenUnderItsSuffixOpenedInTheBrowserAndReported) {
     EXPECT_EQ(f.ui.messages[0].text, "Το PDF δημιουργήθηκε επιτυχώς.");
 }
 
-// A written document's warnings follow the success box in one box of their
-// own, with the export's title; none, no box.
-TEST(ExportActions, WarningsFollowTheSuccessInOneBox) {
+// A document written with warnings gets one warning box that says so, with no
+// word of success, and the warnings in it; the export's title. None, the success.
+TEST(ExportActions, WarningsReplaceTheSuccessInOneWarningBox) {
     Fixture f;
     ExportKind &pdf =
         *std::find_if(f.state.export_kinds.begin(), f.state.export_kinds.end(),
@@ -106,11 +106,12 @@ TEST(ExportActions, WarningsFollowTheSuccessInOneBox) {
     };
     f.ui.file_answers.push_back(f.files.path() / "έγγραφο.pdf");
     f.state.export_pdf_action();
-    ASSERT_EQ(f.ui.messages.size(), 2u);
-    EXPECT_EQ(f.ui.messages[0].text, "Το PDF δημιουργήθηκε επιτυχώς.");
-    EXPECT_EQ(f.ui.messages[1].kind, "info");
-    EXPECT_EQ(f.ui.messages[1].title, "Δημιουργία PDF");
-    EXPECT_EQ(f.ui.messages[1].text, "• Πρώτη παρατήρηση.\n• Δεύτερη παρατήρηση.");
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "warning");
+    EXPECT_EQ(f.ui.messages[0].title, "Δημιουργία PDF");
+    EXPECT_EQ(f.ui.messages[0].text,
+              "Το αρχείο δημιουργήθηκε, αλλά δεν είναι πλήρες. Ελέγξτε το πριν το υπογράψετε:\n"
+              "• Πρώτη παρατήρηση.\n• Δεύτερη παρατήρηση.");
 }
 
 TEST(ExportActions, WorkbookIsReportedAndNotOpened) {

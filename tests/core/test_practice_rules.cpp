@@ -1,4 +1,5 @@
 // The practice planner's pure rules: programs, row values, times, validation and texts.
+#include "lesson_times.h"
 #include "practice_rules.h"
 #include "project_document.h"
 #include "theory_program.h"
@@ -485,4 +486,87 @@ TEST(PracticeValidation, RepeatsAreDroppedAndTheLinesAreBounded) {
     EXPECT_NE(box.find("• m20"), std::string::npos);
     EXPECT_EQ(box.find("m21"), std::string::npos);
     EXPECT_EQ(box.back(), '0') << "no line break after the last";
+}
+
+// One hour rule for the window's sums and every document: the times when both
+// read, else the stored count, else nothing; undated lessons count nothing.
+TEST(PracticeHours, OneRuleForTheWindowAndTheDocuments) {
+    struct Case {
+        const char *stored, *start, *end;
+        double hours;
+    } cases[] = {
+        {"2", "08:00", "08:45", 1}, // the times win over a count that disagrees
+        {"1", "08:00", "09:30", 2},
+        {"", "09:00", "10:30", 2},
+        {"1,5", "", "", 1.5}, // no times: the stored count, comma as point
+        {"3", "09:00", "", 3},
+        {"2", "10:00", "09:00", 0}, // an end before the start
+        {"x", "", "", 0},
+        {"inf", "", "", 0},
+        {"", "08:00", "09:00", 60.0 / 45},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(practice_hours(c.stored, c.start, c.end), c.hours)
+            << c.stored << " " << c.start << "-" << c.end;
+
+    Json flat = Json::array({lesson("05/03/2025", "08:00", "08:45")});
+    flat[0]["teaching_hours"] = "2";
+    Json undated = lesson("", "10:00", "10:45");
+    flat.push_back(undated);
+    EXPECT_DOUBLE_EQ(hours_of(flat), 1) << "the dated lesson by its times, the undated not at all";
+}
+
+// A program without a single dated lesson is reported in both modes, so the
+// export refuses it and the window does not say all is well.
+TEST(PracticeValidation, AProgramWithoutADatedLessonIsReported) {
+    std::vector<PracticeProgram> programs = programs_of(R"([
+        {"protocol_number": "P1", "requested_category": "B", "practice_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+         "lessons": []},
+        {"protocol_number": "P2", "requested_category": "A2", "practice_category": "ΜΟΤΟ A2",
+         "lessons": [{"teaching_hours": "2"}]}])");
+    programs[0].lessons =
+        practice_lessons_from_records(Json::array({lesson("05/03/2025", "08:00", "08:45")}));
+    for (bool strict : {true, false}) {
+        const std::vector<std::string> messages =
+            validate_practice(programs, NO_STUDENT, NO_THEORY, strict);
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{"P2 - A2: δεν έχει προγραμματισμένα μαθήματα."});
+    }
+    EXPECT_NE(practice_validation_text(validate_practice(programs, NO_STUDENT, NO_THEORY, false)),
+              "Δεν υπάρχουν παραβιάσεις στους ελέγχους πρακτικών.");
+}
+
+// A car of another category than its program's, and one person in two places:
+// two programs' lessons at once (two cars, two instructors) or a practice
+// lesson during one of the candidate's theory lessons.
+TEST(PracticeValidation, AWrongCategoryAndTheCandidateInTwoPlacesAreReported) {
+    std::vector<PracticeProgram> programs = programs_of(R"([
+        {"protocol_number": "P1", "requested_category": "B", "practice_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+         "lessons": []},
+        {"protocol_number": "P2", "requested_category": "A2", "practice_category": "ΜΟΤΟ A2",
+         "lessons": []}])");
+    programs[0].lessons = practice_lessons_from_records(
+        Json::array({lesson("05/03/2025", "08:00", "08:45"),
+                     lesson("05/03/2025", "12:00", "12:45", "P1", "B", "ΜΟΤ-1", "Κ1", "ΜΟΤΟ A2")}));
+    programs[1].lessons = practice_lessons_from_records(Json::array(
+        {lesson("05/03/2025", "08:00", "08:45", "P2", "A2", "ΜΟΤ-1", "Κ2", "ΜΟΤΟ A2"),
+         lesson("06/03/2025", "09:00", "09:45", "P2", "A2", "ΜΟΤ-1", "Κ2", "ΜΟΤΟ A2")}));
+    const std::vector<TheoryProgram> theories = {
+        theory("P9", "C", "ΕΠΑΓΓΕΛΜΑΤΙΚΗ C",
+               Json::parse(R"([{"date": "06/03/2025", "start": "09:30", "end": "10:15"}])"))};
+    EXPECT_EQ(validate_practice(programs, NO_STUDENT, theories),
+              (std::vector<std::string>{
+                  "P1 - B / γραμμή 2: η κατηγορία του οχήματος («ΜΟΤΟ A2») δεν ταιριάζει με την "
+                  "κατηγορία του προγράμματος («ΕΡΑΣΙΤΕΧΝΙΚΗ Β»).",
+                  "Ο υποψήφιος έχει δύο πρακτικά ταυτόχρονα την 05/03/2025: P1 - B / γραμμή 1 και "
+                  "P2 - A2 / γραμμή 3.",
+                  "P2 - A2 / γραμμή 4: συμπίπτει με θεωρητικό μάθημα του υποψηφίου (06/03/2025 "
+                  "09:30-10:15)."}));
+
+    // Within one program the rule of two cars and two instructors stands as it was.
+    EXPECT_TRUE(
+        check(Json::array({lesson("05/03/2025", "08:00", "08:45"),
+                           lesson("05/03/2025", "08:00", "08:45", "P1", "B", "ΙΡΧ-2", "Κ2")}),
+              NO_STUDENT, NO_THEORY)
+            .empty());
 }

@@ -151,8 +151,10 @@ TEST(PracticeWindow, OpensOnceWithOneProgramPerProtocolAndItsFixedLines) {
     EXPECT_EQ(state.rows()[0]->hours.get(), "1");
     EXPECT_EQ(state.summary_var.get(),
               "Πρακτικά 1: 1/2025 - B: 0,00 ώρες | Συνολικές ώρες όλων των πρωτοκόλλων: 0,00");
-    EXPECT_EQ(state.validation_var.get(), "Προσοχή: 1/2025 - B / γραμμή 1: μη έγκυρη ημερομηνία.")
-        << "a new row holds a category and an instructor";
+    EXPECT_EQ(state.validation_var.get(),
+              "Προσοχή: 1/2025 - B / γραμμή 1: μη έγκυρη ημερομηνία. • 1/2025 - B: δεν έχει "
+              "προγραμματισμένα μαθήματα. • 2/2025 - A1: δεν έχει προγραμματισμένα μαθήματα.")
+        << "a new row holds a category and an instructor; neither program has a lesson";
     EXPECT_EQ(f.main.status_var.get(), "πριν") << "opening reports nothing";
 
     state.rows()[0]->date.set("05/03/2025");
@@ -364,20 +366,28 @@ TEST(PracticeWindow, ValidationSeesTheTheoryProgramsAndNumbersAllRows) {
     Fixture f;
     PracticeLessonsState &state = f.open();
     f.fill(0, "04/03/2025", "09:30");
+    const std::string unplanned = "2/2025 - A1: δεν έχει προγραμματισμένα μαθήματα.";
     EXPECT_EQ(state.validate(true),
-              std::vector<std::string>{"1/2025 - B / γραμμή 1: το πρακτικό πρέπει να αρχίζει "
-                                       "μετά το τελευταίο θεωρητικό του ίδιου πρωτοκόλλου "
-                                       "(04/03/2025 10:00)."});
+              (std::vector<std::string>{"1/2025 - B / γραμμή 1: το πρακτικό πρέπει να αρχίζει "
+                                        "μετά το τελευταίο θεωρητικό του ίδιου πρωτοκόλλου "
+                                        "(04/03/2025 10:00).",
+                                        unplanned}));
     f.fill(0, "04/03/2025", "10:00");
-    EXPECT_EQ(state.validation_var.get(), PRACTICE_NO_VIOLATIONS);
+    EXPECT_EQ(state.validation_var.get(), "Προσοχή: " + unplanned);
     state.default_category_var.set("");
     state.default_instructor_var.set("");
     state.add_row();
     state.add_row();
     state.on_program_selected(1);
     f.row(0).date.set("31/02/2025");
-    EXPECT_EQ(state.validation_var.get(), "Προσοχή: 2/2025 - A1 / γραμμή 4: μη έγκυρη ημερομηνία.")
+    EXPECT_EQ(state.validation_var.get(),
+              "Προσοχή: 2/2025 - A1 / γραμμή 4: μη έγκυρη ημερομηνία. • " + unplanned)
         << "the second program's first row follows the first program's three";
+    f.row(0).date.set("");
+    f.fill(0, "05/03/2025", "12:00");
+    f.row(0).vehicle.set("ΜΟΤ-1");
+    f.row(0).category.set("ΜΟΤΟ A1");
+    EXPECT_EQ(state.validation_var.get(), PRACTICE_NO_VIOLATIONS) << "both programs hold lessons";
 }
 
 TEST(PracticeWindow, HelpAndVehicleAndInstructorLists) {
@@ -428,6 +438,12 @@ TEST(PracticeExports, CancelFailureAndSuccess) {
     PracticeLessonsState &state = f.open();
     state.set_ui(&f.practice_ui);
     f.fill(0, "05/03/2025", "08:00");
+    // Both programs hold a lesson, so the check lets the export through.
+    state.on_program_selected(1);
+    f.fill(0, "06/03/2025", "08:00");
+    f.row(0).vehicle.set("ΜΟΤ-1");
+    f.row(0).category.set("ΜΟΤΟ A1");
+    state.on_program_selected(0);
     f.main.status_var.set("πριν");
 
     state.export_excel(); // no answer: cancelled

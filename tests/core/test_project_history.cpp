@@ -12,9 +12,11 @@
 
 namespace fs = std::filesystem;
 using namespace rurez;
+using rurez::testing::read_text;
 using rurez::testing::ScopedDataHome;
 using rurez::testing::shipped_catalogue;
 using rurez::testing::TempDir;
+using rurez::testing::write_text;
 
 namespace {
 
@@ -241,4 +243,65 @@ TEST(UndoRedo, QueriesChangeNothing) {
     EXPECT_EQ(f.state.history().size(), steps);
     EXPECT_EQ(f.state.rows[0]->kind.get(), "ΑΛΛΟ");
     EXPECT_EQ(p.practice_programs, stored) << "the shown practice program is not stored by asking";
+}
+
+// An older file keeps its practice lessons in the flat list beside programs
+// without lessons; a step taken before the practice window opened holds them so.
+TEST(UndoRedo, UndoWithThePracticeWindowOpenKeepsTheLessonsOfAnOlderFile) {
+    Fixture f;
+    const fs::path path = f.files.path() / "older.orvik.json";
+    Json document = Json::parse(read_text(f.files.path() / "p.orvik.json"));
+    document["practice_programs"] = Json::parse(R"([
+        {"protocol_number": "1/2025", "requested_category": "B",
+         "practice_category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}])");
+    document["practice_lessons"] = Json::parse(R"([
+        {"date": "10/03/2025", "vehicle": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+         "instructor": "Κ1", "teaching_hours": "1", "start": "08:00", "end": "08:45",
+         "protocol_number": "1/2025", "requested_category": "B"},
+        {"date": "11/03/2025", "vehicle": "ΙΡΧ-1", "category": "ΕΡΑΣΙΤΕΧΝΙΚΗ Β",
+         "instructor": "Κ1", "teaching_hours": "1", "start": "09:00", "end": "09:45",
+         "protocol_number": "1/2025", "requested_category": "B"}])");
+    write_text(path, dump_json(document));
+    ASSERT_FALSE(f.state.open_project(path));
+
+    f.state.student_var("last_name").set("ΠΑΠΑΣ");
+    f.state.commit_edit("Επεξεργασία πεδίου");
+    PracticeLessonsState &practice = f.practice();
+    auto dated = [&] {
+        std::vector<std::string> dates;
+        for (const auto &row : practice.rows())
+            if (!row->date.get().empty())
+                dates.push_back(row->date.get());
+        return dates;
+    };
+    const std::vector<std::string> both{"10/03/2025", "11/03/2025"};
+    ASSERT_EQ(dated(), both);
+    f.state.undo();
+    EXPECT_EQ(f.state.student_var("last_name").get(), "");
+    EXPECT_EQ(dated(), both) << "the undone step held the lessons in the flat list";
+
+    f.ui.file_answers.push_back(path);
+    ASSERT_TRUE(f.state.save_project_action());
+    EXPECT_EQ(Json::parse(read_text(path))["practice_lessons"].size(), 2u);
+}
+
+// An action that throws halfway leaves no step to undo into.
+TEST(UndoRedo, AnActionThatFailsRecordsNoStep) {
+    Fixture f;
+    const std::size_t steps = f.state.history().size();
+    try {
+        OrvikLessonsState::EditScope step(f.state, "Μισή ενέργεια");
+        f.state.student_var("last_name").set("ΜΙΣΟ");
+        throw std::runtime_error("διακοπή");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(f.state.history().size(), steps);
+    EXPECT_NE(f.state.undo_name(), "Μισή ενέργεια");
+    EXPECT_TRUE(f.state.has_unsaved_changes()) << "what it changed is still unsaved work";
+
+    {
+        OrvikLessonsState::EditScope step(f.state, "Ολόκληρη ενέργεια");
+        f.state.student_var("first_name").set("ΓΙΑΝΝΗΣ");
+    }
+    EXPECT_EQ(f.state.undo_name(), "Ολόκληρη ενέργεια");
 }

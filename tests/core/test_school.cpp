@@ -509,3 +509,63 @@ TEST(School, TheFlatPracticeListCountsExactlyWhenTheWindowReadsIt) {
         EXPECT_EQ(early, c.flat_read ? 3 : 0) << c.name;
     }
 }
+
+// A copy of a candidate's file beside the original (the same card) is one
+// candidate listed twice, not a clash; the open project meets neither its own
+// file nor its copies, however the folder's path is spelled.
+TEST(School, CopiesOfOneCandidateAreDuplicatesNotClashes) {
+    ScopedDataHome home;
+    TempDir dir;
+    Project original = project_of("ΑΛΦΑ", {LessonShape{}, theory()});
+    original.candidate.document_code = "ΔΕΕ-42";
+    write_project(dir.path() / "A.orvik.json", original);
+    write_project(dir.path() / "A - αντίγραφο.orvik.json", original);
+    Project other = project_of("ΓΑΜΜΑ", {LessonShape{}});
+    other.candidate.document_code = "ΔΕΕ-43";
+    write_project(dir.path() / "other.orvik.json", other);
+
+    const SchoolFolder school = read_folder(dir.path());
+    for (const Clash &clash : school.clashes())
+        EXPECT_FALSE(clash.first.name == clash.second.name) << clash.text;
+    EXPECT_FALSE(school.clashes().empty()) << "each copy still meets the other candidate";
+    EXPECT_EQ(school.duplicates(), (std::vector<std::vector<std::string>>{
+                                       {"A - αντίγραφο.orvik.json", "A.orvik.json"}}));
+    EXPECT_EQ(school_report(school)["duplicates"],
+              Json::parse(R"([["A - αντίγραφο.orvik.json", "A.orvik.json"]])"));
+
+    const fs::path linked = dir.path().parent_path() / (dir.path().filename().string() + "-link");
+    fs::create_symlink(dir.path(), linked);
+    ScriptedUserPort ui;
+    OrvikLessonsState state(ui, default_settings(), shipped_catalogue());
+    state.install_blank_program();
+    ASSERT_FALSE(state.open_project(linked / "A.orvik.json"));
+    for (const fs::path &folder : {dir.path() / "", linked}) {
+        state.school_folder_of = [&] { return std::optional<fs::path>(folder); };
+        const std::vector<OtherLesson> others = state.school_others();
+        ASSERT_EQ(others.size(), 1u) << folder << ": only the other candidate's lesson";
+        for (const std::string &warning : state.school_clash_warnings())
+            EXPECT_NE(warning.find("ΓΑΜΜΑ"), std::string::npos) << warning;
+    }
+    fs::remove(linked);
+}
+
+// A lesson past midnight holds its instructor into the next day; the next
+// day's early lesson with the same instructor is a clash.
+TEST(School, ALessonPastMidnightClashesWithTheNextDaysFirst) {
+    TempDir dir;
+    LessonShape late;
+    late.start = "23:30";
+    late.end = "00:15";
+    LessonShape early;
+    early.date = "18/03/2026";
+    early.start = "00:00";
+    early.end = "00:45";
+    early.vehicle = "ΝΙΚ-5555";
+    write_project(dir.path() / "late.orvik.json", project_of("ΑΡΓΑ", {late}));
+    write_project(dir.path() / "early.orvik.json", project_of("ΝΩΡΙΣ", {early}));
+    const std::vector<Clash> clashes = read_folder(dir.path()).clashes();
+    ASSERT_EQ(clashes.size(), 1u);
+    EXPECT_EQ(clashes[0].kind, ClashKind::Instructor);
+    EXPECT_EQ(format_date(clashes[0].day), "18/03/2026");
+    EXPECT_NE(clashes[0].text.find("23:30–00:15"), std::string::npos) << clashes[0].text;
+}

@@ -73,7 +73,8 @@ TEST(ExportModel, PracticeHoursValue) {
         {{{"teaching_hours", ""}, {"start", "09:00"}, {"end", "10:30"}}, 2.0},
         {{{"start", "10:00"}, {"end", "09:00"}}, 0.0},
         {{{"teaching_hours", "πολλές"}, {"start", ""}, {"end", "9"}}, 0.0},
-        {{{"teaching_hours", "2"}, {"start", "09:00"}, {"end", "09:45"}}, 2.0},
+        // The times the row prints win over a stored count that disagrees.
+        {{{"teaching_hours", "2"}, {"start", "09:00"}, {"end", "09:45"}}, 1.0},
         // The older key counts only when the newer one is missing altogether.
         {{{"hours", "3"}}, 3.0},
         {{{"teaching_hours", ""}, {"hours", "3"}}, 0.0},

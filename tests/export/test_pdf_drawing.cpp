@@ -282,19 +282,52 @@ TEST(PdfSignatureStamp, TitlePersonAndStampSitInTheirPlaces) {
     }
 }
 
-TEST(PdfSignatureStamp, StampTooLongForTheFrameLeavesItEmpty) {
-    Json project = Json::object();
+// A school's usual five lines and five more of its own print whole: the frame
+// grows upward, the title and person above it move up with it. Only a stamp
+// past any frame the page can hold leaves it empty, and says so.
+TEST(PdfSignatureStamp, TenStampLinesPrintWholeInAGrownFrame) {
+    Json project = {
+        {"school_name", "ΣΧΟΛΗ ΟΔΗΓΩΝ Ο ΑΡΗΣ"}, {"school_address", "ΛΕΩΦΟΡΟΣ ΑΘΗΝΩΝ 120, ΑΘΗΝΑ"},
+        {"school_phone", "210 1234567"},        {"school_afm", "123456789"},
+        {"school_licences", "ΑΔ. 45/2010"},     {"study_director", "Α. ΔΙΕΥΘΥΝΤΗΣ"}};
     std::string extra;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 1; i <= 5; ++i)
         extra += "ΜΙΑ ΠΟΛΥ ΜΑΚΡΙΑ ΓΡΑΜΜΗ ΣΦΡΑΓΙΔΑΣ ΑΡΙΘΜΟΣ " + std::to_string(i) + "\n";
     project["school_stamp_extra"] = extra;
+    ASSERT_EQ(stamp_lines_of(project).size(), 10u);
     TempDir dir;
-    const fs::path path =
-        one_page(dir, [&](PdfPage &page) { draw_signature_stamp(page, project); });
-    PdfReader pdf(path);
-    const std::vector<TextLine> lines = pdf.lines(0);
-    EXPECT_TRUE(lines_in(lines, {458, 505, 818, 569}).empty());
-    EXPECT_EQ(lines_in(lines, {458, 469, 818, 487}).size(), 1u);
+    PdfDocument document(find_system_fonts());
+    const double growth = signature_stamp_growth(document, project);
+    EXPECT_GT(growth, 0);
+    EXPECT_LT(growth, STAMP_MAX_GROWTH);
+    EXPECT_TRUE(signature_stamp_fits(document, project));
+    draw_signature_stamp(document.new_page(), project);
+    const fs::path path = dir.path() / "stamp.pdf";
+    document.save(path, {}, some_time());
+    EXPECT_TRUE(document.warnings().empty());
+
+    const std::vector<TextLine> lines = PdfReader(path).lines(0);
+    std::vector<std::string> stamp;
+    for (const TextLine &line : lines_in(lines, {458, 505 - growth, 818, 569}))
+        stamp.push_back(line.text);
+    EXPECT_EQ(stamp.size(), 10u) << "every line, none wrapped";
+    EXPECT_EQ(stamp.front(), "ΣΧΟΛΗ ΟΔΗΓΩΝ Ο ΑΡΗΣ");
+    EXPECT_EQ(stamp.back(), "ΜΙΑ ΠΟΛΥ ΜΑΚΡΙΑ ΓΡΑΜΜΗ ΣΦΡΑΓΙΔΑΣ ΑΡΙΘΜΟΣ 5");
+    const std::vector<TextLine> titles = lines_in(lines, {458, 469 - growth, 818, 487 - growth});
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text, "Ο ΔΙΕΥΘΥΝΤΗΣ ΣΠΟΥΔΩΝ");
+    EXPECT_EQ(lines_in(lines, {458, 487 - growth, 818, 502 - growth}).size(), 1u);
+
+    Json absurd = Json::object();
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += "ΜΙΑ ΠΟΛΥ ΜΑΚΡΙΑ ΓΡΑΜΜΗ ΣΦΡΑΓΙΔΑΣ ΑΡΙΘΜΟΣ " + std::to_string(i) + "\n";
+    absurd["school_stamp_extra"] = many;
+    PdfDocument other(find_system_fonts());
+    EXPECT_FALSE(signature_stamp_fits(other, absurd));
+    draw_signature_stamp(other.new_page(), absurd);
+    ASSERT_EQ(other.warnings().size(), 1u);
+    EXPECT_NE(other.warnings()[0].find("«Σφραγίδα σχολής»"), std::string::npos);
 }
 
 // Both fonts travel as small subsets on every page, and the text copies out as typed.

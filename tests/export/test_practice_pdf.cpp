@@ -178,7 +178,8 @@ TEST(PracticePdf, ProgramWithEmptyRowsGetsOnePageReadingZero) {
     const std::vector<TextLine> lines = pdf.lines(0);
     EXPECT_TRUE(texts_in(lines, 24, 151, 818, 453).empty());
     EXPECT_TRUE(has_line(lines, "Συνολικές ώρες πρακτικής εκπαίδευσης: 0"));
-    EXPECT_EQ(joined(texts_in(lines, 24, 500, 444, 569)), CERTIFICATE + "Β.");
+    // No certificate over hours the program does not hold.
+    EXPECT_EQ(joined(texts_in(lines, 24, 500, 444, 569)), PRACTICE_NO_HOURS_TEXT);
     EXPECT_TRUE(has_line(lines, "Ο ΙΔΙΟΚΤΗΤΗΣ ΤΗΣ ΣΧΟΛΗΣ"));
 }
 
@@ -220,7 +221,8 @@ TEST(PracticePdf, ThirteenRowsBreakAfterTwelveAndHourOnlyRowsAreLeftOut) {
 TEST(PracticePdf, CertificateNamesTheLessonsCategoriesOrLeavesABlank) {
     Json mixed = Json::array(
         {lesson(0, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"), lesson(1, "ΜΟΤΟ A1"), lesson(2, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β")});
-    Json nothing = program("", "", Json::array({Json{{"date", "01/04/2025"}}}));
+    Json nothing =
+        program("", "", Json::array({Json{{"date", "01/04/2025"}, {"teaching_hours", "1"}}}));
     nothing["training_category"] = "";
     const std::vector<std::pair<Json, std::string>> cases = {
         {program("111", "Β", mixed), "Β / A1."},

@@ -221,6 +221,8 @@ TEST(TheoryPdf, ProgramWithoutLessonsGetsOnePageReadingZero) {
     EXPECT_TRUE(texts_in(lines, 24, 50, 818, 63).empty());
     EXPECT_TRUE(texts_in(lines, 24, 151, 818, 453).empty());
     EXPECT_TRUE(has_line(lines, "Άθροισμα των συνολικών ωρών εκπαίδευσης: 0"));
+    EXPECT_EQ(joined(texts_in(lines, 24, 503, 444, 569)), THEORY_INCOMPLETE_TEXT)
+        << "no completion over hours the program does not hold";
     EXPECT_TRUE(has_line(lines, "ΘΕΣΗ ΣΦΡΑΓΙΔΑΣ ΣΧΟΛΗΣ"));
     EXPECT_TRUE(has_line(lines, FOOTER + "1 από 1"));
     EXPECT_EQ(pdf.info("Author"), "(none)");

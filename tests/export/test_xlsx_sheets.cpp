@@ -1,4 +1,5 @@
 #include "exporter.h"
+#include "lesson_times.h"
 #include "storage.h"
 #include "test_support.h"
 #include "unicode_text.h"
@@ -259,11 +260,22 @@ Json theory_program(const std::string &number, const std::string &category, Json
             {"lessons", std::move(lessons)}};
 }
 
+// Its times agree with its whole hours, as the practice window keeps them;
+// other hours have no times, an empty count the times of two hours.
 Json practice_lesson(const std::string &date, const std::string &category,
                      const std::string &hours) {
-    return {{"date", date},           {"vehicle", "ΙΑΒ-1234"},   {"category", category},
-            {"instructor", "Κ. Εκπ"}, {"teaching_hours", hours}, {"start", "09:00"},
-            {"end", "10:30"}};
+    std::string start = "09:00", end = "10:30";
+    if (hours.size() == 1 && hours[0] >= '1' && hours[0] <= '3')
+        end = minutes_to_time(9 * 60 + (hours[0] - '0') * 45);
+    else if (!hours.empty())
+        start = end = "";
+    return {{"date", date},
+            {"vehicle", "ΙΑΒ-1234"},
+            {"category", category},
+            {"instructor", "Κ. Εκπ"},
+            {"teaching_hours", hours},
+            {"start", start},
+            {"end", end}};
 }
 
 Json practice_program(const std::string &category, Json lessons) {
@@ -326,9 +338,9 @@ TEST_F(Workbooks, TheorySheetHeaderTableAndSettings) {
     EXPECT_EQ(lesson.vertical, "top");
 
     EXPECT_EQ(sheet.at("A14"), "Άθροισμα των συνολικών ωρών εκπαίδευσης: 1");
+    // A row without its date: the program does not hold its hours, and says so.
     EXPECT_EQ(sheet.at("A15"),
-              "Ο υποψήφιος έχει πραγματοποιήσει τις ελάχιστες υποχρεωτικές ώρες θεωρητικής "
-              "εκπαίδευσης.");
+              "Δεν έχουν προγραμματιστεί όλες οι ώρες θεωρητικής εκπαίδευσης του προγράμματος.");
 
     EXPECT_TRUE(sheet.has("<autoFilter ref=\"A10:G12\"/>"));
     EXPECT_TRUE(sheet.has("topLeftCell=\"A11\""));
