@@ -28,6 +28,7 @@
 #include "storage.h"
 #include "user_port.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -104,6 +106,21 @@ int usage(std::ostream &out, int code) {
     return code;
 }
 
+// Writes `text` to standard output; when it cannot be written (a full disk, a
+// closed pipe) says so on standard error and gives the exit code of a file
+// that was not written, else nothing.
+std::optional<int> print_output(const std::string &text) {
+    errno = 0;
+    const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (written == text.size() && std::fflush(stdout) == 0)
+        return std::nullopt;
+    const int error = errno ? errno : EIO;
+    std::cerr << "Δεν ήταν δυνατό να γραφτεί η έξοδος: "
+              << printable(rurez::error_text(std::system_error(error, std::generic_category())))
+              << '\n';
+    return kProjectFailed;
+}
+
 // Prints the card's record: the nineteen fields in order, UTF-8 unescaped,
 // two-space indent.
 int read_command(const std::vector<std::string_view> &args) {
@@ -114,8 +131,7 @@ int read_command(const std::vector<std::string_view> &args) {
         // A file name that is not UTF-8 must not stop the output.
         std::string text = record.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
         text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : kRefused;
+        return print_output(text).value_or(0);
     } catch (const rurez::OrvikReadError &e) {
         std::cerr << printable(e.what()) << '\n';
         return kRefused;
@@ -210,9 +226,8 @@ int validate_command(const std::vector<std::string_view> &args) {
     result["practice"] = practice_check(*state);
     std::string text = result.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return kRefused;
+    if (const std::optional<int> failed = print_output(text))
+        return *failed;
     return result["theory"].empty() && result["practice"].empty() ? 0 : kRefused;
 }
 
@@ -281,8 +296,7 @@ int export_command(const std::vector<std::string_view> &args) {
     // A document written with blanks or missing characters is still written.
     for (const std::string &warning : written->warnings)
         std::cerr << "• " << printable(warning) << '\n';
-    std::cout << printable(rurez::path_to_utf8(written->path)) << '\n';
-    return std::cout.flush() ? 0 : kRefused;
+    return print_output(printable(rurez::path_to_utf8(written->path)) + '\n').value_or(0);
 }
 
 // The value after an option, or nothing at the end of the line.
@@ -333,7 +347,8 @@ std::optional<std::string> read_plan_options(const std::vector<std::string_view>
             return "Λείπει η τιμή του " + std::string(arg) + ".";
         if (arg == "--from") {
             std::optional<rurez::CivilDate> day = rurez::parse_date(*value);
-            if (!day)
+            // Ten years of search from it must stay within four-digit years.
+            if (!day || day->year > 9989)
                 return wrong;
             options.first_day = *day;
             has_first_day = true;
@@ -343,8 +358,10 @@ std::optional<std::string> read_plan_options(const std::vector<std::string_view>
                 return wrong;
             options.weekdays = *days;
         } else if (arg == "--start") {
-            std::optional<int> minutes = rurez::time_to_minutes(*value);
-            if (!minutes)
+            // The typing rule reads past a sign; an option given as "-1:00" means no clock time.
+            const std::string start = rurez::trim(*value);
+            std::optional<int> minutes = rurez::time_to_minutes(start);
+            if (!minutes || start.front() == '-' || start.front() == '+')
                 return wrong;
             options.start_minutes = *minutes;
         } else if (arg == "--per-day") {
@@ -421,8 +438,7 @@ int plan_command(const std::vector<std::string_view> &args) {
         std::cerr << printable(failure->message) << '\n';
         return exit_code(*failure);
     }
-    std::cout << printable(rurez::plan_summary(outcome)) << '\n';
-    return std::cout.flush() ? 0 : kRefused;
+    return print_output(printable(rurez::plan_summary(outcome)) + '\n').value_or(0);
 }
 
 // "Εβδομάδα εκπαιδευτή" of the folder's lessons: a PDF, or a workbook for a
@@ -459,8 +475,7 @@ int week_command(const rurez::SchoolFolder &school, const rurez::CivilDate &day,
         std::cerr << printable(rurez::error_text(e)) << '\n';
         return kProjectFailed;
     }
-    std::cout << printable(rurez::path_to_utf8(written)) << '\n';
-    return std::cout.flush() ? 0 : kRefused;
+    return print_output(printable(rurez::path_to_utf8(written)) + '\n').value_or(0);
 }
 
 // Reads every project of the folder as "Άνοιγμα έργου" would and prints the
@@ -516,9 +531,8 @@ int school_command(const std::vector<std::string_view> &args) {
     const rurez::Json report = rurez::school_report(*school);
     std::string text = report.dump(2, ' ', false, rurez::Json::error_handler_t::replace);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return kRefused;
+    if (const std::optional<int> failed = print_output(text))
+        return *failed;
     return report["clashes"].empty() ? 0 : kRefused;
 }
 

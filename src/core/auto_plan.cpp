@@ -269,8 +269,11 @@ private:
     }
 
     static std::string program_category(const PracticeProgram &program) {
-        const std::string category = trim(program.practice_category);
-        return category.empty() ? trim(program.training_category) : category;
+        std::string category = trim(program.practice_category);
+        if (category.empty())
+            category = trim(program.training_category);
+        return category.empty() ? infer_practice_category(trim(program.requested_category))
+                                : category;
     }
 
     // 2 for the program's own category, 1 for its family, 0 for neither.

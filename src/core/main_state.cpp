@@ -1,5 +1,6 @@
 #include "main_state.h"
 
+#include <algorithm>
 #include <set>
 
 #include "catalogue.h"
@@ -148,13 +149,43 @@ void OrvikLessonsState::discard_practice_window() {
 
 // ---------------------------------------------------------------- settings
 
+namespace {
+
+// `theirs` with this copy's own edits of the list from `base` to `ours`: the
+// entries it removed taken out, those it added put after the rest.
+Json merge_list(const Json &base, const Json &ours, const Json &theirs) {
+    const auto has = [](const Json &list, const Json &entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    Json out = Json::array();
+    for (const Json &entry : theirs)
+        if (has(ours, entry) || !has(base, entry))
+            out.push_back(entry);
+    for (const Json &entry : ours)
+        if (!has(base, entry) && !has(out, entry))
+            out.push_back(entry);
+    return out;
+}
+
+} // namespace
+
 std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed, UserPort &ui) {
     // Another running copy may have saved since this one read the file: the
     // action's own members go over what the file holds now, and the rest is
     // taken from there, so neither copy writes back the other's older lists.
     Json merged = load_settings_if_readable().value_or(settings);
-    for (auto it = changed.begin(); it != changed.end(); ++it)
-        merged[it.key()] = it.value();
+    bool joined = false;
+    for (auto it = changed.begin(); it != changed.end(); ++it) {
+        const Json *ours = settings.contains(it.key()) ? &settings[it.key()] : nullptr;
+        Json &theirs = merged[it.key()];
+        // A list the other copy changed too keeps both copies' changes, entry by entry.
+        if (ours && ours->is_array() && it->is_array() && theirs.is_array() && theirs != *ours) {
+            theirs = merge_list(*ours, it.value(), theirs);
+            joined = true;
+        } else {
+            theirs = it.value();
+        }
+    }
     const bool instructors_changed =
         merged["instructors"] != settings["instructors"] || changed.contains("instructors");
     const bool vehicles_changed =
@@ -167,10 +198,12 @@ std::optional<std::string> OrvikLessonsState::write_settings(const Json &changed
     }
     if (vehicles_changed && practice_window)
         practice_window->refresh_vehicles();
+    const std::string note =
+        joined ? " Κρατήθηκαν και οι αλλαγές που αποθήκευσε στο μεταξύ άλλο ανοιχτό παράθυρο." : "";
     try {
         std::optional<std::filesystem::path> kept = save_settings(settings);
         if (!kept)
-            return std::string();
+            return note;
         // Said once, at the save that replaced the unreadable file.
         return " Το προηγούμενο αρχείο ρυθμίσεων δεν διαβαζόταν και φυλάχθηκε ως «" +
                path_to_utf8(kept->filename()) + "».";

@@ -13,11 +13,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -75,10 +82,39 @@ struct FolderFile {
                             error_text(fs::filesystem_error(error.message(), folder, error)));
 }
 
-// The project files of `dir`, and of its subfolders when asked. A subfolder
-// that cannot be listed is refused like a file; the folder itself throws.
+// What a folder is, whatever names lead to it: links and `..` come back to
+// a folder already read, and are not read again.
+using FolderIdentity = std::pair<std::uintmax_t, std::uintmax_t>;
+
+std::optional<FolderIdentity> identity_of(const fs::path &dir) {
+#ifdef _WIN32
+    std::error_code error;
+    const fs::path real = fs::canonical(dir, error);
+    if (error)
+        return std::nullopt;
+    return FolderIdentity{std::hash<std::wstring>{}(real.wstring()), 0};
+#else
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0)
+        return std::nullopt;
+    return FolderIdentity{static_cast<std::uintmax_t>(info.st_dev),
+                          static_cast<std::uintmax_t>(info.st_ino)};
+#endif
+}
+
+// The project files of `dir`, and of its subfolders when asked, each folder
+// once. A subfolder that cannot be listed, one read already by another name
+// and a folder named as a project are refused like a file; the folder itself throws.
 void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
-                   std::vector<FolderFile> &files, std::vector<RefusedFile> &refused) {
+                   std::vector<FolderFile> &files, std::vector<RefusedFile> &refused,
+                   std::set<FolderIdentity> &visited) {
+    if (const std::optional<FolderIdentity> identity = identity_of(dir))
+        if (!visited.insert(*identity).second) {
+            refused.push_back({relative_name(folder, dir),
+                               "Δεν διαβάστηκε: οδηγεί σε φάκελο που διαβάστηκε ήδη (σύνδεσμος ή "
+                               "ίδιος φάκελος με άλλο όνομα)."});
+            return;
+        }
     std::error_code error;
     fs::directory_iterator it(dir, error);
     if (error) {
@@ -93,10 +129,15 @@ void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
         const fs::path path = it->path();
         std::error_code kind_error;
         const bool folder_entry = it->is_directory(kind_error);
+        const bool project_name =
+            ends_with_ignoring_ascii_case(path_to_utf8(path.filename()), PROJECT_SUFFIX);
         if (folder_entry) {
+            if (project_name)
+                refused.push_back({relative_name(folder, path),
+                                   "Είναι φάκελος, όχι αρχείο έργου, παρότι έχει όνομα έργου."});
             if (recursive)
                 subfolders.push_back(path);
-        } else if (ends_with_ignoring_ascii_case(path_to_utf8(path.filename()), PROJECT_SUFFIX)) {
+        } else if (project_name) {
             files.push_back({relative_name(folder, path), path});
         }
     }
@@ -107,7 +148,7 @@ void list_projects(const fs::path &folder, const fs::path &dir, bool recursive,
                            error_text(fs::filesystem_error(error.message(), dir, error))});
     }
     for (const fs::path &sub : subfolders)
-        list_projects(folder, sub, recursive, files, refused);
+        list_projects(folder, sub, recursive, files, refused, visited);
 }
 
 // What the window's own check counts: the theory check of the exports and
@@ -403,7 +444,8 @@ SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions option
     : folder_(std::move(folder)), catalogue_(std::move(catalogue)), options_(std::move(options)) {
     std::vector<FolderFile> files;
     std::vector<RefusedFile> unlisted;
-    list_projects(folder_, folder_, options_.recursive, files, unlisted);
+    std::set<FolderIdentity> visited;
+    list_projects(folder_, folder_, options_.recursive, files, unlisted, visited);
     std::sort(files.begin(), files.end(),
               [](const FolderFile &a, const FolderFile &b) { return a.name < b.name; });
     for (std::unique_ptr<Entry> &entry : read_entries(files, catalogue_, options_)) {

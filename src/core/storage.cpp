@@ -619,7 +619,35 @@ std::string read_file(const fs::path &path) {
     return buffer.str();
 }
 
+void check_write_target(const fs::path &target) {
+    std::error_code ec;
+    const std::string shown = path_to_utf8(target);
+    const fs::path name = target.filename();
+    if (name.empty() || name == "." || name == "..") {
+        if (fs::is_directory(target, ec))
+            throw FileMessageError("στη θέση του αρχείου υπάρχει φάκελος: " + shown, target,
+                                   std::errc::is_a_directory);
+        throw FileMessageError("λείπει το όνομα του αρχείου: " + shown, target,
+                               std::errc::invalid_argument);
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (ec || !fs::exists(status))
+        return; // a new file, or a reason the save itself will tell
+    if (fs::is_directory(status))
+        throw FileMessageError("στη θέση του αρχείου υπάρχει φάκελος: " + shown, target,
+                               std::errc::is_a_directory);
+    if (!fs::is_regular_file(status))
+        throw FileMessageError(
+            "στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι έγγραφο: " + shown,
+            target, std::errc::invalid_argument);
+    // By the mode bits rather than access(), which lets root write anything.
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        throw FileMessageError("το αρχείο επιτρέπει μόνο ανάγνωση: " + shown, target,
+                               std::errc::permission_denied);
+}
+
 void write_file_atomically(const fs::path &target, std::string_view bytes) {
+    check_write_target(target);
     replace_file(target, bytes, Permissions::keep_target);
 }
 

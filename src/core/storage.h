@@ -113,7 +113,15 @@ Json load_project(const std::filesystem::path &path, FileStamp *stamp = nullptr)
 // fails; of the target's permissions only the read-only mark is kept, and the
 // new file takes the folder's inherited access rules, not any the old file had
 // of its own.
+// It first refuses, with check_write_target's reason, a target it must not replace.
 void write_file_atomically(const std::filesystem::path &target, std::string_view bytes);
+
+// Throws FileMessageError, with the Greek reason, for a target that is no file
+// name, or whose replacement would lose something: a folder, a pipe or device
+// (written through, or replaced by a plain file), a file its owner made
+// read-only. Links are followed, as the save follows them. The one check of
+// every writer: project saves, settings and exports.
+void check_write_target(const std::filesystem::path &target);
 
 // A new empty file, readable by the user alone, beside the file at the end of
 // `target`'s links and named as write_file_atomically names its temporary

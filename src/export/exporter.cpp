@@ -21,29 +21,17 @@ std::string shown(const fs::path &path) {
     return path_to_utf8(path);
 }
 
-// Refuses, before anything is built, a target that is no file name, or whose
-// replacement would lose something: a folder, a pipe or device (written
-// through, or replaced by a plain file), a file its owner made read-only.
-// Checked by the mode bits rather than access(), which lets root write anything.
+// Refuses, before anything is built, what the safe save would refuse at the
+// end, and a folder named as the file (the given name, before its suffix).
 void check_target(const fs::path &given, const fs::path &target) {
-    std::error_code ec;
-    const fs::path name = given.filename();
-    if (name.empty() || name == "." || name == "..") {
-        if (fs::is_directory(given, ec))
-            throw ExportError("στη θέση του αρχείου υπάρχει φάκελος: " + shown(given));
-        throw ExportError("λείπει το όνομα του αρχείου: " + shown(given));
+    try {
+        const fs::path name = given.filename();
+        if (name.empty() || name == "." || name == "..")
+            check_write_target(given); // no file name: refused as given
+        check_write_target(target);
+    } catch (const FileMessageError &error) {
+        throw ExportError(error.what());
     }
-    const fs::file_status status = fs::status(target, ec);
-    if (ec || !fs::exists(status))
-        return; // a new file, or a reason the save itself will tell
-    if (fs::is_directory(status))
-        throw ExportError("στη θέση του αρχείου υπάρχει φάκελος: " + shown(target));
-    if (!fs::is_regular_file(status))
-        throw ExportError("στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι "
-                          "έγγραφο: " +
-                          shown(target));
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        throw ExportError("το αρχείο επιτρέπει μόνο ανάγνωση: " + shown(target));
 }
 
 // The folders of `folder` that do not exist yet, innermost first.

@@ -614,3 +614,40 @@ TEST(Cli, SchoolWritesAnInstructorsWeek) {
     EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "31/02/2025", "x.pdf"}).code, 2);
     EXPECT_EQ(run_cli({"school", dir.path().string(), "--instructor", "Κ1"}).code, 2);
 }
+
+// Output that cannot be written is said, with the exit code of a file not
+// written; options that would plan another time or past year 9999 are refused,
+// and a folder given as the plan's output is named so.
+TEST(Cli, UnwritableOutputAndImpossibleOptionsAreSaid) {
+    ScopedDataHome home;
+    write_text(settings_path(), SCHOOL_CARS);
+    TempDir dir;
+    const fs::path project = dir.path() / "έργο.orvik.json";
+    write_text(project, planned_project().dump());
+    if (fs::exists("/dev/full")) {
+        for (const std::string &command : {std::string("validate"), std::string("school")}) {
+            const std::string target = command == "school" ? dir.path().string() : project.string();
+            Outcome full = run_cli_text("sh -c " + quoted(quoted(RUREZ_CLI_PATH) + " " + command +
+                                                          " " + quoted(target) + " >/dev/full"));
+            EXPECT_EQ(full.code, 3) << command;
+            EXPECT_EQ(full.err.rfind("Δεν ήταν δυνατό να γραφτεί η έξοδος: ", 0), 0u)
+                << command << ": " << full.err;
+        }
+    }
+    const fs::path out = dir.path() / "out.orvik.json";
+    for (const std::vector<std::string> &wrong :
+         {std::vector<std::string>{"--start", "-1:00"}, {"--from", "20/12/9999"}}) {
+        std::vector<std::string> args = {"plan", project.string(), out.string(), "--from",
+                                         "16/01/2025"};
+        args.insert(args.end(), wrong.begin(), wrong.end());
+        Outcome run = run_cli(args);
+        EXPECT_EQ(run.code, 2) << wrong[1];
+        EXPECT_NE(run.err.find("Μη έγκυρη τιμή για " + wrong[0]), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    Outcome into_folder = run_cli({"plan", project.string(), dir.path().string() + "/.", "--from",
+                                   "16/03/2025", "--instructor", "Κ1", "--no-school", "--replace"});
+    EXPECT_EQ(into_folder.code, 3);
+    EXPECT_NE(into_folder.err.find("στη θέση του αρχείου υπάρχει φάκελος"), std::string::npos)
+        << into_folder.err;
+}

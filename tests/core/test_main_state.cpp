@@ -426,4 +426,16 @@ TEST(SettingsSave, TwoCopiesKeepEachOthersSavedLists) {
     EXPECT_EQ(stored["vehicles"], vehicles);
     EXPECT_EQ(stored["school_name"], "Σχολή Β");
     EXPECT_EQ(stored["school_phone"], "210");
+
+    // Both change the same list: B adds one, A (still showing the old list)
+    // adds another and takes one away; both additions stay, A's removal too.
+    ASSERT_TRUE(b.save_instructors({"Κ2", "Κ3", "Κ5"}));
+    ASSERT_TRUE(a.save_instructors({"Κ6"}));
+    EXPECT_EQ(load_settings()["instructors"], Json::array({"Κ3", "Κ5", "Κ6"}));
+    EXPECT_NE(a.status_var.get().find("άλλο ανοιχτό παράθυρο"), std::string::npos)
+        << a.status_var.get();
+    ASSERT_TRUE(a.save_instructors({"Κ3", "Κ5", "Κ6", "Κ7"}));
+    EXPECT_EQ(load_settings()["instructors"], Json::array({"Κ3", "Κ5", "Κ6", "Κ7"}));
+    EXPECT_EQ(a.status_var.get().find("άλλο ανοιχτό παράθυρο"), std::string::npos)
+        << "nothing to join when the file is as this copy last saw it";
 }

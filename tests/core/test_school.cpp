@@ -569,3 +569,30 @@ TEST(School, ALessonPastMidnightClashesWithTheNextDaysFirst) {
     EXPECT_EQ(format_date(clashes[0].day), "18/03/2026");
     EXPECT_NE(clashes[0].text.find("23:30–00:15"), std::string::npos) << clashes[0].text;
 }
+
+#ifndef _WIN32
+// Links back up the tree are read once: the walk ends, each candidate counts
+// once, and the links not followed are said; a folder named as a project is
+// refused with its reason.
+TEST(School, ARecursiveReadVisitsEachFolderOnce) {
+    TempDir dir;
+    write_project(dir.path() / "one.orvik.json", project_of("ΑΛΦΑ", {LessonShape{}}));
+    fs::create_directories(dir.path() / "sub");
+    fs::create_directory_symlink("..", dir.path() / "sub" / "up");
+    fs::create_directory_symlink("..", dir.path() / "sub" / "again");
+    fs::create_directory(dir.path() / "folder.orvik.json");
+    const SchoolFolder school = read_folder(dir.path(), 0, true);
+    EXPECT_EQ(school.candidates().size(), 1u);
+    EXPECT_TRUE(school.clashes().empty());
+    std::vector<std::string> refused;
+    for (const RefusedFile &file : school.refused())
+        refused.push_back(file.file + ": " + file.reason);
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{
+                  "folder.orvik.json: Είναι φάκελος, όχι αρχείο έργου, παρότι έχει όνομα έργου.",
+                  "sub/again: Δεν διαβάστηκε: οδηγεί σε φάκελο που διαβάστηκε ήδη (σύνδεσμος ή "
+                  "ίδιος φάκελος με άλλο όνομα).",
+                  "sub/up: Δεν διαβάστηκε: οδηγεί σε φάκελο που διαβάστηκε ήδη (σύνδεσμος ή ίδιος "
+                  "φάκελος με άλλο όνομα)."}));
+}
+#endif

@@ -8,6 +8,7 @@
 #include <regex>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -308,7 +309,7 @@ TEST(Storage, SavingThroughALinkReplacesTheFileAtTheEndOfTheChain) {
 
 TEST(Storage, SavingKeepsTheTargetsPermissions) {
     TempDir dir;
-    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
         fs::path path = dir.path() / "project.json";
         write_text(path, "{}");
         fs::permissions(path, mode, fs::perm_options::replace);
@@ -323,6 +324,45 @@ TEST(Storage, SavingKeepsTheTargetsPermissions) {
 #endif
 
 #ifndef _WIN32
+// Every writer's one check: what the save would lose by replacing is refused
+// with the reason, links followed, and nothing is touched. Root too.
+TEST(Storage, SavesRefuseFoldersSpecialFilesAndReadOnlyFiles) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir.path() / "to-pipe.orvik.json");
+    const fs::path read_only = dir.path() / "read-only.orvik.json";
+    write_text(read_only, "{}");
+    fs::permissions(read_only, fs::perms(0444), fs::perm_options::replace);
+    fs::create_symlink(read_only, dir.path() / "to-read-only.orvik.json");
+    fs::create_directory(dir.path() / "folder.orvik.json");
+    const std::string at = path_to_utf8(dir.path()) + "/";
+    const std::pair<fs::path, std::string> cases[] = {
+        {fifo,
+         "στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι έγγραφο: " + at + "pipe"},
+        {dir.path() / "to-pipe.orvik.json",
+         "στη θέση του αρχείου υπάρχει ειδικό αρχείο του συστήματος, όχι έγγραφο: " + at +
+             "to-pipe.orvik.json"},
+        {read_only, "το αρχείο επιτρέπει μόνο ανάγνωση: " + at + "read-only.orvik.json"},
+        {dir.path() / "to-read-only.orvik.json",
+         "το αρχείο επιτρέπει μόνο ανάγνωση: " + at + "to-read-only.orvik.json"},
+        {dir.path() / "folder.orvik.json",
+         "στη θέση του αρχείου υπάρχει φάκελος: " + at + "folder.orvik.json"},
+        {dir.path() / ".", "στη θέση του αρχείου υπάρχει φάκελος: " + at + "."},
+    };
+    for (const auto &[target, reason] : cases) {
+        try {
+            save_project(target, Json{{"version", 8}});
+            ADD_FAILURE() << target << " was written";
+        } catch (const FileMessageError &error) {
+            EXPECT_EQ(std::string(error.what()), reason);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(read_text(read_only), "{}");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "to-pipe.orvik.json"));
+}
+
 TEST(Storage, FailedWriteIntoAReadOnlyFolderLeavesTheOldFileIntact) {
     TempDir dir;
     fs::path folder = dir.path() / "ro";
