@@ -35,6 +35,8 @@ constexpr const char *DAMAGED = "το αρχείο είναι κατεστραμ
 // MuPDF words its failures in English; the user reads the reader's own Greek reason.
 constexpr const char *UNREADABLE = "το αρχείο είναι κατεστραμμένο ή δεν είναι PDF";
 constexpr const char *NOT_FOUND = "Δεν βρέθηκε το αρχείο: ";
+// A name that is there but is no file to read a card from.
+constexpr const char *NOT_A_FILE = "Δεν είναι αρχείο PDF: ";
 // Leads the refusal of a file far beyond any card, before the reason.
 constexpr const char *NOT_A_CARD = "Το PDF δεν μοιάζει με ΔΕΕ: ";
 constexpr const char *TOO_MUCH_CONTENT = "έχει πολύ περισσότερο περιεχόμενο από ένα ΔΕΕ.";
@@ -421,7 +423,12 @@ std::string extract_pdf_text(const fs::path &path) {
 OrvikData read_orvik_pdf(const fs::path &path) {
     fs::path resolved = resolve_user_path(path);
     std::error_code ec;
-    if (!fs::is_regular_file(resolved, ec))
+    const fs::file_status status = fs::status(resolved, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+        throw OrvikReadError(NOT_A_FILE +
+                             std::string("είναι συσκευή, σωλήνωση ή υποδοχή του συστήματος: ") +
+                             path_to_utf8(resolved));
+    if (!fs::is_regular_file(status))
         throw OrvikReadError(NOT_FOUND + path_to_utf8(resolved));
     std::string text = extract_pdf_text(resolved);
     return parse_orvik_text(text, path_to_utf8(resolved));

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -133,6 +137,13 @@ TEST(OrvikPdf, RefusalsCarryTheirMessages) {
         {"missing.pdf", nullptr, kNotFound + path_to_utf8(real / "missing.pdf"), false},
         {"folder.pdf", [](const fs::path &p) { fs::create_directory(p); },
          kNotFound + path_to_utf8(real / "folder.pdf"), false},
+#ifndef _WIN32
+        // A pipe is there, and is said to be no file to read.
+        {"pipe.pdf", [](const fs::path &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "Δεν είναι αρχείο PDF: είναι συσκευή, σωλήνωση ή υποδοχή του συστήματος: " +
+             path_to_utf8(real / "pipe.pdf"),
+         false},
+#endif
         // MuPDF's own English never reaches the user.
         {"empty.pdf", [](const fs::path &p) { write_text(p, ""); }, kUnreadable, false},
         {"text.pdf", [](const fs::path &p) { write_text(p, "ΕΠΩΝΥΜΟ: ΠΑΠΑΣ\n"); }, kUnreadable,
