@@ -7,6 +7,7 @@
 #include "project_model.h"
 #include "records.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,6 +108,13 @@ std::optional<AutoEnd> auto_end(std::string_view start, std::string_view hours);
 // "1", "2" or "3" when the two times are exactly 45, 90 or 135 minutes apart;
 // nothing otherwise (the hours stay as they are).
 std::optional<std::string> sync_hours_from_times(std::string_view start, std::string_view end);
+
+// The six values that make a lesson more than a blank row; its hours do not count.
+inline constexpr std::array<std::string PracticeLesson::*, 6> PRACTICE_FILLED_VALUES = {
+    &PracticeLesson::date,       &PracticeLesson::vehicle, &PracticeLesson::category,
+    &PracticeLesson::instructor, &PracticeLesson::start,   &PracticeLesson::end};
+// Whether any of them is filled.
+bool has_filled_value(const PracticeLesson &lesson);
 
 // Total teaching hours of the dated lessons, each by `practice_hours`, as the
 // documents sum them.
