@@ -170,19 +170,43 @@ std::optional<std::filesystem::path> QtUserPort::ask_save_file(const std::string
     return path;
 }
 
+namespace {
+const char *const FILE_NOT_FOUND = "το αρχείο δεν βρέθηκε.";
+const char *const NO_PDF_VIEWER =
+    "δεν βρέθηκε εφαρμογή για την προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα προβολής PDF.";
+
+QString error_code_failure(long long code) {
+    return QString("το σύστημα απάντησε με σφάλμα (κωδικός %1) στο άνοιγμα του αρχείου.").arg(code);
+}
+} // namespace
+
 QString xdg_open_failure(int exit_code) {
     switch (exit_code) {
     case 2:
-        return "το αρχείο δεν βρέθηκε.";
+        return FILE_NOT_FOUND;
     case 3:
-        return "δεν βρέθηκε εφαρμογή για την προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα "
-               "προβολής PDF.";
+        return NO_PDF_VIEWER;
     case 4:
         return "η εφαρμογή προβολής PDF του συστήματος δεν μπόρεσε να το ανοίξει. Ελέγξτε ότι "
                "είναι εγκατεστημένο και ορισμένο ένα πρόγραμμα προβολής PDF.";
     default:
-        return QString("το σύστημα απάντησε με σφάλμα (κωδικός %1) στο άνοιγμα του αρχείου.")
-            .arg(exit_code);
+        return error_code_failure(exit_code);
+    }
+}
+
+// The codes ShellExecuteEx leaves, as winerror.h numbers them: a test runs
+// this on every system.
+QString shell_open_failure(unsigned long error) {
+    switch (error) {
+    case 2: // ERROR_FILE_NOT_FOUND
+    case 3: // ERROR_PATH_NOT_FOUND
+        return FILE_NOT_FOUND;
+    case 1155: // ERROR_NO_ASSOCIATION
+        return NO_PDF_VIEWER;
+    case 5: // ERROR_ACCESS_DENIED
+        return "δεν επιτρέπεται η πρόσβαση στο αρχείο.";
+    default:
+        return error_code_failure(static_cast<long long>(error));
     }
 }
 
@@ -203,22 +227,6 @@ bool QtUserPort::opening() const {
 
 #ifdef _WIN32
 
-namespace {
-
-std::string system_reason(DWORD code) {
-    wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    QString text = length > 0 ? QString::fromWCharArray(buffer, static_cast<int>(length)).trimmed()
-                              : QString("σφάλμα συστήματος %1.").arg(code);
-    if (buffer != nullptr)
-        LocalFree(buffer);
-    return utf8_from_qstring(text);
-}
-
-} // namespace
-
 void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent intent,
                            OpenFailure on_failure) {
     const QUrl url = QUrl::fromLocalFile(qstring_from_utf8(path_to_utf8(path)));
@@ -236,7 +244,7 @@ void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent intent,
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info) && on_failure)
-        on_failure(system_reason(GetLastError()));
+        on_failure(utf8_from_qstring(shell_open_failure(GetLastError())));
 }
 
 #else

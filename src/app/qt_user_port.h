@@ -49,6 +49,10 @@ private:
 // document gets a sentence with the code.
 QString xdg_open_failure(int exit_code);
 
+// Why the Windows shell could not open a file, from its error code, in Greek
+// whatever the system's language; the same sentences as xdg-open's.
+QString shell_open_failure(unsigned long error);
+
 // The file types as a file dialog's filter list: "Έργα (*.orvik.json);;JSON (*.json)".
 QString file_dialog_filter(const std::vector<FileType> &types);
 

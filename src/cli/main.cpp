@@ -43,6 +43,8 @@
 // <shellapi.h> needs the types that <windows.h> declares.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #endif
 
@@ -559,6 +561,10 @@ std::vector<std::string> utf8_arguments() {
 int main(int argc, char **argv) {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
+    // The same bytes as on every other system: what goes into a file or a pipe
+    // (a project's JSON above all) keeps LF line ends, which Windows reads too.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     const std::vector<std::string> utf8 = utf8_arguments();
     std::vector<std::string_view> args(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
     (void)argc;

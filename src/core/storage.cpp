@@ -258,10 +258,11 @@ fs::path link_destination(const fs::path &target) {
     }
 }
 
-// Makes the folder's entries durable; the rename has already happened, so a
-// failure here cannot undo the save and is not reported.
-void sync_folder([[maybe_unused]] const fs::path &folder) {
 #ifndef _WIN32
+// Makes the folder's entries durable; the rename has already happened, so a
+// failure here cannot undo the save and is not reported. (Windows: the move's
+// write-through does it.)
+void sync_folder(const fs::path &folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -269,8 +270,8 @@ void sync_folder([[maybe_unused]] const fs::path &folder) {
         // Best effort, see above.
     }
     ::close(fd);
-#endif
 }
+#endif
 
 fs::path folder_of(const fs::path &file) {
     fs::path folder = file.parent_path();

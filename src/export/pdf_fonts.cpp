@@ -12,8 +12,10 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
 
@@ -271,7 +273,21 @@ struct PdfFont::Impl {
 
 PdfFont::PdfFont(const fs::path &file) : impl_(std::make_unique<Impl>()) {
     const std::string name = path_to_utf8(file);
-    impl_->blob = hb_blob_create_from_file_or_fail(name.c_str());
+    // Read here rather than by HarfBuzz, whose file name goes through the ANSI
+    // code page on Windows and so misses folders such as a Greek user's own.
+    std::unique_ptr<std::string> bytes;
+    try {
+        bytes = std::make_unique<std::string>(read_file(file));
+    } catch (const std::exception &) {
+        bytes.reset();
+    }
+    if (bytes && !bytes->empty() && bytes->size() <= UINT_MAX) {
+        const char *data = bytes->data();
+        const auto length = static_cast<unsigned>(bytes->size());
+        impl_->blob =
+            hb_blob_create_or_fail(data, length, HB_MEMORY_MODE_READONLY, bytes.release(),
+                                   [](void *owned) { delete static_cast<std::string *>(owned); });
+    }
     if (impl_->blob)
         impl_->face = hb_face_create(impl_->blob, 0);
     if (!impl_->face || hb_face_get_glyph_count(impl_->face) == 0)

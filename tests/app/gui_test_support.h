@@ -4,6 +4,7 @@
 // system's file opener, and settings and a home folder of the test's own.
 #pragma once
 
+#include "storage.h"
 #include "test_support.h"
 
 #include <QAbstractItemView>
@@ -75,8 +76,8 @@ template <typename Dialog> void answer_when_open(std::function<void(Dialog *)> a
 class FakeOpener {
 public:
     explicit FakeOpener(std::optional<int> exit_code)
-        : path_("PATH", exit_code ? dir_.path().string() + ":" + std::getenv("PATH")
-                                  : dir_.path().string()) {
+        : path_("PATH", exit_code ? path_to_utf8(dir_.path()) + ":" + std::getenv("PATH")
+                                  : path_to_utf8(dir_.path())) {
         if (!exit_code)
             return;
         const std::filesystem::path script = dir_.path() / "xdg-open";
@@ -97,7 +98,7 @@ private:
 class ScopedUserSettings {
 public:
     ScopedUserSettings() {
-        folders().push_back(QString::fromStdString(dir_.path().string()));
+        folders().push_back(QString::fromStdString(path_to_utf8(dir_.path())));
         apply(folders().back());
     }
     ~ScopedUserSettings() {
@@ -122,7 +123,7 @@ private:
 
 // A fresh home folder named `user` for the object's lifetime, its Documents
 // folder named `documents` (as a Greek desktop's user-dirs file names it
-// "Έγγραφα"); neither is made.
+// path_from_utf8("Έγγραφα")); neither is made.
 class ScopedHome {
 public:
     explicit ScopedHome(const std::string &user = "user",

@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(cell_of(window, 0, TheoryLessonModel::Start).data().toString(), QString());
         choose_type(window, 1);
 
-        // "Νέο" answered no: everything stays.
+        // path_from_utf8("Νέο") answered no: everything stays.
         clear_all->click();
         QCOMPARE(ui.messages.back().title, std::string("Νέο"));
         QCOMPARE(last_name->text(), QString("Παπαδόπουλος"));
@@ -506,7 +506,7 @@ private slots:
         FakeOpener opener(3);
         OrvikLessonsApp window(startup()); // real message boxes
         window.show();
-        window.state().student_var("source_pdf").set(card.string());
+        window.state().student_var("source_pdf").set(path_to_utf8(card));
         window.state().update_source_pdf_button();
         QString title, text;
         QWidget *over = nullptr;

@@ -133,7 +133,7 @@ private slots:
     void file_dialogs_carry_greek_labels_and_add_the_suffix() {
         rurez::testing::ScopedHome home; // a project save makes its folder in Documents
         rurez::testing::TempDir dir;
-        const QString folder = QString::fromStdString(dir.path().string());
+        const QString folder = QString::fromStdString(rurez::path_to_utf8(dir.path()));
         QtUserPort ui(nullptr);
         QMap<QFileDialog::DialogLabel, QString> labels;
         bool qt_dialog = false;
@@ -211,9 +211,32 @@ private slots:
         }
         if (exit_code >= 0)
             QCOMPARE(QString::fromStdString(rurez::testing::read_text(opener.arguments())),
-                     QUrl::fromLocalFile(QString::fromStdString(card.string()))
+                     QUrl::fromLocalFile(QString::fromStdString(rurez::path_to_utf8(card)))
                              .toString(QUrl::FullyEncoded) +
                          "\n");
+    }
+
+    // The Windows shell's error codes read as the same Greek sentences, whatever
+    // the system's language; on Windows, as the shell itself gives them.
+    void the_shells_failures_are_told_in_greek() {
+        QCOMPARE(rurez::shell_open_failure(2), QString("το αρχείο δεν βρέθηκε."));
+        QCOMPARE(rurez::shell_open_failure(3), QString("το αρχείο δεν βρέθηκε."));
+        QCOMPARE(rurez::shell_open_failure(1155), rurez::xdg_open_failure(3));
+        QCOMPARE(rurez::shell_open_failure(5), QString("δεν επιτρέπεται η πρόσβαση στο αρχείο."));
+        QCOMPARE(rurez::shell_open_failure(1223),
+                 QString("το σύστημα απάντησε με σφάλμα (κωδικός 1223) στο άνοιγμα του αρχείου."));
+#ifdef Q_OS_WIN
+        // A card gone since it was read: the shell's own answer, in Greek.
+        rurez::testing::TempDir files;
+        QtUserPort ui(nullptr);
+        const std::filesystem::path card =
+            files.path() / std::filesystem::path(u8"λείπει η κάρτα.pdf");
+        std::optional<QString> told;
+        ui.open_file(card, rurez::OpenIntent::Document,
+                     [&told](const std::string &text) { told = QString::fromStdString(text); });
+        QVERIFY(told.has_value());
+        QCOMPARE(*told, QString("το αρχείο δεν βρέθηκε."));
+#endif
     }
 
     void filters_list_every_type_with_its_patterns() {

@@ -42,7 +42,7 @@ const std::vector<FileType> kProjectTypes = {{"Έργο ΔΕΕ", {"*.orvik.json"
 const std::vector<FileType> kPdfTypes = {{"PDF", {"*.pdf"}, ".pdf"}};
 
 QString qpath(const fs::path &path) {
-    return QString::fromStdString(path.string());
+    return QString::fromStdString(path_to_utf8(path));
 }
 
 // Paths as the file system spells them, so a folder reached through a link compares equal.
@@ -81,6 +81,9 @@ class RecentPlacesTest : public QObject {
 
 private slots:
     void a_first_project_save_proposes_a_rurez_folder_in_documents() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows' Documents folder comes from the shell, which no test can point elsewhere");
+#endif
         ScopedUserSettings settings;
         ScopedHome home;
         QtUserPort ui(nullptr);
@@ -147,7 +150,8 @@ private slots:
         TempDir dir;
         QStringList paths;
         for (int i = 0; i < 12; ++i) {
-            const fs::path file = dir.path() / ("έργο " + std::to_string(i) + ".orvik.json");
+            const fs::path file =
+                dir.path() / path_from_utf8("έργο " + std::to_string(i) + ".orvik.json");
             rurez::testing::write_text(file, "{}");
             paths << canonical(qpath(file));
             remember_project(paths.back());
@@ -163,7 +167,7 @@ private slots:
         expected.prepend(paths[5]);
         QCOMPARE(recent_projects(), expected);
 
-        fs::remove(dir.path() / "έργο 9.orvik.json");
+        fs::remove(dir.path() / path_from_utf8("έργο 9.orvik.json"));
         expected.removeAll(paths[9]);
         QCOMPARE(recent_projects(), expected);
     }

@@ -1,4 +1,4 @@
-// "Σχολή" with real widgets: the folder's candidates and their clash, the
+// path_from_utf8("Σχολή") with real widgets: the folder's candidates and their clash, the
 // window following a save into the folder, a double-click opening a project.
 #include "app.h"
 #include "bindings.h"

@@ -72,8 +72,9 @@ private slots:
         dialog.closed_days_area()->setPlainText("24/12/2026\n\n  31/12/2026 \n");
         dialog.findChild<QLineEdit *>("projects_folder")->setText(" /srv/σχολή ");
         dialog.save();
-        QCOMPARE(saved["closed_days"], Json::array({"24/12/2026", "31/12/2026"}));
-        QCOMPARE(saved["projects_folder"], Json("/srv/σχολή"));
+        // As text: QTest has no printer of its own for JSON values.
+        QCOMPARE(saved["closed_days"].dump(), std::string(R"(["24/12/2026","31/12/2026"])"));
+        QCOMPARE(saved["projects_folder"].get<std::string>(), std::string("/srv/σχολή"));
     }
 };
 

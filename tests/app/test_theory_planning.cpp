@@ -197,7 +197,7 @@ private slots:
         }
     }
 
-    // "Αυτόματος προγραμματισμός…": the preview follows the inputs, Εφαρμογή
+    // path_from_utf8("Αυτόματος προγραμματισμός…"): the preview follows the inputs, Εφαρμογή
     // dates the whole table around Easter 2025, and one undo takes it all back.
     void one_click_plans_the_program_as_one_step() {
         testing::ScopedDataHome home;

@@ -118,7 +118,7 @@ private slots:
         rurez::testing::TempDir dir;
         rurez::testing::write_text(dir.path() / u8"κάρτα.pdf", "%PDF-1.4\n");
         std::filesystem::create_directory(dir.path() / u8"φάκελος");
-        const QString folder = QString::fromStdString(dir.path().string());
+        const QString folder = QString::fromStdString(rurez::path_to_utf8(dir.path()));
 
         QtUserPort ui(nullptr);
         QStringList captions;
@@ -159,7 +159,7 @@ private slots:
                     question << button->text();
                 box->reject();
             });
-            dialog->selectFile(QString::fromStdString(existing.string()));
+            dialog->selectFile(QString::fromStdString(rurez::path_to_utf8(existing)));
             static_cast<QDialog *>(dialog)->accept(); // asks, refused: the dialog stays
             dialog->reject();
         });

@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <mupdf/fitz.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <map>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace rurez;
@@ -27,6 +32,33 @@ struct Outcome {
     std::string out, err;
 };
 
+#ifdef _WIN32
+// The C runtime's quoting, which cmd.exe passes on untouched as long as no
+// argument holds its own special characters (none of the tests' do).
+std::string quoted(const std::string &arg) {
+    std::string q = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+        } else {
+            if (c == '"')
+                q.append(backslashes + 1, '\\');
+            backslashes = 0;
+        }
+        q += c;
+    }
+    q.append(backslashes, '\\');
+    return q + "\"";
+}
+
+// _wsystem, as the narrow form would read the Greek arguments in the ANSI code page.
+int run_shell(const std::string &command) {
+    // cmd.exe drops the first and last quote of a line that starts with one.
+    const std::wstring wide = path_from_utf8("\"" + command + "\"").wstring();
+    return _wsystem(wide.c_str());
+}
+#else
 std::string quoted(const std::string &arg) {
     std::string q = "'";
     for (char c : arg)
@@ -34,26 +66,26 @@ std::string quoted(const std::string &arg) {
     return q + "'";
 }
 
-Outcome run_cli(const std::vector<std::string> &args) {
-    TempDir dir;
-    std::string command = quoted(RUREZ_CLI_PATH);
-    for (const std::string &arg : args)
-        command += " " + quoted(arg);
-    command += " >" + quoted((dir.path() / "out").string()) + " 2>" +
-               quoted((dir.path() / "err").string());
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path() / "out"),
-            read_text(dir.path() / "err")};
+int run_shell(const std::string &command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 // Any shell command, its output and exit code.
 Outcome run_cli_text(const std::string &command) {
     TempDir dir;
-    const std::string full = command + " >" + quoted((dir.path() / "out").string()) + " 2>" +
-                             quoted((dir.path() / "err").string());
-    const int status = std::system(full.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path() / "out"),
-            read_text(dir.path() / "err")};
+    const std::string full = command + " >" + quoted(path_to_utf8(dir.path() / "out")) + " 2>" +
+                             quoted(path_to_utf8(dir.path() / "err"));
+    const int code = run_shell(full);
+    return {code, read_text(dir.path() / "out"), read_text(dir.path() / "err")};
+}
+
+Outcome run_cli(const std::vector<std::string> &args) {
+    std::string command = quoted(RUREZ_CLI_PATH);
+    for (const std::string &arg : args)
+        command += " " + quoted(arg);
+    return run_cli_text(command);
 }
 
 // A project both checks pass: the motorcycle program planned two 45-minute
@@ -102,7 +134,7 @@ std::string pdf_author(const fs::path &path) {
     fz_document *doc = nullptr;
     fz_var(doc);
     fz_try(ctx) {
-        doc = fz_open_document(ctx, path.c_str());
+        doc = fz_open_document(ctx, path_to_utf8(path).c_str());
         char buffer[256];
         if (fz_lookup_metadata(ctx, doc, FZ_META_INFO_AUTHOR, buffer, sizeof buffer) > 0)
             author = buffer;
@@ -117,6 +149,35 @@ std::string pdf_author(const fs::path &path) {
     return author;
 }
 
+// The text of every page, in content order, as MuPDF extracts it.
+std::string pdf_text(const fs::path &path) {
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    fz_register_document_handlers(ctx);
+    std::string text;
+    fz_document *doc = nullptr;
+    fz_buffer *buffer = nullptr;
+    fz_var(doc);
+    fz_var(buffer);
+    fz_try(ctx) {
+        doc = fz_open_document(ctx, path_to_utf8(path).c_str());
+        for (int i = 0; i < fz_count_pages(ctx, doc); ++i) {
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+            buffer = fz_new_buffer_from_page_number(ctx, doc, i, nullptr);
+            text += fz_string_from_buffer(ctx, buffer);
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        text = "(unreadable)";
+    }
+    fz_drop_context(ctx);
+    return text;
+}
+
 } // namespace
 
 TEST(Cli, Version) {
@@ -128,9 +189,9 @@ TEST(Cli, Version) {
 
 TEST(Cli, ReadPrintsTheRecordAsJson) {
     TempDir dir;
-    fs::path card = dir.path() / "κάρτα.pdf";
+    fs::path card = dir.path() / path_from_utf8("κάρτα.pdf");
     rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
-    Outcome run = run_cli({"read", card.string()});
+    Outcome run = run_cli({"read", path_to_utf8(card)});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
     std::string expected =
@@ -151,12 +212,12 @@ TEST(Cli, RefusedCardPrintsOnlyTheMessage) {
     }
     ASSERT_FALSE(expected.empty());
     for (const fs::path &path : {scan, dir.path() / "missing.pdf"}) {
-        Outcome run = run_cli({"read", path.string()});
+        Outcome run = run_cli({"read", path_to_utf8(path)});
         EXPECT_EQ(run.code, 1) << path;
         EXPECT_EQ(run.out, "") << path;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
-    EXPECT_EQ(run_cli({"read", scan.string()}).err, expected);
+    EXPECT_EQ(run_cli({"read", path_to_utf8(scan)}).err, expected);
 }
 
 TEST(Cli, UsageErrorsExitTwo) {
@@ -185,11 +246,11 @@ TEST(Cli, UsageErrorsExitTwo) {
 TEST(Cli, NewProjectThenValidate) {
     ScopedDataHome home;
     TempDir dir;
-    const fs::path card = dir.path() / "κάρτα.pdf";
+    const fs::path card = dir.path() / path_from_utf8("κάρτα.pdf");
     rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
-    const fs::path project = dir.path() / "έργο.orvik.json";
+    const fs::path project = dir.path() / path_from_utf8("έργο.orvik.json");
 
-    Outcome made = run_cli({"new-project", card.string(), project.string()});
+    Outcome made = run_cli({"new-project", path_to_utf8(card), path_to_utf8(project)});
     ASSERT_EQ(made.code, 0) << made.err;
     EXPECT_EQ(made.out, "");
     EXPECT_EQ(made.err, "");
@@ -203,7 +264,7 @@ TEST(Cli, NewProjectThenValidate) {
     EXPECT_EQ(stored.parent_path(), home.path() / APP_NAME / "documents");
     EXPECT_EQ(read_text(stored), read_text(card));
 
-    Outcome checked = run_cli({"validate", project.string()});
+    Outcome checked = run_cli({"validate", path_to_utf8(project)});
     EXPECT_EQ(checked.code, 1);
     EXPECT_EQ(checked.err, "");
     const Json result = Json::parse(checked.out);
@@ -234,7 +295,7 @@ TEST(Cli, ValidatePlannedProjectExitsZero) {
     const Json document = planned_project();
     const fs::path project = dir.path() / "planned.json";
     write_text(project, document.dump());
-    Outcome run = run_cli({"validate", project.string()});
+    Outcome run = run_cli({"validate", path_to_utf8(project)});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out, "{\n  \"theory\": [],\n  \"practice\": []\n}\n");
     EXPECT_EQ(run.err, "");
@@ -262,7 +323,7 @@ TEST(Cli, ValidateRefusesWhatTheWindowRefuses) {
         const fs::path path = dir.path() / c.name;
         if (c.content)
             write_text(path, c.content);
-        Outcome run = run_cli({"validate", path.string()});
+        Outcome run = run_cli({"validate", path_to_utf8(path)});
         EXPECT_EQ(run.code, 3) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_TRUE(run.err.starts_with(c.message)) << c.name << ": " << run.err;
@@ -303,14 +364,14 @@ TEST(Cli, NewProjectRefusalsWriteNothing) {
     const std::vector<Case> cases = {
         {scan, dir.path() / "a.orvik.json", 1, unreadable + "\n"},
         {dir.path() / "none.pdf", dir.path() / "b.orvik.json", 1,
-         "Δεν βρέθηκε το αρχείο: " + (dir.path() / "none.pdf").string() + "\n"},
+         "Δεν βρέθηκε το αρχείο: " + path_to_utf8(dir.path() / "none.pdf") + "\n"},
         {untyped, dir.path() / "c.orvik.json", 1, "Επιλέξτε πρώτα είδος εκπαίδευσης.\n"},
         {card, dir.path() / "no-folder" / "d.orvik.json", 3,
          "το αρχείο ή ο φάκελος δεν υπάρχει: " +
-             (dir.path() / "no-folder" / "d.orvik.json").string() + "\n"},
+             path_to_utf8(dir.path() / "no-folder" / "d.orvik.json") + "\n"},
     };
     for (const Case &c : cases) {
-        Outcome run = run_cli({"new-project", c.card.string(), c.out.string()});
+        Outcome run = run_cli({"new-project", path_to_utf8(c.card), path_to_utf8(c.out)});
         EXPECT_EQ(run.code, c.code) << c.out;
         EXPECT_EQ(run.out, "") << c.out;
         EXPECT_EQ(run.err, c.message) << c.out;
@@ -329,8 +390,9 @@ TEST(Cli, ExportTellsWhatDidNotFitAndStillSucceeds) {
     write_text(settings_path(), Json{{"school_name", repeated("Ω", 2000)}}.dump());
     const fs::path planned = dir.path() / "planned.json";
     write_text(planned, planned_project().dump());
-    const fs::path target = dir.path() / "θεωρία.pdf";
-    const Outcome run = run_cli({"export", "theory-pdf", planned.string(), target.string()});
+    const fs::path target = dir.path() / path_from_utf8("θεωρία.pdf");
+    const Outcome run =
+        run_cli({"export", "theory-pdf", path_to_utf8(planned), path_to_utf8(target)});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, path_to_utf8(target) + "\n");
     EXPECT_EQ(run.err, "• Κείμενα που δεν χωρούν στη θέση τους έμειναν κενά στο PDF: "
@@ -344,10 +406,10 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
     write_text(settings_path(), R"({"school_name": "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ"})");
     const fs::path planned = dir.path() / "planned.json";
     write_text(planned, planned_project().dump());
-    const fs::path card = dir.path() / "κάρτα.pdf";
+    const fs::path card = dir.path() / path_from_utf8("κάρτα.pdf");
     rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
     const fs::path unplanned = dir.path() / "unplanned.orvik.json";
-    ASSERT_EQ(run_cli({"new-project", card.string(), unplanned.string()}).code, 0);
+    ASSERT_EQ(run_cli({"new-project", path_to_utf8(card), path_to_utf8(unplanned)}).code, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -358,39 +420,43 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
     const fs::path out = dir.path() / "out";
     fs::create_directory(out);
     const std::vector<Case> cases = {
-        {{"theory-xlsx", planned.string(), (out / "θεωρία.xlsx").string()},
+        {{"theory-xlsx", path_to_utf8(planned), path_to_utf8(out / path_from_utf8("θεωρία.xlsx"))},
          0,
-         out / "θεωρία.xlsx",
+         out / path_from_utf8("θεωρία.xlsx"),
          nullptr},
-        {{"theory-pdf", planned.string(), (out / "θεωρία.txt").string()},
+        {{"theory-pdf", path_to_utf8(planned), path_to_utf8(out / path_from_utf8("θεωρία.txt"))},
          0,
-         out / "θεωρία.pdf",
+         out / path_from_utf8("θεωρία.pdf"),
          nullptr},
-        {{"practice-xlsx", planned.string(), (out / "πρακτικά.xlsx").string()},
+        {{"practice-xlsx", path_to_utf8(planned),
+          path_to_utf8(out / path_from_utf8("πρακτικά.xlsx"))},
          0,
-         out / "πρακτικά.xlsx",
+         out / path_from_utf8("πρακτικά.xlsx"),
          nullptr},
-        {{"practice-pdf", planned.string(), (out / "πρακτικά").string()},
+        {{"practice-pdf", path_to_utf8(planned), path_to_utf8(out / path_from_utf8("πρακτικά"))},
          0,
-         out / "πρακτικά.pdf",
+         out / path_from_utf8("πρακτικά.pdf"),
          nullptr},
-        {{"theory-pdf", unplanned.string(), (out / "refused.pdf").string()},
+        {{"theory-pdf", path_to_utf8(unplanned), path_to_utf8(out / "refused.pdf")},
          1,
          {},
          "• Πρόγραμμα 1 (12345/2025 - B), γραμμή 1: "},
-        {{"practice-xlsx", unplanned.string(), (out / "refused.xlsx").string()},
+        {{"practice-xlsx", path_to_utf8(unplanned), path_to_utf8(out / "refused.xlsx")},
          1,
          {},
          "• 12345/2025 - B / γραμμή 1: απαιτούνται "},
-        {{"--skip-checks", "practice-pdf", unplanned.string(), (out / "skipped.pdf").string()},
+        {{"--skip-checks", "practice-pdf", path_to_utf8(unplanned),
+          path_to_utf8(out / "skipped.pdf")},
          0,
          out / "skipped.pdf",
          nullptr},
-        {{"theory-xlsx", planned.string(), (dir.path() / "νέος" / "υπο" / "a.xlsx").string()},
+        {{"theory-xlsx", path_to_utf8(planned),
+          path_to_utf8(dir.path() / path_from_utf8("νέος") / path_from_utf8("υπο") / "a.xlsx")},
          0,
-         dir.path() / "νέος" / "υπο" / "a.xlsx",
+         dir.path() / path_from_utf8("νέος") / path_from_utf8("υπο") / "a.xlsx",
          nullptr},
-        {{"theory-xlsx", planned.string(), (dir.path() / "planned.json" / "a.xlsx").string()},
+        {{"theory-xlsx", path_to_utf8(planned),
+          path_to_utf8(dir.path() / "planned.json" / "a.xlsx")},
          3,
          {},
          "Αποτυχία εξαγωγής: "},
@@ -413,9 +479,9 @@ TEST(Cli, ExportWritesWhatTheChecksAllow) {
     for (const char *refused : {"refused.pdf", "refused.xlsx"})
         EXPECT_FALSE(fs::exists(out / refused));
     // The school's name comes from the settings file, as in the window.
-    EXPECT_EQ(pdf_author(out / "θεωρία.pdf"), "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ");
-    EXPECT_EQ(run_cli({"export", "theory-odt", planned.string(), "x"}).code, 2);
-    EXPECT_EQ(run_cli({"export", "theory-pdf", planned.string()}).code, 2);
+    EXPECT_EQ(pdf_author(out / path_from_utf8("θεωρία.pdf")), "ΣΧΟΛΗ ΟΔΗΓΩΝ ΑΛΦΑ");
+    EXPECT_EQ(run_cli({"export", "theory-odt", path_to_utf8(planned), "x"}).code, 2);
+    EXPECT_EQ(run_cli({"export", "theory-pdf", path_to_utf8(planned)}).code, 2);
 }
 
 // A card made into a project, planned in one go, then checked: both lists are
@@ -424,22 +490,22 @@ TEST(Cli, PlanThenValidate) {
     ScopedDataHome home;
     write_text(settings_path(), SCHOOL_CARS);
     TempDir dir;
-    const fs::path card = dir.path() / "κάρτα.pdf";
+    const fs::path card = dir.path() / path_from_utf8("κάρτα.pdf");
     rurez::testing::write_card_pdf(card, {rurez::testing::sample_card_lines()});
-    const fs::path project = dir.path() / "έργο.orvik.json";
-    ASSERT_EQ(run_cli({"new-project", card.string(), project.string()}).code, 0);
+    const fs::path project = dir.path() / path_from_utf8("έργο.orvik.json");
+    ASSERT_EQ(run_cli({"new-project", path_to_utf8(card), path_to_utf8(project)}).code, 0);
 
-    const fs::path planned = dir.path() / "σχέδιο.orvik.json";
-    Outcome early = run_cli({"plan", project.string(), planned.string(), "--from", "14/01/2025",
-                             "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
+    const fs::path planned = dir.path() / path_from_utf8("σχέδιο.orvik.json");
+    Outcome early = run_cli({"plan", path_to_utf8(project), path_to_utf8(planned), "--from",
+                             "14/01/2025", "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
     EXPECT_EQ(early.code, 1);
     EXPECT_EQ(early.err,
               "Η πρώτη ημέρα (14/01/2025) είναι πριν από την έκδοση του ΔΕΕ (15/01/2025).\n");
     EXPECT_FALSE(fs::exists(planned));
 
-    Outcome plan = run_cli({"plan", project.string(), planned.string(), "--from", "15/01/2025",
-                            "--weekdays", "1-6", "--start", "0900", "--practice-hours", "6",
-                            "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
+    Outcome plan = run_cli({"plan", path_to_utf8(project), path_to_utf8(planned), "--from",
+                            "15/01/2025", "--weekdays", "1-6", "--start", "0900",
+                            "--practice-hours", "6", "--instructor", "Κ1", "--vehicle", "ΙΡΧ-1"});
     ASSERT_EQ(plan.code, 0) << plan.err;
     EXPECT_EQ(plan.err, "");
     // 21 + 11 theory lessons from Thursday 16/01 (the card was made at 10:32
@@ -460,16 +526,18 @@ TEST(Cli, PlanThenValidate) {
     EXPECT_EQ(document["practice_programs"][1]["lessons"][0]["vehicle"], "ΜΟΤ-1")
         << "the A2 program takes the school's A2 motorcycle, not the given car";
 
-    Outcome checked = run_cli({"validate", planned.string()});
+    Outcome checked = run_cli({"validate", path_to_utf8(planned)});
     EXPECT_EQ(checked.out, "{\n  \"theory\": [],\n  \"practice\": []\n}\n");
     EXPECT_EQ(checked.code, 0) << checked.out;
 
     for (const std::vector<std::string> &wrong :
-         {std::vector<std::string>{"plan", project.string(), planned.string()},
-          {"plan", project.string(), planned.string(), "--from", "31/02/2025"},
-          {"plan", project.string(), planned.string(), "--from", "16/01/2025", "--per-day", "5"},
-          {"plan", project.string(), planned.string(), "--from", "16/01/2025", "--weekdays", "0"},
-          {"plan", project.string(), "--from", "16/01/2025"}}) {
+         {std::vector<std::string>{"plan", path_to_utf8(project), path_to_utf8(planned)},
+          {"plan", path_to_utf8(project), path_to_utf8(planned), "--from", "31/02/2025"},
+          {"plan", path_to_utf8(project), path_to_utf8(planned), "--from", "16/01/2025",
+           "--per-day", "5"},
+          {"plan", path_to_utf8(project), path_to_utf8(planned), "--from", "16/01/2025",
+           "--weekdays", "0"},
+          {"plan", path_to_utf8(project), "--from", "16/01/2025"}}) {
         Outcome run = run_cli(wrong);
         EXPECT_EQ(run.code, 2) << wrong.back();
         EXPECT_NE(run.err.find("rurez-cli plan"), std::string::npos) << run.err;
@@ -497,9 +565,9 @@ TEST(Cli, PlanGivesEachProgramItsCarAndKeepsClearOfTheSchool) {
         const fs::path card = dir.path() / (std::string(name) + ".pdf");
         rurez::testing::write_card_pdf(card, {lines});
         const fs::path project = dir.path() / (std::string(name) + ".orvik.json");
-        ASSERT_EQ(run_cli({"new-project", card.string(), project.string()}).code, 0);
-        Outcome plan = run_cli({"plan", project.string(), project.string(), "--from", "16/01/2025",
-                                "--practice-hours", "4", "--instructor", "Κ1"});
+        ASSERT_EQ(run_cli({"new-project", path_to_utf8(card), path_to_utf8(project)}).code, 0);
+        Outcome plan = run_cli({"plan", path_to_utf8(project), path_to_utf8(project), "--from",
+                                "16/01/2025", "--practice-hours", "4", "--instructor", "Κ1"});
         ASSERT_EQ(plan.code, 0) << plan.err;
         planned.push_back(project);
     }
@@ -507,9 +575,9 @@ TEST(Cli, PlanGivesEachProgramItsCarAndKeepsClearOfTheSchool) {
         const Json document = Json::parse(read_text(project));
         for (const Json &lesson : document["practice_programs"][1]["lessons"])
             EXPECT_EQ(lesson["vehicle"], "ΜΟΤ-1") << project;
-        EXPECT_EQ(run_cli({"validate", project.string()}).code, 0) << project;
+        EXPECT_EQ(run_cli({"validate", path_to_utf8(project)}).code, 0) << project;
     }
-    Outcome school = run_cli({"school", dir.path().string()});
+    Outcome school = run_cli({"school", path_to_utf8(dir.path())});
     EXPECT_EQ(school.code, 0) << school.out;
     EXPECT_EQ(Json::parse(school.out)["clashes"], Json::array());
 
@@ -520,14 +588,14 @@ TEST(Cli, PlanGivesEachProgramItsCarAndKeepsClearOfTheSchool) {
                   "προγράμματος πρακτικών.\n"},
     };
     for (const auto &[plate, reason] : refused) {
-        Outcome run = run_cli({"plan", planned[0].string(), out.string(), "--from", "16/01/2025",
-                               "--replace", "--vehicle", plate, "--no-school"});
+        Outcome run = run_cli({"plan", path_to_utf8(planned[0]), path_to_utf8(out), "--from",
+                               "16/01/2025", "--replace", "--vehicle", plate, "--no-school"});
         EXPECT_EQ(run.code, 1) << plate;
         EXPECT_EQ(run.err, reason);
         EXPECT_FALSE(fs::exists(out));
     }
-    EXPECT_EQ(run_cli({"plan", planned[0].string(), out.string(), "--from", "16/01/2025",
-                       "--school", dir.path().string(), "--no-school"})
+    EXPECT_EQ(run_cli({"plan", path_to_utf8(planned[0]), path_to_utf8(out), "--from", "16/01/2025",
+                       "--school", path_to_utf8(dir.path()), "--no-school"})
                   .code,
               2);
 }
@@ -543,7 +611,7 @@ TEST(Cli, SchoolPrintsTheFolderAndExitsByItsClashes) {
     write_text(dir.path() / "gamma.orvik.json", gamma.dump());
     write_text(dir.path() / "broken.orvik.json", "{");
 
-    Outcome clashing = run_cli({"school", dir.path().string()});
+    Outcome clashing = run_cli({"school", path_to_utf8(dir.path())});
     EXPECT_EQ(clashing.code, 1) << clashing.err;
     EXPECT_EQ(clashing.err, "");
     const Json report = Json::parse(clashing.out);
@@ -568,11 +636,11 @@ TEST(Cli, SchoolPrintsTheFolderAndExitsByItsClashes) {
     EXPECT_EQ(report["refused"][0]["file"], "broken.orvik.json");
 
     fs::remove(dir.path() / "gamma.orvik.json");
-    Outcome alone = run_cli({"school", dir.path().string()});
+    Outcome alone = run_cli({"school", path_to_utf8(dir.path())});
     EXPECT_EQ(alone.code, 0) << alone.err;
     EXPECT_EQ(Json::parse(alone.out)["clashes"], Json::array());
 
-    Outcome missing = run_cli({"school", (dir.path() / "missing").string()});
+    Outcome missing = run_cli({"school", path_to_utf8(dir.path() / "missing")});
     EXPECT_EQ(missing.code, 3);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("Δεν ήταν δυνατό να διαβαστεί ο φάκελος των έργων: ", 0), 0u)
@@ -586,33 +654,36 @@ TEST(Cli, SchoolWritesAnInstructorsWeek) {
     ScopedDataHome home;
     TempDir dir;
     write_text(dir.path() / "alpha.orvik.json", planned_project().dump());
-    const fs::path pdf = dir.path() / "εβδομάδα";
-    Outcome week = run_cli({"school", dir.path().string(), "--week", "05/03/2025", "--instructor",
-                            " Κ1 ", pdf.string()});
+    const fs::path pdf = dir.path() / path_from_utf8("εβδομάδα");
+    Outcome week = run_cli({"school", path_to_utf8(dir.path()), "--week", "05/03/2025",
+                            "--instructor", " Κ1 ", path_to_utf8(pdf)});
     ASSERT_EQ(week.code, 0) << week.err;
-    EXPECT_EQ(week.out, pdf.string() + ".pdf\n");
-    const Outcome text = run_cli_text("mutool draw -F txt " + quoted(pdf.string() + ".pdf"));
-    EXPECT_NE(text.out.find("Εβδομάδα εκπαιδευτή: Κ1"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Δευτέρα 03/03/2025"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Α Β"), std::string::npos) << "the candidate of the lessons";
+    EXPECT_EQ(week.out, path_to_utf8(pdf) + ".pdf\n");
+    const std::string text = pdf_text(path_from_utf8(path_to_utf8(pdf) + ".pdf"));
+    EXPECT_NE(text.find("Εβδομάδα εκπαιδευτή: Κ1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Δευτέρα 03/03/2025"), std::string::npos) << text;
+    EXPECT_NE(text.find("Α Β"), std::string::npos) << "the candidate of the lessons";
 
     const fs::path xlsx = dir.path() / "week.xlsx";
-    EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "05/03/2025", xlsx.string()}).code,
-              0);
+    EXPECT_EQ(
+        run_cli({"school", path_to_utf8(dir.path()), "--week", "05/03/2025", path_to_utf8(xlsx)})
+            .code,
+        0);
     EXPECT_EQ(read_text(xlsx).rfind("PK", 0), 0u) << "a workbook, a zip file";
 
-    Outcome empty = run_cli({"school", dir.path().string(), "--week", "12/03/2030",
-                             (dir.path() / "empty.pdf").string()});
+    Outcome empty = run_cli({"school", path_to_utf8(dir.path()), "--week", "12/03/2030",
+                             path_to_utf8(dir.path() / "empty.pdf")});
     EXPECT_EQ(empty.code, 1);
     EXPECT_EQ(empty.err, "Κανένας εκπαιδευτής δεν έχει μαθήματα την εβδομάδα της 12/03/2030.\n");
     const fs::path nobody = dir.path() / "nobody.pdf";
-    Outcome idle = run_cli({"school", dir.path().string(), "--week", "05/03/2025", "--instructor",
-                            "Κ9", nobody.string()});
+    Outcome idle = run_cli({"school", path_to_utf8(dir.path()), "--week", "05/03/2025",
+                            "--instructor", "Κ9", path_to_utf8(nobody)});
     EXPECT_EQ(idle.code, 1);
     EXPECT_EQ(idle.err, "Ο εκπαιδευτής «Κ9» δεν έχει μαθήματα την εβδομάδα της 05/03/2025.\n");
     EXPECT_FALSE(fs::exists(nobody)) << "nothing written";
-    EXPECT_EQ(run_cli({"school", dir.path().string(), "--week", "31/02/2025", "x.pdf"}).code, 2);
-    EXPECT_EQ(run_cli({"school", dir.path().string(), "--instructor", "Κ1"}).code, 2);
+    EXPECT_EQ(run_cli({"school", path_to_utf8(dir.path()), "--week", "31/02/2025", "x.pdf"}).code,
+              2);
+    EXPECT_EQ(run_cli({"school", path_to_utf8(dir.path()), "--instructor", "Κ1"}).code, 2);
 }
 
 // Output that cannot be written is said, with the exit code of a file not
@@ -622,11 +693,13 @@ TEST(Cli, UnwritableOutputAndImpossibleOptionsAreSaid) {
     ScopedDataHome home;
     write_text(settings_path(), SCHOOL_CARS);
     TempDir dir;
-    const fs::path project = dir.path() / "έργο.orvik.json";
+    const fs::path project = dir.path() / path_from_utf8("έργο.orvik.json");
     write_text(project, planned_project().dump());
+#ifndef _WIN32 // a full device exists only there
     if (fs::exists("/dev/full")) {
         for (const std::string &command : {std::string("validate"), std::string("school")}) {
-            const std::string target = command == "school" ? dir.path().string() : project.string();
+            const std::string target =
+                command == "school" ? path_to_utf8(dir.path()) : path_to_utf8(project);
             Outcome full = run_cli_text("sh -c " + quoted(quoted(RUREZ_CLI_PATH) + " " + command +
                                                           " " + quoted(target) + " >/dev/full"));
             EXPECT_EQ(full.code, 3) << command;
@@ -634,10 +707,11 @@ TEST(Cli, UnwritableOutputAndImpossibleOptionsAreSaid) {
                 << command << ": " << full.err;
         }
     }
+#endif
     const fs::path out = dir.path() / "out.orvik.json";
     for (const std::vector<std::string> &wrong :
          {std::vector<std::string>{"--start", "-1:00"}, {"--from", "20/12/9999"}}) {
-        std::vector<std::string> args = {"plan", project.string(), out.string(), "--from",
+        std::vector<std::string> args = {"plan", path_to_utf8(project), path_to_utf8(out), "--from",
                                          "16/01/2025"};
         args.insert(args.end(), wrong.begin(), wrong.end());
         Outcome run = run_cli(args);
@@ -645,8 +719,9 @@ TEST(Cli, UnwritableOutputAndImpossibleOptionsAreSaid) {
         EXPECT_NE(run.err.find("Μη έγκυρη τιμή για " + wrong[0]), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(out));
     }
-    Outcome into_folder = run_cli({"plan", project.string(), dir.path().string() + "/.", "--from",
-                                   "16/03/2025", "--instructor", "Κ1", "--no-school", "--replace"});
+    Outcome into_folder =
+        run_cli({"plan", path_to_utf8(project), path_to_utf8(dir.path()) + "/.", "--from",
+                 "16/03/2025", "--instructor", "Κ1", "--no-school", "--replace"});
     EXPECT_EQ(into_folder.code, 3);
     EXPECT_NE(into_folder.err.find("στη θέση του αρχείου υπάρχει φάκελος"), std::string::npos)
         << into_folder.err;

@@ -54,7 +54,7 @@ TEST(Catalogue, BrokenCataloguesAreRefusedWithTheFileNamed) {
             ADD_FAILURE() << "accepted: " << content;
         } catch (const CatalogueError &error) {
             std::string text = error.what();
-            EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(path_to_utf8(path)), std::string::npos) << text;
             EXPECT_NE(text.find(fragment), std::string::npos) << text;
         }
     }

@@ -73,7 +73,7 @@ struct Fixture {
 
 TEST(ExportActions, PdfIsWrittenUnderItsSuffixOpenedInTheBrowserAndReported) {
     Fixture f;
-    f.ui.file_answers.push_back(f.files.path() / "έγγραφο.txt");
+    f.ui.file_answers.push_back(f.files.path() / path_from_utf8("έγγραφο.txt"));
     f.state.export_pdf_action();
     ASSERT_EQ(f.ui.file_questions.size(), 1u);
     EXPECT_EQ(f.ui.file_questions[0].title, "Δημιουργία PDF");
@@ -83,7 +83,7 @@ TEST(ExportActions, PdfIsWrittenUnderItsSuffixOpenedInTheBrowserAndReported) {
     ASSERT_EQ(f.written.size(), 1u);
     EXPECT_EQ(f.written[0].second["student"]["last_name"], "ΠΑΠΑΔΟΠΟΥΛΟΣ");
     EXPECT_EQ(f.written[0].second["theory_programs"].size(), 1u);
-    const fs::path pdf = f.files.path() / "έγγραφο.pdf";
+    const fs::path pdf = f.files.path() / path_from_utf8("έγγραφο.pdf");
     ASSERT_EQ(f.ui.opened.size(), 1u);
     EXPECT_EQ(f.ui.opened[0].first, pdf);
     EXPECT_EQ(f.ui.opened[0].second, OpenIntent::Browser);
@@ -104,7 +104,7 @@ TEST(ExportActions, WarningsReplaceTheSuccessInOneWarningBox) {
     pdf.write = [](const fs::path &target, const Json &) {
         return ExportResult(target, {"Πρώτη παρατήρηση.", "Δεύτερη παρατήρηση."});
     };
-    f.ui.file_answers.push_back(f.files.path() / "έγγραφο.pdf");
+    f.ui.file_answers.push_back(f.files.path() / path_from_utf8("έγγραφο.pdf"));
     f.state.export_pdf_action();
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].kind, "warning");
@@ -116,7 +116,7 @@ TEST(ExportActions, WarningsReplaceTheSuccessInOneWarningBox) {
 
 TEST(ExportActions, WorkbookIsReportedAndNotOpened) {
     Fixture f;
-    const fs::path target = f.files.path() / "θεωρία.xlsx";
+    const fs::path target = f.files.path() / path_from_utf8("θεωρία.xlsx");
     f.ui.file_answers.push_back(target);
     f.state.export_excel_action();
     ASSERT_EQ(f.ui.file_questions.size(), 1u);

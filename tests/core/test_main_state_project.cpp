@@ -96,6 +96,41 @@ TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
     EXPECT_EQ(h.ui.file_questions.size(), 2u);
 }
 
+// A project in a folder whose name holds Greek letters and spaces opens, and
+// so does the same file with the other system's line ends (CR LF from Windows
+// on Linux, LF on Windows); either saves again with this system's own.
+TEST(ProjectFiles, GreekFolderNamesAndEitherSystemsLineEndsOpenAlike) {
+    Fixture f;
+    f.plan();
+    const fs::path folder = f.files.path() / path_from_utf8("Έργα σχολής/Μάρτιος 2025");
+    fs::create_directories(folder);
+    const fs::path saved = folder / path_from_utf8("Παπαδόπουλος Β.orvik.json");
+    ASSERT_TRUE(f.save_as(saved));
+    const std::string bytes = read_text(saved);
+    std::string lf, crlf;
+    for (char c : bytes) {
+        if (c == '\r')
+            continue;
+        lf += c;
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    ASSERT_EQ(bytes, rurez::testing::system_line_ends(lf));
+    const fs::path other = folder / path_from_utf8("άλλο σύστημα.orvik.json");
+    write_text(other, bytes == lf ? crlf : lf);
+
+    for (const fs::path &path : {saved, other}) {
+        Fixture g;
+        g.open(path);
+        EXPECT_EQ(g.state.current_project_path, path);
+        EXPECT_EQ(g.state.rows[1]->start.get(), "08:45") << path_to_utf8(path);
+        EXPECT_EQ(g.state.practice_lessons, f.state.practice_lessons);
+        const fs::path again = folder / path_from_utf8("ξανά.orvik.json");
+        g.ui.file_answers.push_back(again);
+        ASSERT_TRUE(g.state.save_project_as_action());
+        EXPECT_EQ(read_text(again), bytes) << path_to_utf8(path);
+    }
+}
+
 // The program shown in the table is written back from its rows: what a later
 // version put in its lessons and in the program must survive an edit there.
 TEST(ProjectFiles, UnknownMembersOfTheShownProgramSurviveAnEditAndASave) {
@@ -236,14 +271,14 @@ TEST(ProjectFiles, RefusedDocumentsChangeNothing) {
 // Files that would block or never end: refused before a byte is read.
 TEST(ProjectFiles, OnlyRegularFilesOfAProjectsSizeAreRead) {
     Fixture f;
-    const fs::path large = f.files.path() / "μεγάλο.orvik.json";
+    const fs::path large = f.files.path() / path_from_utf8("μεγάλο.orvik.json");
     write_text(large, "{}");
     fs::resize_file(large, MAX_PROJECT_MEGABYTES * 1024 * 1024 + 1); // sparse: costs no disk
     std::vector<std::pair<fs::path, std::string>> cases = {
         {large, "το αρχείο είναι μεγαλύτερο από 64 MB, όσο δεν γίνεται να είναι ένα έργο: "},
     };
 #ifndef _WIN32
-    const fs::path fifo = f.files.path() / "σωλήνωση.orvik.json";
+    const fs::path fifo = f.files.path() / path_from_utf8("σωλήνωση.orvik.json");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     cases.push_back({fifo, "δεν είναι κανονικό αρχείο (είναι συσκευή, σωλήνωση ή υποδοχή): "});
     cases.push_back(
@@ -375,7 +410,7 @@ TEST(ProjectFiles, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
     Fixture f;
     f.plan();
     const fs::path path = f.files.path() / "k.orvik.json";
-    const fs::path other = f.files.path() / "άλλο.orvik.json";
+    const fs::path other = f.files.path() / path_from_utf8("άλλο.orvik.json");
     ASSERT_TRUE(f.save_as(path));
     f.state.student_var("first_name").set("ΝΙΚΟΣ");
     ASSERT_TRUE(f.state.save_project_action()) << "our own last save is no change";
@@ -425,7 +460,7 @@ TEST(ProjectFiles, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
 TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
     Fixture f;
     f.plan();
-    const fs::path path = f.files.path() / "δοθέν.orvik.json";
+    const fs::path path = f.files.path() / path_from_utf8("δοθέν.orvik.json");
     ASSERT_TRUE(f.save_as(path));
     f.state.student_var("first_name").set("ΑΛΛΟ");
     EXPECT_FALSE(f.state.open_given_file(path)) << "the question was cancelled";
@@ -435,7 +470,7 @@ TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
     EXPECT_EQ(f.state.student_var("first_name").get(), "");
 
     f.ui.messages.clear();
-    f.state.open_given_file(f.files.path() / "κάρτα.PDF");
+    f.state.open_given_file(f.files.path() / path_from_utf8("κάρτα.PDF"));
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].title, "Αδυναμία ανάγνωσης");
 }
@@ -443,8 +478,8 @@ TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
 TEST(ProjectFiles, SaveAsAsksForANewFileAndCancelledKeepsTheBinding) {
     Fixture f;
     f.plan();
-    const fs::path first = f.files.path() / "α.orvik.json";
-    const fs::path second = f.files.path() / "β.orvik.json";
+    const fs::path first = f.files.path() / path_from_utf8("α.orvik.json");
+    const fs::path second = f.files.path() / path_from_utf8("β.orvik.json");
     ASSERT_TRUE(f.save_as(first));
     EXPECT_FALSE(f.state.save_project_as_action()) << "cancelled at the file dialog";
     EXPECT_EQ(f.state.current_project_path, first);

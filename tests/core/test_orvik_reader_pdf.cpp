@@ -86,13 +86,16 @@ TEST(OrvikPdf, ReadsACardAndResolvesThePathGiven) {
     TempDir dir;
     fs::create_directories(dir.path() / "sub");
     write_card_pdf(dir.path() / "card.pdf", {sample_card_lines()});
-    fs::create_symlink(dir.path() / "card.pdf", dir.path() / "sub" / "link.pdf");
     const std::string resolved = path_to_utf8(fs::canonical(dir.path() / "card.pdf"));
     ScopedCwdAndHome env(dir.path() / "sub", dir.path());
+    std::vector<std::string> paths = {"../card.pdf", "~/card.pdf",
+                                      path_to_utf8(dir.path() / "sub" / ".." / "card.pdf")};
+#ifndef _WIN32 // Windows makes links for administrators only, Wine for nobody
+    fs::create_symlink(dir.path() / "card.pdf", dir.path() / "sub" / "link.pdf");
+    paths.push_back("./link.pdf");
+#endif
 
-    for (const std::string &given :
-         std::vector<std::string>{"../card.pdf", "./link.pdf", "~/card.pdf",
-                                  (dir.path() / "sub" / ".." / "card.pdf").string()}) {
+    for (const std::string &given : paths) {
         OrvikData data = read_orvik_pdf(given);
         EXPECT_EQ(data.to_dict().dump(2), sample_card_dict(resolved).dump(2)) << given;
     }

@@ -519,7 +519,7 @@ TEST(School, CopiesOfOneCandidateAreDuplicatesNotClashes) {
     Project original = project_of("ΑΛΦΑ", {LessonShape{}, theory()});
     original.candidate.document_code = "ΔΕΕ-42";
     write_project(dir.path() / "A.orvik.json", original);
-    write_project(dir.path() / "A - αντίγραφο.orvik.json", original);
+    write_project(dir.path() / path_from_utf8("A - αντίγραφο.orvik.json"), original);
     Project other = project_of("ΓΑΜΜΑ", {LessonShape{}});
     other.candidate.document_code = "ΔΕΕ-43";
     write_project(dir.path() / "other.orvik.json", other);
@@ -533,6 +533,7 @@ TEST(School, CopiesOfOneCandidateAreDuplicatesNotClashes) {
     EXPECT_EQ(school_report(school)["duplicates"],
               Json::parse(R"([["A - αντίγραφο.orvik.json", "A.orvik.json"]])"));
 
+#ifndef _WIN32 // Windows makes links for administrators only, Wine for nobody
     const fs::path linked = dir.path().parent_path() / (dir.path().filename().string() + "-link");
     fs::create_symlink(dir.path(), linked);
     ScriptedUserPort ui;
@@ -547,6 +548,7 @@ TEST(School, CopiesOfOneCandidateAreDuplicatesNotClashes) {
             EXPECT_NE(warning.find("ΓΑΜΜΑ"), std::string::npos) << warning;
     }
     fs::remove(linked);
+#endif
 }
 
 // A lesson past midnight holds its instructor into the next day; the next

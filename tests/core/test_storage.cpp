@@ -18,6 +18,7 @@ using namespace rurez;
 using rurez::testing::read_text;
 using rurez::testing::ScopedDataHome;
 using rurez::testing::ScopedEnv;
+using rurez::testing::system_line_ends;
 using rurez::testing::TempDir;
 using rurez::testing::write_text;
 
@@ -83,6 +84,22 @@ TEST(Storage, DataFolderFollowsXdgAndIsCreated) {
     EXPECT_EQ(settings_path(), home.path() / "Zozav_Adevavu" / "settings.json");
 }
 
+#ifdef _WIN32
+// LOCALAPPDATA, Greek letters and spaces included; without it, the profile's AppData\Local.
+TEST(Storage, WindowsDataFolderIsLocalAppDataOrTheProfilesOwn) {
+    TempDir profile;
+    ScopedEnv user("USERPROFILE", profile.path());
+    {
+        ScopedEnv local("LOCALAPPDATA", profile.path() / path_from_utf8("Τοπικά δεδομένα"));
+        EXPECT_EQ(app_data_dir(),
+                  profile.path() / path_from_utf8("Τοπικά δεδομένα") / "Zozav_Adevavu");
+        EXPECT_TRUE(fs::is_directory(documents_dir()));
+    }
+    ScopedEnv unset("LOCALAPPDATA", "");
+    EXPECT_EQ(app_data_dir(), profile.path() / "AppData" / "Local" / "Zozav_Adevavu");
+}
+#endif
+
 TEST(Storage, MissingSettingsGiveTheThirteenDefaultsAndWriteNothing) {
     ScopedDataHome home;
     Json settings = load_settings();
@@ -146,27 +163,27 @@ TEST(Storage, ExtraKeysSurviveASaveAfterTheKnownKeys) {
     Json settings = load_settings();
     settings["instructors"].push_back("Κ1 / Νίκος");
     save_settings(settings);
-    EXPECT_EQ(read_text(settings_path()), "{\n"
-                                          "  \"instructors\": [\n"
-                                          "    \"Κ1 / Νίκος\"\n"
-                                          "  ],\n"
-                                          "  \"vehicles\": [],\n"
-                                          "  \"school_name\": \"Σχολή\",\n"
-                                          "  \"school_licences\": \"\",\n"
-                                          "  \"school_address\": \"\",\n"
-                                          "  \"school_phone\": \"\",\n"
-                                          "  \"school_email\": \"\",\n"
-                                          "  \"school_afm\": \"\",\n"
-                                          "  \"school_doy\": \"\",\n"
-                                          "  \"school_owner\": \"\",\n"
-                                          "  \"study_director\": \"\",\n"
-                                          "  \"school_stamp_extra\": \"\",\n"
-                                          "  \"last_day_hours\": 1,\n"
-                                          "  \"zeta\": 1,\n"
-                                          "  \"alpha\": [\n"
-                                          "    1\n"
-                                          "  ]\n"
-                                          "}");
+    EXPECT_EQ(read_text(settings_path()), system_line_ends("{\n"
+                                                           "  \"instructors\": [\n"
+                                                           "    \"Κ1 / Νίκος\"\n"
+                                                           "  ],\n"
+                                                           "  \"vehicles\": [],\n"
+                                                           "  \"school_name\": \"Σχολή\",\n"
+                                                           "  \"school_licences\": \"\",\n"
+                                                           "  \"school_address\": \"\",\n"
+                                                           "  \"school_phone\": \"\",\n"
+                                                           "  \"school_email\": \"\",\n"
+                                                           "  \"school_afm\": \"\",\n"
+                                                           "  \"school_doy\": \"\",\n"
+                                                           "  \"school_owner\": \"\",\n"
+                                                           "  \"study_director\": \"\",\n"
+                                                           "  \"school_stamp_extra\": \"\",\n"
+                                                           "  \"last_day_hours\": 1,\n"
+                                                           "  \"zeta\": 1,\n"
+                                                           "  \"alpha\": [\n"
+                                                           "    1\n"
+                                                           "  ]\n"
+                                                           "}"));
 }
 
 TEST(Storage, SavingOverABrokenSettingsFileKeepsItBesideFirst) {
@@ -237,12 +254,12 @@ TEST(Storage, ProjectRoundTripKeepsLayoutAndOrder) {
     project["student"] = Json::object();
     project["note"] = "γραμμή 1\nγραμμή 2 \"με\" \\";
     project["lessons"] = Json::array();
-    fs::path path = dir.path() / "έργο.orvik.json";
+    fs::path path = dir.path() / path_from_utf8("έργο.orvik.json");
     save_project(path, project);
     std::string text = read_text(path);
-    EXPECT_EQ(text, "{\n  \"version\": 8,\n  \"student\": {},\n"
-                    "  \"note\": \"γραμμή 1\\nγραμμή 2 \\\"με\\\" \\\\\",\n"
-                    "  \"lessons\": []\n}");
+    EXPECT_EQ(text, system_line_ends("{\n  \"version\": 8,\n  \"student\": {},\n"
+                                     "  \"note\": \"γραμμή 1\\nγραμμή 2 \\\"με\\\" \\\\\",\n"
+                                     "  \"lessons\": []\n}"));
     EXPECT_NE(static_cast<unsigned char>(text[0]), 0xEF) << "no byte-order mark";
     EXPECT_EQ(load_project(path), project);
     EXPECT_EQ(dump_json(load_project(path)), text);
@@ -270,7 +287,9 @@ TEST(Storage, StaleTemporaryFilesAreRemovedByTheNextSave) {
         {"notes.tmp", 5, false},
         {".notes.42.tmp", 5, false}, // the user's own, or another program's
         {".project.json.123456789.tmp", 5, false},
+#ifndef _WIN32 // the same file as the lower-case one above, where names ignore case
         {".project.json.rurez-0123456789ABCDEF.tmp", 5, false},
+#endif
         {".project.json.rurez-0123456789abcde.tmp", 5, false},
         {".rurez-0123456789abcdef.tmp", 5, false},
     };
@@ -282,7 +301,7 @@ TEST(Storage, StaleTemporaryFilesAreRemovedByTheNextSave) {
     save_project(dir.path() / "project.json", Json{{"version", 8}});
     for (const auto &c : cases)
         EXPECT_EQ(!fs::exists(dir.path() / c.name), c.removed) << c.name;
-    EXPECT_EQ(read_text(dir.path() / "project.json"), "{\n  \"version\": 8\n}");
+    EXPECT_EQ(read_text(dir.path() / "project.json"), system_line_ends("{\n  \"version\": 8\n}"));
 }
 
 #ifndef _WIN32
@@ -433,12 +452,12 @@ TEST(Storage, SafeFilenamePart) {
 TEST(Storage, StoreSourcePdfNaming) {
     ScopedDataHome home;
     TempDir dir;
-    fs::path source = dir.path() / "κάρτα υποψηφίου.pdf";
+    fs::path source = dir.path() / path_from_utf8("κάρτα υποψηφίου.pdf");
     write_text(source, "%PDF-1.4 first");
 
     // A document code names the copy alone, and a second call replaces it.
     fs::path stored = store_source_pdf(source, "ΔΕΕ/2024 77", "Παπάς_Νίκος");
-    EXPECT_EQ(stored, documents_dir() / "ΔΕΕ_2024_77.pdf");
+    EXPECT_EQ(stored, documents_dir() / path_from_utf8("ΔΕΕ_2024_77.pdf"));
     EXPECT_TRUE(stored.is_absolute());
     write_text(source, "%PDF-1.4 second");
     EXPECT_EQ(store_source_pdf(source, "ΔΕΕ/2024 77"), stored);
@@ -497,7 +516,7 @@ TEST(Storage, StoreSourcePdfRefusesAMissingFile) {
         store_source_pdf(missing, "X");
         FAIL() << "no error";
     } catch (const fs::filesystem_error &error) {
-        EXPECT_EQ(std::string(error.what()), "Δεν βρέθηκε το PDF: " + missing.string());
+        EXPECT_EQ(std::string(error.what()), "Δεν βρέθηκε το PDF: " + path_to_utf8(missing));
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
     }
     EXPECT_THROW(store_source_pdf(dir.path(), "X"), fs::filesystem_error) << "a folder is no PDF";

@@ -102,6 +102,15 @@ public:
         return ok;
     }
 
+    // The font a page's resource name leads to, without its subset tag.
+    std::string font_name(int number, const char *resource) {
+        pdf_obj *page = pdf_lookup_page_obj(ctx_, doc_, number);
+        pdf_obj *font = pdf_dict_gets(ctx_, pdf_dict_getp(ctx_, page, "Resources/Font"), resource);
+        const std::string base = pdf_to_name(ctx_, pdf_dict_get(ctx_, font, PDF_NAME(BaseFont)));
+        const std::size_t tag = base.find('+');
+        return tag == std::string::npos ? base : base.substr(tag + 1);
+    }
+
     // An entry of the document information; "(none)" when it is left out.
     std::string info(const char *key) {
         pdf_obj *value =

@@ -63,7 +63,7 @@ TEST(Exporter, EachKindWritesItsFileAndLeavesNoScratch) {
     TempDir root;
     TempDir scratch;
     ScopedEnv tmpdir("TMPDIR", scratch.path());
-    const fs::path out = root.path() / "νέος" / "υποφάκελος";
+    const fs::path out = root.path() / path_from_utf8("νέος") / path_from_utf8("υποφάκελος");
     for (const ExportKind &kind : export_kinds()) {
         const fs::path chosen = out / (kind.cli_name + ".txt");
         const fs::path written = kind.write(chosen, small_project()).path;
@@ -80,8 +80,8 @@ TEST(Exporter, AnUnwritableTargetFailsAndLeavesNothingBehind) {
     TempDir out;
     TempDir scratch;
     ScopedEnv tmpdir("TMPDIR", scratch.path());
-    rurez::testing::write_text(out.path() / "αρχείο", "όχι φάκελος");
-    const fs::path blocked = out.path() / "αρχείο" / "a.xlsx";
+    rurez::testing::write_text(out.path() / path_from_utf8("αρχείο"), "όχι φάκελος");
+    const fs::path blocked = out.path() / path_from_utf8("αρχείο") / "a.xlsx";
     EXPECT_THROW(export_xlsx(blocked, small_project()), std::exception);
     EXPECT_THROW(export_pdf(blocked, small_project()), std::exception);
     EXPECT_EQ(entries(out.path()), 1u);
@@ -125,7 +125,10 @@ TEST(Exporter, AFailedExportTakesBackTheFoldersItMade) {
     TempDir out;
     Json project = small_project();
     project["school_name"] = std::string(40000, 'x');
-    EXPECT_THROW(export_xlsx(out.path() / "νέος" / "υποφάκελος" / "a.xlsx", project), ExportError);
+    EXPECT_THROW(
+        export_xlsx(out.path() / path_from_utf8("νέος") / path_from_utf8("υποφάκελος") / "a.xlsx",
+                    project),
+        ExportError);
     EXPECT_EQ(entries(out.path()), 0u);
 }
 

@@ -100,9 +100,9 @@ TEST(InstructorWeek, PdfHasAPagePerInstructorWeekWithItsLessonsInTheirDays) {
     };
     // No suffix given: the exporter writes the PDF beside it under .pdf.
     const std::vector<std::string> warnings =
-        export_instructor_week_pdf(dir.path() / "εβδομάδα", weeks, settings());
+        export_instructor_week_pdf(dir.path() / path_from_utf8("εβδομάδα"), weeks, settings());
     EXPECT_TRUE(warnings.empty()) << warnings.front();
-    const fs::path written = dir.path() / "εβδομάδα.pdf";
+    const fs::path written = dir.path() / path_from_utf8("εβδομάδα.pdf");
     ASSERT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path()), {}),
               std::vector<fs::path>{written});
 

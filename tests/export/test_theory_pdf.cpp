@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 using namespace rurez;
 using rurez::testing::PdfReader;
+using rurez::testing::ScopedEnv;
 using rurez::testing::TempDir;
 using rurez::testing::TextLine;
 
@@ -295,6 +296,36 @@ TEST(TheoryPdf, SectionsDoNotCopyTheOtherProgramsLessons) {
     EXPECT_EQ(protocol_summary_of(section),
               protocol_summary_of(project_for_theory_program(document, own)));
     EXPECT_EQ(protocol_summary_of(section), "222 - A1 | 333 - C");
+}
+
+// A Windows fonts folder as the Fonts folder of WINDIR, with Debian's
+// metric-compatible twins of Arial (Liberation Sans) and Calibri (Carlito)
+// under Windows' file names: the PDF embeds Arial, or Calibri's regular face
+// for both weights where its bold is missing.
+TEST(TheoryPdf, FontsComeFromTheWindowsFolderOfWindir) {
+    const fs::path liberation = "/usr/share/fonts/truetype/liberation2";
+    const fs::path carlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+    if (!fs::exists(liberation / "LiberationSans-Regular.ttf") || !fs::exists(carlito))
+        GTEST_SKIP() << "fonts-liberation2 and fonts-crosextra-carlito (install-deps --windows)";
+    TempDir dir;
+    const fs::path windows = dir.path() / path_from_utf8("Δίσκος D") / "Windows";
+    const fs::path fonts = windows / "Fonts";
+    fs::create_directories(fonts);
+    ScopedEnv windir("WINDIR", windows);
+    const Json document = project(Json::array({program("111", "Β", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", 3)}));
+
+    fs::copy_file(carlito, fonts / "calibri.ttf");
+    {
+        PdfReader pdf(write(dir, document));
+        EXPECT_EQ(pdf.font_name(0, "GreekRegular"), "Carlito");
+        EXPECT_EQ(pdf.font_name(0, "GreekBold"), "Carlito");
+    }
+    fs::copy_file(liberation / "LiberationSans-Regular.ttf", fonts / "arial.ttf");
+    fs::copy_file(liberation / "LiberationSans-Bold.ttf", fonts / "arialbd.ttf");
+    PdfReader pdf(write(dir, document));
+    EXPECT_EQ(pdf.font_name(0, "GreekRegular"), "LiberationSans");
+    EXPECT_EQ(pdf.font_name(0, "GreekBold"), "LiberationSans-Bold");
+    EXPECT_TRUE(pdf.fonts_embedded(0));
 }
 
 TEST(TheoryPdf, MissingFontIsReportedAndNothingIsWritten) {

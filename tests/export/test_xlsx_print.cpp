@@ -81,7 +81,8 @@ std::vector<Word> words_of(const fs::path &pdf) {
 // font's ascent and descent, which the lines of one cell share a little of;
 // a line printed over another shares much more. Words of one line are left
 // out: a text cut at its cell's edge by its neighbour's (the label
-// "ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ" in its narrow column) is a matter of widths, not heights.
+// path_from_utf8("ΠΡΩΤΟΚΟΛΛΟ / ΚΑΤΗΓΟΡΙΑ") in its narrow column) is a matter of widths, not
+// heights.
 bool overlap(const Word &a, const Word &b) {
     const bool same_line = std::abs(a.y0 - b.y0) < 0.05 && std::abs(a.y1 - b.y1) < 0.05;
     const double x = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);

@@ -1,5 +1,7 @@
 #include "card_generator.h"
 
+#include "storage.h"
+
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -95,7 +97,7 @@ void write_card_pdf(const std::filesystem::path &path,
         }
     }
 
-    const std::string file = path.string();
+    const std::string file = path_to_utf8(path);
     fz_document_writer *writer = nullptr;
     fz_font *font = nullptr;
     bool failed = false;
@@ -190,7 +192,7 @@ nlohmann::ordered_json sample_card_dict(const std::string &source_pdf) {
 void write_image_only_pdf(const std::filesystem::path &path) {
     Context owner;
     fz_context *ctx = owner.get();
-    const std::string file = path.string();
+    const std::string file = path_to_utf8(path);
     fz_document_writer *writer = nullptr;
     fz_pixmap *pixmap = nullptr;
     fz_image *image = nullptr;
@@ -224,7 +226,7 @@ void write_image_only_pdf(const std::filesystem::path &path) {
 void write_pageless_pdf(const std::filesystem::path &path) {
     Context owner;
     fz_context *ctx = owner.get();
-    const std::string file = path.string();
+    const std::string file = path_to_utf8(path);
     pdf_document *doc = nullptr;
     bool failed = false;
     fz_var(doc);

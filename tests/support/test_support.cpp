@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "catalogue.h"
+#include "storage.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -97,7 +98,8 @@ ScopedCommaLocale::ScopedCommaLocale() {
     // Debian's "locales" keeps the sources even where no locale was generated.
     compiled_.emplace();
     const std::string command = "localedef -i el_GR -f UTF-8 '" +
-                                (compiled_->path() / "el_GR.UTF-8").string() + "' >/dev/null 2>&1";
+                                path_to_utf8(compiled_->path() / "el_GR.UTF-8") +
+                                "' >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0) {
         locpath_.emplace("LOCPATH", compiled_->path());
         try_locale("el_GR.UTF-8");
@@ -130,7 +132,18 @@ void write_text(const fs::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + path_to_utf8(path));
+}
+
+std::string system_line_ends(const std::string &text) {
+#ifdef _WIN32
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+#else
+    return text;
+#endif
 }
 
 std::string read_text(const fs::path &path) {

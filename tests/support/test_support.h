@@ -77,4 +77,8 @@ const nlohmann::ordered_json &shipped_catalogue();
 void write_text(const std::filesystem::path &path, const std::string &text);
 std::string read_text(const std::filesystem::path &path);
 
+// `text` with the line ends the program writes on this system: CR LF on
+// Windows, LF elsewhere.
+std::string system_line_ends(const std::string &text);
+
 } // namespace rurez::testing
