@@ -56,6 +56,35 @@ void after_event(QObject *context, std::function<void()> action) {
     QTimer::singleShot(0, context, std::move(action));
 }
 
+// The date cell's 📅, drawn rather than written: as text it needs a colour
+// emoji font, which Windows may lack and which crashed Qt's font fallback under
+// Wine. Drawn like Noto's: a red band over a light leaf showing "17".
+void paint_calendar(QPainter *painter, const QRect &area, const QFont &font) {
+    const qreal side = std::min(area.width(), area.height()) * 0.6;
+    if (side < 6)
+        return;
+    const QRectF leaf(area.center().x() + 0.5 - side / 2, area.center().y() + 0.5 - side / 2, side,
+                      side);
+    const qreal band = side * 0.32;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 0.8));
+    painter->setBrush(QColor(0xf5, 0xf5, 0xf5));
+    painter->drawRoundedRect(leaf, side * 0.12, side * 0.12);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xe5, 0x39, 0x35));
+    painter->setClipRect(leaf.adjusted(0, 0, 0, band - side));
+    painter->drawRoundedRect(leaf, side * 0.12, side * 0.12);
+    painter->setClipping(false);
+    QFont digits = font;
+    digits.setBold(true);
+    digits.setPixelSize(std::max(4, qRound(side * 0.55)));
+    painter->setFont(digits);
+    painter->setPen(QColor(0x42, 0x42, 0x42));
+    painter->drawText(leaf.adjusted(0, band, 0, 0), Qt::AlignCenter, QStringLiteral("17"));
+    painter->restore();
+}
+
 } // namespace
 
 QList<QStringList> cells_of_text(const QString &text) {
@@ -368,9 +397,7 @@ void DateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     text_option.rect.setRight(calendar_rect(option.rect).left() - 2);
     QStyledItemDelegate::paint(painter, text_option, index);
     const QRect icon = calendar_rect(option.rect);
-    const QWidget *widget = option.widget;
-    if (widget != nullptr)
-        glyph_icon(widget, QStringLiteral("📅")).paint(painter, icon);
+    paint_calendar(painter, icon, option.font);
 }
 
 QSize DateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -5,6 +5,7 @@
 #include "storage.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -152,7 +153,7 @@ std::optional<std::filesystem::path> QtUserPort::ask_open_file(const std::string
         run_file_dialog(parent_, title, QFileDialog::AcceptOpen, QString(), types, nullptr);
     if (!file)
         return std::nullopt;
-    return path_from_utf8(utf8_from_qstring(*file));
+    return path_from_utf8(utf8_from_qstring(QDir::toNativeSeparators(*file)));
 }
 
 std::optional<std::filesystem::path> QtUserPort::ask_save_file(const std::string &title,
@@ -163,7 +164,9 @@ std::optional<std::filesystem::path> QtUserPort::ask_save_file(const std::string
                                 qstring_from_utf8(suggested_name), types, &chosen_filter);
     if (!file)
         return std::nullopt;
-    const std::filesystem::path path = path_from_utf8(utf8_from_qstring(*file));
+    // The system's own separators, as the status line and messages show the path.
+    const std::filesystem::path path =
+        path_from_utf8(utf8_from_qstring(QDir::toNativeSeparators(*file)));
     for (const FileType &type : types)
         if (chosen_filter.startsWith(qstring_from_utf8(type.name) + " ("))
             return with_default_suffix(path, type);

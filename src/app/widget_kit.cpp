@@ -144,23 +144,6 @@ void on_focus_out(QWidget *widget, std::function<void()> action) {
     widget->installEventFilter(new FocusOutFilter(widget, std::move(action)));
 }
 
-QIcon glyph_icon(const QWidget *button, const QString &glyph) {
-    static QHash<QString, QIcon> icons;
-    if (auto found = icons.constFind(glyph); found != icons.constEnd())
-        return *found;
-    const QFontMetrics metrics(button->font());
-    const qreal ratio = button->devicePixelRatioF();
-    const QSize size(metrics.height(), metrics.height());
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(button->font());
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
-    painter.end();
-    return *icons.insert(glyph, QIcon(pixmap));
-}
-
 void add_shortcut(QWidget *window, QAbstractButton *button, const QKeySequence &keys) {
     auto *shortcut = new QShortcut(keys, window);
     shortcut->setContext(Qt::WindowShortcut);

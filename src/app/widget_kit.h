@@ -45,9 +45,4 @@ void on_focus_out(QWidget *widget, std::function<void()> action);
 // button's tooltip, in the platform's own spelling.
 void add_shortcut(QWidget *window, QAbstractButton *button, const QKeySequence &keys);
 
-// A glyph drawn once as an icon in the button's font. The calendar glyph is a
-// colour emoji kept as an image by its font: drawn as text, every button of a
-// table decoded it again at every repaint.
-QIcon glyph_icon(const QWidget *button, const QString &glyph);
-
 } // namespace rurez
