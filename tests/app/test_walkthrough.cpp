@@ -324,7 +324,19 @@ private slots:
         QCOMPARE(window.state().practice_lessons.size(), std::size_t{3});
 
         // 6. Saved where the program proposes: Documents/Rurez; the toolbar's arrow offers it.
-        chosen = accept_file_dialog("09-save-project.png", 0);
+        // Windows' Documents folder comes from the shell, which no test can point
+        // at its own home: there the dialogs are taken to the test's folder.
+        const auto documents = [&home](const char *sub) {
+#ifdef Q_OS_WIN
+            fs::create_directories(home.documents() / sub);
+            return QString::fromStdString(path_to_utf8(home.documents() / sub));
+#else
+            (void)home;
+            (void)sub;
+            return QString();
+#endif
+        };
+        chosen = accept_file_dialog("09-save-project.png", 0, {}, documents("Rurez"));
         named<QPushButton>(window, "save_project_action")->click();
         QVERIFY(*chosen);
         QVERIFY(window.state().current_project_path.has_value());
@@ -364,7 +376,7 @@ private slots:
         const std::vector<std::string> problems = state.validate_project();
         QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
         ui.messages.clear();
-        chosen = accept_file_dialog("12-export-pdf.png", 1); // Documents holds Rurez/
+        chosen = accept_file_dialog("12-export-pdf.png", 1, {}, documents("")); // holds Rurez/
         named<QPushButton>(window, "export_pdf_action")->click();
         QVERIFY(*chosen);
         QCOMPARE(ui.opened.size(), std::size_t{1});
