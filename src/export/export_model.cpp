@@ -111,10 +111,37 @@ std::string safe_text(const Json &value) {
 
 std::string lesson_cell_text(const Json &lesson, std::string_view key) {
     std::string text = safe_text_of(lesson, key);
-    if (key == "start" || key == "end")
-        if (const auto minutes = time_to_minutes(text))
-            return minutes_to_time(*minutes);
+    if (key == "start" || key == "end") {
+        const std::optional<int> minutes = time_to_minutes(text);
+        return minutes ? minutes_to_time(*minutes) : std::string();
+    }
     return text;
+}
+
+std::vector<std::string> unreadable_time_warnings(const Json &project, DocumentType type) {
+    const bool theory = type == DocumentType::Theory;
+    const std::vector<Json> programs =
+        theory ? theory_programs_of(project) : practice_programs_of(project);
+    std::vector<std::string> warnings;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::size_t row = 0;
+        for (const Json &lesson : list_of(programs[p], "lessons")) {
+            if (!lesson.is_object())
+                continue;
+            ++row;
+            for (const char *key : {"start", "end"}) {
+                const std::string stored = safe_text_of(lesson, key);
+                if (stored.empty() || time_to_minutes(stored))
+                    continue;
+                warnings.push_back((theory ? "Πρόγραμμα " : "Πρακτικά ") + std::to_string(p + 1) +
+                                   ", γραμμή " + std::to_string(row) + ": η ώρα " +
+                                   (key == std::string_view("start") ? "έναρξης" : "λήξης") + " «" +
+                                   stored +
+                                   "» δεν είναι ώρα της μορφής ΩΩ:ΛΛ και το κελί της έμεινε κενό.");
+            }
+        }
+    }
+    return warnings;
 }
 
 std::string safe_text_of(const Json &record, std::string_view key) {

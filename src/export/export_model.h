@@ -86,8 +86,9 @@ std::string safe_text_of(const Json &record, std::string_view key);
 
 // What a lesson table's cell shows for `key`: a start or end time as the HH:MM
 // that the export check reads from it (a file edited elsewhere may hold
-// "8.00" or "08:00x"), unreadable or blank times as stored; other keys as
-// `safe_text_of`.
+// "8.00" or "08:00x"); a time it cannot read prints as nothing rather than
+// as a time the candidate never had (see `unreadable_time_warnings`); other
+// keys as `safe_text_of`.
 std::string lesson_cell_text(const Json &lesson, std::string_view key);
 
 // ---- Programs and the per-program project ---------------------------------------
@@ -129,6 +130,10 @@ std::string protocol_summary_of(const Json &project);
 std::vector<std::string> stamp_lines_of(const Json &project);
 
 enum class DocumentType { Theory, Practice };
+
+// One warning for each start or end time of the document's lessons that
+// `lesson_cell_text` leaves blank, naming its program, row and stored text.
+std::vector<std::string> unreadable_time_warnings(const Json &project, DocumentType type);
 
 struct SignatureDetails {
     std::string title;

@@ -96,14 +96,28 @@ fs::path pdf_target_path(const fs::path &target) {
     return result;
 }
 
-void export_xlsx(const fs::path &target, const Json &project) {
-    write_beside(target, target,
-                 [&](const fs::path &file) { write_theory_workbook(file, project); });
+namespace {
+
+// A document's own warnings, then those of the times it left blank.
+std::vector<std::string> with_time_warnings(std::vector<std::string> warnings, const Json &project,
+                                            DocumentType type) {
+    for (std::string &warning : unreadable_time_warnings(project, type))
+        warnings.push_back(std::move(warning));
+    return warnings;
 }
 
-void export_practice_xlsx(const fs::path &target, const Json &project) {
+} // namespace
+
+std::vector<std::string> export_xlsx(const fs::path &target, const Json &project) {
+    write_beside(target, target,
+                 [&](const fs::path &file) { write_theory_workbook(file, project); });
+    return with_time_warnings({}, project, DocumentType::Theory);
+}
+
+std::vector<std::string> export_practice_xlsx(const fs::path &target, const Json &project) {
     write_beside(target, target,
                  [&](const fs::path &file) { write_practice_workbook(file, project); });
+    return with_time_warnings({}, project, DocumentType::Practice);
 }
 
 bool stamp_lines_fit(const Json &settings) {
@@ -120,7 +134,7 @@ std::vector<std::string> export_pdf(const fs::path &target, const Json &project)
     std::vector<std::string> warnings;
     write_beside(target, pdf_target_path(target),
                  [&](const fs::path &file) { warnings = write_theory_pdf(file, project, now); });
-    return warnings;
+    return with_time_warnings(std::move(warnings), project, DocumentType::Theory);
 }
 
 std::vector<std::string> export_practice_pdf(const fs::path &target, const Json &project) {
@@ -128,7 +142,7 @@ std::vector<std::string> export_practice_pdf(const fs::path &target, const Json 
     std::vector<std::string> warnings;
     write_beside(target, pdf_target_path(target),
                  [&](const fs::path &file) { warnings = write_practice_pdf(file, project, now); });
-    return warnings;
+    return with_time_warnings(std::move(warnings), project, DocumentType::Practice);
 }
 
 std::vector<std::string> export_instructor_week_pdf(const fs::path &target,
@@ -151,16 +165,15 @@ void export_instructor_week_xlsx(const fs::path &target, const std::vector<Instr
 
 const ExportKinds &export_kinds() {
     static const ExportKinds kinds = [] {
+        using Writer = std::vector<std::string> (*)(const fs::path &, const Json &);
         const FileType excel{"Excel", {"*.xlsx"}, ".xlsx"};
         const FileType pdf{"PDF", {"*.pdf"}, ".pdf"};
-        auto as_is = [](void (*exporter)(const fs::path &, const Json &)) {
+        auto as_is = [](Writer exporter) {
             return [exporter](const fs::path &target, const Json &project) {
-                exporter(target, project);
-                return ExportResult(target);
+                return ExportResult(target, exporter(target, project));
             };
         };
-        using PdfWriter = std::vector<std::string> (*)(const fs::path &, const Json &);
-        auto as_pdf = [](PdfWriter exporter) {
+        auto as_pdf = [](Writer exporter) {
             return [exporter](const fs::path &target, const Json &project) {
                 std::vector<std::string> warnings = exporter(target, project);
                 return ExportResult(pdf_target_path(target), std::move(warnings));

@@ -23,11 +23,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void export_xlsx(const std::filesystem::path &target, const Json &project);
-void export_practice_xlsx(const std::filesystem::path &target, const Json &project);
-// The PDFs are written under `target` with its suffix made .pdf; see `pdf_target_path`.
-// They return the warnings of a document written incomplete: the texts that
-// did not fit their place, the characters no system font has.
+// Each returns the warnings of a document written incomplete: the times it
+// could not read, and in a PDF the texts that did not fit their place and the
+// characters no system font has. The PDFs are written under `target` with its
+// suffix made .pdf; see `pdf_target_path`.
+std::vector<std::string> export_xlsx(const std::filesystem::path &target, const Json &project);
+std::vector<std::string> export_practice_xlsx(const std::filesystem::path &target,
+                                              const Json &project);
 std::vector<std::string> export_pdf(const std::filesystem::path &target, const Json &project);
 std::vector<std::string> export_practice_pdf(const std::filesystem::path &target,
                                              const Json &project);

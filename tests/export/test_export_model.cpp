@@ -38,12 +38,13 @@ TEST(ExportModel, CleanTextKeepsOnlyWhatEveryDocumentCarries) {
     }
 }
 
-// A time is printed as the check read it; what it cannot read stays as stored.
+// A time is printed as the check read it; what it cannot read prints as
+// nothing, never as another time.
 TEST(ExportModel, LessonTimesPrintAsTheCheckReadsThem) {
     const std::pair<const char *, const char *> cases[] = {
         {"08:00x", "08:00"}, {"-1:00", "01:00"},   {"123", "01:23"}, {"-8:00 π.μ.;DROP", "08:00"},
-        {"8", "08:00"},      {" 17.45 ", "17:45"}, {"", ""},         {"25:00", "25:00"},
-        {"πρωί", "πρωί"},
+        {"8", "08:00"},      {" 17.45 ", "17:45"}, {"", ""},         {"25:00", ""},
+        {"25:99", ""},       {"πρωί", ""},         {"12:345", ""},
     };
     for (const auto &[stored, printed] : cases)
         for (const char *key : {"start", "end"})
@@ -266,7 +267,7 @@ TEST(ExportModel, PracticeRowCells) {
           {"teaching_hours", "1.5"},
           {"start", "8.00"},
           {"end", "πρωί"}},
-         Cells{"15/02/2024", "ΙΡΧ-1", "ΜΟΤΟ A1", "Νίκος", "1,50", "08:00", "πρωί"}},
+         Cells{"15/02/2024", "ΙΡΧ-1", "ΜΟΤΟ A1", "Νίκος", "1,50", "08:00", ""}},
         {{{"start", "08:00"}, {"end", "09:30"}}, Cells{"", "", "", "", "2", "08:00", "09:30"}},
         {{{"vehicle", "ΙΡΧ-1"}}, Cells{"", "ΙΡΧ-1", "", "", "0", "", ""}},
         {{{"teaching_hours", "2"}, {"hours", "3"}}, std::nullopt},

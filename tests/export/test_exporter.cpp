@@ -107,6 +107,34 @@ TEST(Exporter, PdfsPrintTheTimesTheCheckRead) {
     }
 }
 
+// A time no check reads prints as nothing, never as another time, and every
+// kind says which one it left blank.
+TEST(Exporter, ATimeTheCheckCannotReadIsLeftBlankWithAWarning) {
+    TempDir out;
+    Json project = small_project();
+    project["theory_programs"][0]["lessons"][0]["start"] = "25:99";
+    project["practice_programs"][0]["lessons"][0]["end"] = "7:99";
+    for (const ExportKind &kind : export_kinds()) {
+        const bool theory = kind.cli_name.starts_with("theory");
+        const ExportResult result =
+            kind.write(out.path() / (kind.cli_name + kind.file_type.default_suffix), project);
+        const std::string expected =
+            theory ? "Πρόγραμμα 1, γραμμή 1: η ώρα έναρξης «25:99» δεν είναι ώρα της μορφής "
+                     "ΩΩ:ΛΛ και το κελί της έμεινε κενό."
+                   : "Πρακτικά 1, γραμμή 1: η ώρα λήξης «7:99» δεν είναι ώρα της μορφής ΩΩ:ΛΛ "
+                     "και το κελί της έμεινε κενό.";
+        EXPECT_EQ(result.warnings, std::vector<std::string>{expected}) << kind.cli_name;
+        if (kind.file_type.default_suffix != ".pdf")
+            continue;
+        std::string text;
+        for (const auto &line : rurez::testing::PdfReader(result.path).lines(0))
+            text += line.text + "\n";
+        for (const char *never : {"25:99", "7:99", "01:39", "07:99"})
+            EXPECT_EQ(text.find(never), std::string::npos) << kind.cli_name << ": " << never;
+        EXPECT_NE(text.find(theory ? "08:45" : "09:00"), std::string::npos) << text;
+    }
+}
+
 // Nothing of the candidate's passes through the shared temporary folder: the
 // exports work with none at all, and leave only the document behind.
 TEST(Exporter, NothingPassesThroughTheSharedTemporaryFolder) {
