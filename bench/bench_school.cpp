@@ -90,19 +90,25 @@ fs::path project_path(const fs::path &folder, int index) {
     return folder / ("candidate" + std::to_string(10000 + index) + ".orvik.json");
 }
 
-// Made once per run, removed at exit.
+// Made once per run, removed at exit. Crowded: every project is the first
+// one under another card, so all of them meet at each of its practice lessons.
 struct SchoolFixture {
     fs::path folder;
     Json catalogue = rurez::load_categories();
-    SchoolFixture() {
+    explicit SchoolFixture(bool crowded = false) {
         folder = fs::temp_directory_path() /
                  ("rurez-bench-school-" +
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(folder);
-        for (int i = 0; i < PROJECTS; ++i)
-            rurez::save_project(
-                project_path(folder, i),
-                rurez::project_document(Json::object(), school_project(catalogue, i, 0)));
+        for (int i = 0; i < PROJECTS; ++i) {
+            rurez::Project project = school_project(catalogue, crowded ? 0 : i, 0);
+            if (crowded) {
+                project.candidate.last_name = "ΑΝΤΙΓΡΑΦΟ" + std::to_string(i);
+                project.candidate.document_code = "ΔΕΕ-" + std::to_string(i);
+            }
+            rurez::save_project(project_path(folder, i),
+                                rurez::project_document(Json::object(), project));
+        }
     }
     ~SchoolFixture() {
         std::error_code ignored;
@@ -157,5 +163,21 @@ void BM_SchoolUpdateOne(benchmark::State &bench) {
     bench.SetLabel(std::to_string(clashes) + " clashes");
 }
 BENCHMARK(BM_SchoolUpdateOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst a folder can hold: 2,000 candidates in the same car with the same
+// instructor at each of twenty times. Clashes are slots, so the report stays
+// the size of its lessons: twenty clashes of 2,000 lessons each.
+void BM_SchoolCrowded(benchmark::State &bench) {
+    static SchoolFixture crowded(true);
+    std::size_t clashes = 0, report = 0;
+    for (auto _ : bench) {
+        rurez::SchoolFolder school(crowded.folder, crowded.catalogue, options());
+        clashes = school.clashes().size();
+        report = rurez::school_report(school).dump(2).size();
+    }
+    bench.counters["report_MB"] = static_cast<double>(report) / 1e6;
+    bench.SetLabel(std::to_string(clashes) + " clashes");
+}
+BENCHMARK(BM_SchoolCrowded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

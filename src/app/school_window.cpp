@@ -4,6 +4,7 @@
 #include "error_text.h"
 #include "exporter.h"
 #include "instructor_week.h"
+#include "lesson_times.h"
 #include "qt_user_port.h"
 #include "storage.h"
 #include "widget_kit.h"
@@ -22,8 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +102,103 @@ QVariant CandidatesModel::headerData(int section, Qt::Orientation orientation, i
     return QString(CANDIDATE_HEADERS[section]);
 }
 
+namespace {
+
+constexpr const char *CLASH_HEADERS[] = {"ΣΥΓΚΡΟΥΣΗ", "ΗΜΕΡΑ ΚΑΙ ΩΡΑ", "ΜΑΘΗΜΑΤΑ"};
+constexpr int CLASH_COLUMNS = 3;
+// A clash's own row has no lesson; its lessons point back to it by number + 1.
+constexpr quintptr CLASH_ROW = 0;
+// Longer lists than this make no tooltip anyone reads.
+constexpr std::size_t TOOLTIP_LESSONS = 12;
+
+QString time_range(int start, int end) {
+    return qstring_from_utf8(minutes_to_time(start) + "–" + minutes_to_time(end));
+}
+
+} // namespace
+
+void ClashesModel::set_clashes(std::vector<Clash> clashes) {
+    beginResetModel();
+    clashes_ = std::move(clashes);
+    endResetModel();
+}
+
+const ClashLesson *ClashesModel::lesson(const QModelIndex &index) const {
+    if (!index.isValid() || index.internalId() == CLASH_ROW)
+        return nullptr;
+    return &clashes_[index.internalId() - 1].lessons[static_cast<std::size_t>(index.row())];
+}
+
+QModelIndex ClashesModel::index(int row, int column, const QModelIndex &parent) const {
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, CLASH_ROW);
+    return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
+}
+
+QModelIndex ClashesModel::parent(const QModelIndex &child) const {
+    if (!child.isValid() || child.internalId() == CLASH_ROW)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, CLASH_ROW);
+}
+
+int ClashesModel::rowCount(const QModelIndex &parent) const {
+    if (!parent.isValid())
+        return static_cast<int>(clashes_.size());
+    if (parent.internalId() != CLASH_ROW || parent.column() != 0)
+        return 0;
+    return static_cast<int>(clashes_[static_cast<std::size_t>(parent.row())].lessons.size());
+}
+
+int ClashesModel::columnCount(const QModelIndex &) const {
+    return CLASH_COLUMNS;
+}
+
+QVariant ClashesModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (const ClashLesson *at = lesson(index)) {
+        if (role == Qt::ToolTipRole)
+            return QString("Διπλό κλικ ή Enter ανοίγει το έργο στο μάθημα.");
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0:
+            return qstring_from_utf8(at->name.empty() ? "(χωρίς όνομα)" : at->name);
+        case 1:
+            return time_range(at->start, at->end);
+        default:
+            return qstring_from_utf8((at->practice ? "Πρακτικό · " : "Θεωρία · ") + at->file);
+        }
+    }
+    const Clash &clash = clashes_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::ToolTipRole)
+        return clash.lessons.size() <= TOOLTIP_LESSONS ? qstring_from_utf8(clash.text) : QVariant();
+    if (role == Qt::ForegroundRole && index.column() == 0)
+        return QColor("#b00020");
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0: {
+        QString subject = qstring_from_utf8(clash_subject(clash));
+        return subject.left(1).toUpper() + subject.mid(1);
+    }
+    case 1:
+        return qstring_from_utf8(format_date(clash.day) + ", ") +
+               time_range(clash.start, clash.end);
+    default:
+        return QString("%1 μαθήματα").arg(clash.lessons.size());
+    }
+}
+
+QVariant ClashesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= CLASH_COLUMNS)
+        return QAbstractItemModel::headerData(section, orientation, role);
+    return QString(CLASH_HEADERS[section]);
+}
+
 SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json catalogue,
                            SchoolOptions options, Json settings, OpenProject open_project)
     : QWidget(parent, Qt::Window), folder_(std::move(folder)), catalogue_(std::move(catalogue)),
@@ -152,18 +250,28 @@ SchoolWindow::SchoolWindow(QWidget *parent, std::filesystem::path folder, Json c
     summary_ = styled_label("", this, "Heading");
     summary_->setObjectName("school_clash_summary");
     layout->addWidget(summary_);
-    clashes_ = new QTableWidget(0, 3, this);
+    clashes_model_ = new ClashesModel(this);
+    clashes_ = new QTreeView(this);
     clashes_->setObjectName("school_clashes");
-    clashes_->setHorizontalHeaderLabels({"ΣΥΓΚΡΟΥΣΗ", "", ""});
+    clashes_->setModel(clashes_model_);
+    clashes_->setUniformRowHeights(true);
+    clashes_->setAlternatingRowColors(true);
     clashes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    clashes_->setSelectionMode(QAbstractItemView::NoSelection);
-    clashes_->setWordWrap(true);
-    clashes_->verticalHeader()->hide();
-    // Rows follow the wrapped text as the window's width changes.
-    clashes_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    clashes_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    clashes_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    clashes_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    clashes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    clashes_->header()->setStretchLastSection(false);
+    clashes_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    clashes_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    clashes_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    clashes_->setToolTip("Ανοίξτε μια σύγκρουση για τα μαθήματά της· διπλό κλικ ή Enter σε "
+                         "μάθημα ανοίγει το έργο του υποψηφίου σε αυτό.");
+    // Double-click or Enter on a lesson opens it; on a clash, it opens or closes its list.
+    connect(clashes_, &QTreeView::activated, this, [this](const QModelIndex &index) {
+        const ClashLesson *at = clashes_model_->lesson(index);
+        if (!at)
+            return;
+        const ClashLesson lesson = *at; // the model may be refreshed while the project opens
+        open_project_(folder_ / path_from_utf8(lesson.file), &lesson);
+    });
     layout->addWidget(clashes_, 2);
 
     refused_ = new QLabel(this);
@@ -292,7 +400,7 @@ void SchoolWindow::reload() {
     } catch (const SchoolFolderError &error) {
         school_.reset();
         candidates_model_->set_candidates({});
-        clashes_->setRowCount(0);
+        clashes_model_->set_clashes({});
         summary_->setText("");
         refused_->setText(qstring_from_utf8(error.what()));
         return;
@@ -325,27 +433,15 @@ void SchoolWindow::refresh_changed() {
 
 void SchoolWindow::show_results() {
     candidates_model_->set_candidates(school_->candidates());
-    const std::vector<Clash> clashes = school_->clashes();
+    std::vector<Clash> clashes = school_->clashes();
     summary_->setText(clashes.empty()
                           ? QString("ΚΑΜΙΑ ΣΥΓΚΡΟΥΣΗ ΕΚΠΑΙΔΕΥΤΩΝ Ή ΟΧΗΜΑΤΩΝ")
                           : QString("ΣΥΓΚΡΟΥΣΕΙΣ ΕΚΠΑΙΔΕΥΤΩΝ Ή ΟΧΗΜΑΤΩΝ: %1").arg(clashes.size()));
-    clashes_->setRowCount(static_cast<int>(clashes.size()));
-    for (std::size_t i = 0; i < clashes.size(); ++i) {
-        const Clash &clash = clashes[i];
-        const int row = static_cast<int>(i);
-        auto *text = new QTableWidgetItem(qstring_from_utf8(clash.text));
-        clashes_->setItem(row, 0, text);
-        int column = 1;
-        for (const ClashLesson *side : {&clash.first, &clash.second}) {
-            auto *open = new QPushButton(qstring_from_utf8("Άνοιγμα: " + side->name), clashes_);
-            open->setObjectName(column == 1 ? "open_first" : "open_second");
-            open->setToolTip(qstring_from_utf8(side->file));
-            const std::filesystem::path file = folder_ / path_from_utf8(side->file);
-            connect(open, &QPushButton::clicked, this,
-                    [this, file, at = *side] { open_project_(file, &at); });
-            clashes_->setCellWidget(row, column++, open);
-        }
-    }
+    clashes_model_->set_clashes(std::move(clashes));
+    // A few lessons are read at a glance; a long list opens when asked.
+    for (int row = 0; row < clashes_model_->rowCount(); ++row)
+        if (clashes_model_->clashes()[static_cast<std::size_t>(row)].lessons.size() <= 3)
+            clashes_->expand(clashes_model_->index(row, 0));
     QStringList refused;
     for (const std::vector<std::string> &copies : school_->duplicates())
         refused << qstring_from_utf8("Αρχεία του ίδιου υποψηφίου (κρατήστε ένα): " +

@@ -21,8 +21,8 @@
 class QFileSystemWatcher;
 class QLabel;
 class QTableView;
-class QTableWidget;
 class QTimer;
+class QTreeView;
 
 namespace rurez {
 
@@ -45,6 +45,27 @@ private:
     std::vector<CandidateSummary> candidates_;
 };
 
+// The clashes of the folder, one a row, each opening onto its lessons.
+class ClashesModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    using QAbstractItemModel::QAbstractItemModel;
+    void set_clashes(std::vector<Clash> clashes);
+    const std::vector<Clash> &clashes() const { return clashes_; }
+    // The lesson `index` shows; nullptr on a clash's own row.
+    const ClashLesson *lesson(const QModelIndex &index) const;
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Clash> clashes_;
+};
+
 class SchoolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +78,8 @@ public:
 
     const std::filesystem::path &folder() const { return folder_; }
     const CandidatesModel &candidates() const { return *candidates_model_; }
-    QTableWidget *clash_table() const { return clashes_; }
+    const ClashesModel &clashes() const { return *clashes_model_; }
+    QTreeView *clash_view() const { return clashes_; }
     // The whole folder read again.
     void reload();
     // "Εβδομάδα εκπαιδευτή…": one instructor's week or everyone's, as a PDF or
@@ -84,7 +106,8 @@ private:
     QHash<QString, QDateTime> times_;
     CandidatesModel *candidates_model_ = nullptr;
     QTableView *candidates_view_ = nullptr;
-    QTableWidget *clashes_ = nullptr;
+    ClashesModel *clashes_model_ = nullptr;
+    QTreeView *clashes_ = nullptr;
     QLabel *folder_label_ = nullptr;
     QLabel *refused_ = nullptr;
     QLabel *summary_ = nullptr;

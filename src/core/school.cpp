@@ -46,6 +46,9 @@ struct SchoolFolder::Entry {
     // The card's document code, trimmed: two files with the same one are one
     // candidate, a copy and not a clash. "" matches nothing.
     std::string candidate;
+    // Who the project is for, as clashes tell candidates apart: the card's
+    // code, or the file itself when the card gave none.
+    std::string identity;
     // Lessons by day number, each day's in project order, until the folder takes them.
     std::map<int, std::vector<Lesson>> lessons;
     std::vector<int> days;
@@ -196,6 +199,9 @@ std::unique_ptr<SchoolFolder::Entry> read_entry(const FolderFile &file, const Js
     const ProjectCheck check = check_project(project, catalogue, options.vehicles);
     CandidateSummary &summary = entry->summary;
     entry->candidate = trim(project.candidate.document_code);
+    // No code starts with a NUL, so a file never passes for a code.
+    entry->identity =
+        entry->candidate.empty() ? std::string(1, '\0') + file.name : entry->candidate;
     summary.file = file.name;
     summary.name = join_non_empty(
         {trim(project.candidate.last_name), trim(project.candidate.first_name)}, " ");
@@ -337,8 +343,8 @@ bool lesson_before(const SchoolFolder::Lesson &a, const SchoolFolder::Lesson &b)
            std::tie(b.start, b.end, b.entry->file, b.order);
 }
 
-std::string time_range(const ClashLesson &lesson) {
-    return minutes_to_time(lesson.start) + "–" + minutes_to_time(lesson.end);
+std::string time_range(int start, int end) {
+    return minutes_to_time(start) + "–" + minutes_to_time(end);
 }
 
 std::string candidate_text(const ClashLesson &lesson) {
@@ -346,61 +352,122 @@ std::string candidate_text(const ClashLesson &lesson) {
            lesson.file + ")";
 }
 
+// "α, β και γ".
+std::string listed(const std::vector<std::string> &parts) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? " και " : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
 std::string clash_text(const Clash &clash) {
-    std::string subject;
-    switch (clash.kind) {
-    case ClashKind::Instructor:
-        subject = "ο εκπαιδευτής " + clash.instructor;
-        break;
-    case ClashKind::Vehicle:
-        subject = "το όχημα " + clash.vehicle;
-        break;
-    case ClashKind::InstructorAndVehicle:
-        subject = "ο εκπαιδευτής " + clash.instructor + " με το όχημα " + clash.vehicle;
-        break;
+    const std::string subject = "Σύγκρουση: " + clash_subject(clash) + " έχει ";
+    std::vector<std::string> candidates, times;
+    if (clash.lessons.size() == 2) {
+        for (const ClashLesson &lesson : clash.lessons) {
+            candidates.push_back(candidate_text(lesson));
+            times.push_back(time_range(lesson.start, lesson.end));
+        }
+        return subject + "μάθημα με " + listed(candidates) + " στις " + format_date(clash.day) +
+               ", " + listed(times) + ".";
     }
-    return "Σύγκρουση: " + subject + " έχει μάθημα με " + candidate_text(clash.first) + " και " +
-           candidate_text(clash.second) + " στις " + format_date(clash.day) + ", " +
-           time_range(clash.first) + " και " + time_range(clash.second) + ".";
+    // Each candidate beside its own time: a long list stays readable.
+    for (const ClashLesson &lesson : clash.lessons)
+        candidates.push_back(candidate_text(lesson) + " " + time_range(lesson.start, lesson.end));
+    return subject + std::to_string(clash.lessons.size()) + " μαθήματα που επικαλύπτονται στις " +
+           format_date(clash.day) + ", " + time_range(clash.start, clash.end) + ": με " +
+           listed(candidates) + ".";
 }
 
-// One project, or two files of one candidate (a copy beside the original).
-bool same_candidate(const SchoolFolder::Entry &a, const SchoolFolder::Entry &b) {
-    return &a == &b || (!a.candidate.empty() && a.candidate == b.candidate);
+// How many lessons of a set overlap a lesson (itself among them when it is in
+// the set), by two binary searches: every lesson that ends by its start also
+// starts before its end, since lessons last.
+class Overlaps {
+public:
+    void add(const SchoolFolder::Lesson &lesson) {
+        starts_.push_back(lesson.start);
+        ends_.push_back(lesson.end);
+    }
+    void sort() {
+        std::sort(starts_.begin(), starts_.end());
+        std::sort(ends_.begin(), ends_.end());
+    }
+    std::ptrdiff_t of(const SchoolFolder::Lesson &lesson) const {
+        return (std::lower_bound(starts_.begin(), starts_.end(), lesson.end) - starts_.begin()) -
+               (std::upper_bound(ends_.begin(), ends_.end(), lesson.start) - ends_.begin());
+    }
+
+private:
+    std::vector<int> starts_, ends_;
+};
+
+using LessonSlot = std::vector<const SchoolFolder::Lesson *>;
+
+// The slots of one day's lessons that share one instructor or one car, in
+// start order: the lessons that overlap one of another candidate (for an
+// instructor, unless both are classroom lessons of one kind), gathered into
+// runs of overlapping time. Counting per candidate and per kind keeps this
+// near-linear however many candidates meet at once.
+std::vector<LessonSlot> slots_of(const LessonSlot &group, bool instructor) {
+    if (group.size() < 2)
+        return {};
+    Overlaps all;
+    std::map<std::string_view, Overlaps> by_candidate, by_kind;
+    std::map<std::pair<std::string_view, std::string_view>, Overlaps> by_kind_and_candidate;
+    for (const SchoolFolder::Lesson *lesson : group) {
+        all.add(*lesson);
+        by_candidate[lesson->entry->identity].add(*lesson);
+        if (instructor && !lesson->practice) {
+            by_kind[lesson->kind].add(*lesson);
+            by_kind_and_candidate[{lesson->kind, lesson->entry->identity}].add(*lesson);
+        }
+    }
+    if (by_candidate.size() < 2)
+        return {};
+    all.sort();
+    for (auto *sets : {&by_candidate, &by_kind})
+        for (auto &[key, overlaps] : *sets)
+            overlaps.sort();
+    for (auto &[key, overlaps] : by_kind_and_candidate)
+        overlaps.sort();
+
+    std::vector<LessonSlot> slots;
+    int slot_end = 0;
+    for (const SchoolFolder::Lesson *lesson : group) {
+        const std::string_view candidate = lesson->entry->identity;
+        std::ptrdiff_t others = all.of(*lesson) - by_candidate.at(candidate).of(*lesson);
+        if (instructor && !lesson->practice)
+            others -= by_kind.at(lesson->kind).of(*lesson) -
+                      by_kind_and_candidate.at({lesson->kind, candidate}).of(*lesson);
+        if (others <= 0)
+            continue;
+        if (slots.empty() || lesson->start >= slot_end) {
+            slots.emplace_back();
+            slot_end = lesson->end;
+        }
+        slots.back().push_back(lesson);
+        slot_end = std::max(slot_end, lesson->end);
+    }
+    return slots;
 }
 
-// The clash of two overlapping lessons of different projects, if they share
-// what cannot be in two places at once.
-std::optional<Clash> clash_of(const SchoolFolder::Lesson &a, const SchoolFolder::Lesson &b) {
-    const bool instructor = !a.instructor.empty() && a.instructor == b.instructor;
-    const bool vehicle =
-        a.practice && b.practice && !a.plate_key.empty() && a.plate_key == b.plate_key;
+Clash clash_of(const LessonSlot &slot, ClashKind kind, const CivilDate &day) {
     Clash clash;
-    if (a.practice && b.practice) {
-        if (!instructor && !vehicle)
-            return std::nullopt;
-        clash.kind = instructor && vehicle ? ClashKind::InstructorAndVehicle
-                     : instructor          ? ClashKind::Instructor
-                                           : ClashKind::Vehicle;
-    } else {
-        // One classroom lesson is taught to several candidates at once.
-        if (!instructor || (!a.practice && !b.practice && a.kind == b.kind))
-            return std::nullopt;
-        clash.kind = ClashKind::Instructor;
+    clash.kind = kind;
+    clash.day = day;
+    clash.start = slot.front()->start;
+    for (const SchoolFolder::Lesson *lesson : slot) {
+        clash.end = std::max(clash.end, lesson->end);
+        clash.lessons.push_back({lesson->entry->summary.name, lesson->entry->file, lesson->practice,
+                                 lesson->start, lesson->end, lesson->program, lesson->row});
     }
-    if (instructor)
-        clash.instructor = a.instructor;
-    if (clash.kind != ClashKind::Instructor)
-        clash.vehicle = a.plate;
-    for (auto [side, lesson] : {std::pair{&clash.first, &a}, std::pair{&clash.second, &b}}) {
-        side->name = lesson->entry->summary.name;
-        side->file = lesson->entry->file;
-        side->practice = lesson->practice;
-        side->start = lesson->start;
-        side->end = lesson->end;
-        side->program = lesson->program;
-        side->row = lesson->row;
-    }
+    if (kind != ClashKind::Vehicle)
+        clash.instructor = slot.front()->instructor;
+    if (kind != ClashKind::Instructor)
+        clash.vehicle = slot.front()->plate;
     return clash;
 }
 
@@ -427,6 +494,18 @@ Json clash_lesson_json(const ClashLesson &lesson) {
 }
 
 } // namespace
+
+std::string clash_subject(const Clash &clash) {
+    switch (clash.kind) {
+    case ClashKind::Instructor:
+        return "ο εκπαιδευτής " + clash.instructor;
+    case ClashKind::Vehicle:
+        return "το όχημα " + clash.vehicle;
+    case ClashKind::InstructorAndVehicle:
+        break;
+    }
+    return "ο εκπαιδευτής " + clash.instructor + " με το όχημα " + clash.vehicle;
+}
 
 std::string plate_key(std::string_view plate) {
     static const std::map<char32_t, char32_t> LOOK_ALIKE = {
@@ -461,6 +540,7 @@ SchoolFolder::SchoolFolder(fs::path folder, Json catalogue, SchoolOptions option
     }
     for (const auto &[day, lessons] : lessons_by_day_)
         sweep_day(day);
+    gather_clashes();
 }
 
 SchoolFolder::~SchoolFolder() = default;
@@ -484,26 +564,46 @@ void SchoolFolder::sweep_day(int day) {
     if (lessons_it != lessons_by_day_.end()) {
         std::vector<Lesson> &lessons = lessons_it->second;
         std::sort(lessons.begin(), lessons.end(), lesson_before);
-        // Lessons still running at the current one's start; few at any moment.
-        std::vector<const Lesson *> active;
+        std::map<std::string_view, LessonSlot> by_instructor, by_car;
         for (const Lesson &lesson : lessons) {
-            std::erase_if(active, [&](const Lesson *a) { return a->end <= lesson.start; });
-            for (const Lesson *earlier : active)
-                if (!same_candidate(*earlier->entry, *lesson.entry))
-                    if (std::optional<Clash> clash = clash_of(*earlier, lesson)) {
-                        clash->day = day_of(day);
-                        clash->text = clash_text(*clash);
-                        found.push_back(std::move(*clash));
-                    }
-            active.push_back(&lesson);
+            if (!lesson.instructor.empty())
+                by_instructor[lesson.instructor].push_back(&lesson);
+            if (lesson.practice && !lesson.plate_key.empty())
+                by_car[lesson.plate_key].push_back(&lesson);
         }
+        // A slot of one instructor in one car is one clash, not two.
+        std::map<LessonSlot, std::size_t> instructor_slots;
+        for (const auto &[instructor, group] : by_instructor)
+            for (LessonSlot &slot : slots_of(group, true)) {
+                found.push_back(clash_of(slot, ClashKind::Instructor, day_of(day)));
+                instructor_slots.emplace(std::move(slot), found.size() - 1);
+            }
+        for (const auto &[car, group] : by_car)
+            for (const LessonSlot &slot : slots_of(group, false)) {
+                if (auto same = instructor_slots.find(slot); same != instructor_slots.end()) {
+                    Clash &both = found[same->second];
+                    both.kind = ClashKind::InstructorAndVehicle;
+                    both.vehicle = slot.front()->plate;
+                } else {
+                    found.push_back(clash_of(slot, ClashKind::Vehicle, day_of(day)));
+                }
+            }
+        for (Clash &clash : found)
+            clash.text = clash_text(clash);
         std::stable_sort(found.begin(), found.end(), [](const Clash &a, const Clash &b) {
-            return std::tie(a.first.start, a.second.start, a.first.file, a.second.file) <
-                   std::tie(b.first.start, b.second.start, b.first.file, b.second.file);
+            return std::tie(a.start, a.end, a.lessons[0].file, a.lessons[1].file, a.instructor,
+                            a.vehicle) < std::tie(b.start, b.end, b.lessons[0].file,
+                                                  b.lessons[1].file, b.instructor, b.vehicle);
         });
     }
     if (found.empty())
         clashes_by_day_.erase(day);
+}
+
+void SchoolFolder::gather_clashes() {
+    clashes_.clear();
+    for (const auto &[day, found] : clashes_by_day_)
+        clashes_.insert(clashes_.end(), found.begin(), found.end());
 }
 
 std::vector<SchoolLesson> SchoolFolder::lessons_between(const CivilDate &first,
@@ -555,6 +655,7 @@ void SchoolFolder::update(const fs::path &file) {
     }
     for (int day : days)
         sweep_day(day);
+    gather_clashes();
 }
 
 std::vector<CandidateSummary> SchoolFolder::candidates() const {
@@ -594,13 +695,6 @@ std::vector<RefusedFile> SchoolFolder::refused() const {
     return out;
 }
 
-std::vector<Clash> SchoolFolder::clashes() const {
-    std::vector<Clash> out;
-    for (const auto &[day, found] : clashes_by_day_)
-        out.insert(out.end(), found.begin(), found.end());
-    return out;
-}
-
 Json school_report(const SchoolFolder &school) {
     Json report = Json::object();
     Json candidates = Json::array();
@@ -623,10 +717,14 @@ Json school_report(const SchoolFolder &school) {
         Json line = Json::object();
         line["kind"] = clash_kind_name(clash.kind);
         line["day"] = format_date(clash.day);
+        line["start"] = minutes_to_time(clash.start);
+        line["end"] = minutes_to_time(clash.end);
         line["instructor"] = clash.instructor;
         line["vehicle"] = clash.vehicle;
-        line["first"] = clash_lesson_json(clash.first);
-        line["second"] = clash_lesson_json(clash.second);
+        Json lessons = Json::array();
+        for (const ClashLesson &lesson : clash.lessons)
+            lessons.push_back(clash_lesson_json(lesson));
+        line["lessons"] = std::move(lessons);
         line["text"] = clash.text;
         clashes.push_back(std::move(line));
     }

@@ -36,7 +36,7 @@ struct CandidateSummary {
     bool operator==(const CandidateSummary &) const = default;
 };
 
-// One side of a clash.
+// One lesson of a clash.
 struct ClashLesson {
     std::string name, file;
     bool practice = false;
@@ -49,15 +49,23 @@ struct ClashLesson {
 
 enum class ClashKind { Instructor, Vehicle, InstructorAndVehicle };
 
+// One slot of one day where an instructor or a car is booked by more than one
+// candidate at once: the lessons that overlap there, each listed once, however
+// many candidates meet. Lessons that touch (one ends as the next starts) do not
+// overlap; one classroom lesson of one kind is taught to many candidates at once.
 struct Clash {
     ClashKind kind = ClashKind::Instructor;
     CivilDate day;
-    ClashLesson first, second; // the earlier start first
-    std::string instructor;    // the shared one, trimmed; "" for a car alone
-    std::string vehicle;       // the first lesson's plate, trimmed; "" for an instructor alone
-    std::string text;          // the Greek sentence the user reads
+    int start = 0, end = 0;           // the slot: its first start and its last end
+    std::vector<ClashLesson> lessons; // by start, then end, then file; two at least
+    std::string instructor;           // the shared one, trimmed; "" for a car alone
+    std::string vehicle; // the first lesson's plate, trimmed; "" for an instructor alone
+    std::string text;    // the Greek sentence the user reads
     bool operator==(const Clash &) const = default;
 };
+
+// "ο εκπαιδευτής Κ1 με το όχημα ΙΡΧ-1234": who or what the clash books twice.
+std::string clash_subject(const Clash &clash);
 
 // A timed lesson of the folder, as an instructor's week and the planner see it.
 struct SchoolLesson {
@@ -108,7 +116,7 @@ public:
     std::vector<CandidateSummary> candidates() const;
     std::vector<RefusedFile> refused() const;
     // By day, then time, then files; never between two files of one candidate.
-    std::vector<Clash> clashes() const;
+    std::vector<Clash> clashes() const { return clashes_; }
     // The files of each candidate that has more than one (by the card's
     // document code), each list by file name.
     std::vector<std::vector<std::string>> duplicates() const;
@@ -133,6 +141,7 @@ public:
 private:
     void take_lessons(Entry &entry);
     void sweep_day(int day);
+    void gather_clashes();
 
     std::filesystem::path folder_;
     Json catalogue_;
@@ -140,6 +149,7 @@ private:
     std::map<std::string, std::unique_ptr<Entry>> entries_; // by relative file name
     std::map<int, std::vector<Lesson>> lessons_by_day_;
     std::map<int, std::vector<Clash>> clashes_by_day_;
+    std::vector<Clash> clashes_; // those of every day, in order
 };
 
 // The JSON the command-line tool prints: {"candidates", "clashes", "refused"},

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace rurez;
@@ -97,19 +97,25 @@ private slots:
         QCOMPARE(candidates.data(candidates.index(0, 3)).toString(), QString("2,00"));
         QCOMPARE(candidates.data(candidates.index(0, 4)).toString(),
                  qstring_from_utf8(lesson_day() + " 09:00"));
-        QTableWidget *clashes = school->clash_table();
-        QCOMPARE(clashes->rowCount(), 1);
-        QVERIFY(clashes->item(0, 0)->text().contains("Κ1"));
-        QCOMPARE(qobject_cast<QPushButton *>(clashes->cellWidget(0, 2))->text(),
-                 QString("Άνοιγμα: ΓΑΜΜΑ ΒΗΤΑ"));
+        const ClashesModel &clashes = school->clashes();
+        QCOMPARE(clashes.rowCount(), 1);
+        const QModelIndex clash = clashes.index(0, 0);
+        QCOMPARE(clashes.data(clash).toString(), QString("Ο εκπαιδευτής Κ1"));
+        QCOMPARE(clashes.data(clashes.index(0, 2)).toString(), QString("2 μαθήματα"));
+        QCOMPARE(clashes.rowCount(clash), 2);
+        QCOMPARE(clashes.data(clashes.index(1, 0, clash)).toString(), QString("ΓΑΜΜΑ ΒΗΤΑ"));
+        QTreeView *clash_view = school->clash_view();
+        QVERIFY(clash_view->isExpanded(clash));
         QVERIFY(
             school->findChild<QLabel *>("school_refused")->text().contains("broken.orvik.json"));
         if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
             QVERIFY(school->grab().save(QString(dir) + "/school-window.png"));
 
-        // A clash's button opens that candidate's project at the lesson: a
+        // Enter on a clash's lesson opens that candidate's project there: a
         // practice lesson in the practice window.
-        qobject_cast<QPushButton *>(clashes->cellWidget(0, 1))->click();
+        clash_view->setFocus();
+        clash_view->setCurrentIndex(clashes.index(0, 0, clash));
+        QTest::keyClick(clash_view, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor(
             [&] { return window.findChild<QLineEdit *>("last_name")->text() == "ΑΛΦΑ"; }));
         QVERIFY(window.state().practice_window != nullptr);
@@ -133,7 +139,7 @@ private slots:
         // Another candidate's lesson moved in the folder: the clash goes by itself.
         write_candidate(folder.path() / "gamma.orvik.json",
                         candidate("ΓΑΜΜΑ", "Κ1", "10:30", "12:00"));
-        QVERIFY(QTest::qWaitFor([&] { return clashes->rowCount() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return clashes.rowCount() == 0; }, 5000));
         QCOMPARE(candidates.data(candidates.index(1, 4)).toString(),
                  qstring_from_utf8(lesson_day() + " 10:30"));
 

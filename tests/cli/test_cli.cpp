@@ -626,8 +626,13 @@ TEST(Cli, SchoolPrintsTheFolderAndExitsByItsClashes) {
     const Json &clash = report["clashes"][0];
     EXPECT_EQ(clash["kind"], "instructor_vehicle");
     EXPECT_EQ(clash["day"], "10/04/2025");
-    EXPECT_EQ(clash["first"]["file"], "alpha.orvik.json");
-    EXPECT_EQ(clash["second"]["file"], "gamma.orvik.json");
+    EXPECT_EQ(clash["start"], "10:00");
+    EXPECT_EQ(clash["end"], "10:45");
+    ASSERT_EQ(clash["lessons"].size(), 2u);
+    EXPECT_EQ(clash["lessons"][0],
+              Json::parse(R"({"name": "Α Β", "file": "alpha.orvik.json", "lesson": "practice",
+                              "start": "10:00", "end": "10:45"})"));
+    EXPECT_EQ(clash["lessons"][1]["file"], "gamma.orvik.json");
     EXPECT_EQ(clash["text"].get<std::string>().rfind("Σύγκρουση: ο εκπαιδευτής Κ1 με το όχημα "
                                                      "ΙΚΑ1234 έχει μάθημα με τον/την Α Β",
                                                      0),

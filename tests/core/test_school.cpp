@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace rurez;
@@ -82,6 +84,13 @@ void write_project(const fs::path &path, const Project &project) {
 
 SchoolFolder read_folder(const fs::path &folder, unsigned threads = 0, bool recursive = false) {
     return SchoolFolder(folder, shipped_catalogue(), {recursive, threads, {2026, 3, 1}});
+}
+
+std::vector<std::string> files_of(const Clash &clash) {
+    std::vector<std::string> files;
+    for (const ClashLesson &lesson : clash.lessons)
+        files.push_back(lesson.file);
+    return files;
 }
 
 struct ClashCase {
@@ -207,8 +216,8 @@ TEST(School, ClashCases) {
         EXPECT_EQ(clashes[0].kind, *c.kind);
         EXPECT_EQ(clashes[0].instructor, c.instructor);
         EXPECT_EQ(clashes[0].vehicle, c.vehicle);
-        EXPECT_EQ(clashes[0].first.file, "alpha.orvik.json");
-        EXPECT_EQ(clashes[0].second.file, "gamma.orvik.json");
+        EXPECT_EQ(files_of(clashes[0]),
+                  (std::vector<std::string>{"alpha.orvik.json", "gamma.orvik.json"}));
         EXPECT_EQ(clashes[0].day, (CivilDate{2026, 3, 17}));
     }
 }
@@ -266,24 +275,137 @@ TEST(School, ClashesComeByDayThenTimeThenFiles) {
     write_project(
         dir.path() / "a.orvik.json",
         project_of("Α", {at("18/03/2026", "08:45", "10:15"), at("17/03/2026", "12:45", "14:15")}));
-    std::vector<std::tuple<int, std::string, std::string, std::string>> order;
+    std::vector<std::tuple<int, std::string, std::vector<std::string>>> order;
     for (const Clash &clash : read_folder(dir.path()).clashes())
-        order.emplace_back(clash.day.day, minutes_to_time(clash.first.start), clash.first.file,
-                           clash.second.file);
-    const std::vector<std::tuple<int, std::string, std::string, std::string>> expected = {
-        {17, "12:00", "b.orvik.json", "c.orvik.json"},
-        {17, "12:00", "b.orvik.json", "a.orvik.json"},
-        {17, "12:00", "c.orvik.json", "a.orvik.json"},
-        {18, "08:00", "c.orvik.json", "a.orvik.json"},
+        order.emplace_back(clash.day.day, minutes_to_time(clash.start), files_of(clash));
+    // Three candidates in one slot are one clash.
+    const std::vector<std::tuple<int, std::string, std::vector<std::string>>> expected = {
+        {17, "12:00", {"b.orvik.json", "c.orvik.json", "a.orvik.json"}},
+        {18, "08:00", {"c.orvik.json", "a.orvik.json"}},
     };
     EXPECT_EQ(order, expected);
-    // Each side knows its row, for the window to open the project there.
-    const Clash last = read_folder(dir.path()).clashes().back();
-    EXPECT_EQ(std::tie(last.first.program, last.first.row), std::make_tuple(0U, 0U));
-    EXPECT_EQ(std::tie(last.second.program, last.second.row), std::make_tuple(0U, 0U));
+    // Each lesson knows its row, for the window to open the project there.
     const Clash first = read_folder(dir.path()).clashes().front();
-    EXPECT_EQ(first.first.row, 0U) << "b's first row";
-    EXPECT_EQ(first.second.row, 1U) << "c's second row";
+    EXPECT_EQ(first.lessons[0].row, 0U) << "b's first row";
+    EXPECT_EQ(first.lessons[1].row, 1U) << "c's second row";
+    EXPECT_EQ(first.lessons[2].row, 1U) << "a's second row";
+    EXPECT_EQ(minutes_to_time(first.end), "14:15");
+}
+
+// A clash is the slot where the lessons meet, each listed once: a hundred
+// candidates in one car at one time are one clash of a hundred lessons; a
+// candidate's own lesson that meets only its own stays out of the slot; a
+// classroom lesson counts once a practice lesson takes its instructor.
+TEST(School, ACrowdedSlotIsOneClashWithEveryLessonOnce) {
+    TempDir dir;
+    for (int i = 0; i < 100; ++i) {
+        Project project = project_of("Π" + std::to_string(i), {LessonShape{}});
+        project.candidate.document_code = "ΔΕΕ-" + std::to_string(i);
+        write_project(dir.path() / ("p" + std::to_string(100 + i) + ".orvik.json"), project);
+    }
+    SchoolFolder school = read_folder(dir.path());
+    ASSERT_EQ(school.clashes().size(), 1u);
+    EXPECT_EQ(school.clashes()[0].kind, ClashKind::InstructorAndVehicle);
+    EXPECT_EQ(school.clashes()[0].lessons.size(), 100u);
+    EXPECT_EQ(school.clashes()[0].text.rfind("Σύγκρουση: ο εκπαιδευτής Κ1 με το όχημα ΙΡΧ-1234 "
+                                             "έχει 100 μαθήματα που επικαλύπτονται στις "
+                                             "17/03/2026, 09:00–10:30: με τον/την Π0 ΒΗΤΑ "
+                                             "(p100.orvik.json) 09:00–10:30, τον/την Π1 ΒΗΤΑ",
+                                             0),
+              0u);
+    EXPECT_EQ(school_report(school)["clashes"].size(), 1u);
+    EXPECT_EQ(school_report(school)["clashes"][0]["lessons"].size(), 100u);
+
+    TempDir chain;
+    auto at = [](std::string start, std::string end, std::string vehicle) {
+        LessonShape shape;
+        shape.start = std::move(start);
+        shape.end = std::move(end);
+        shape.vehicle = std::move(vehicle);
+        return shape;
+    };
+    // Own lessons overlap (left to the project's check); only the second meets another's.
+    write_project(chain.path() / "a.orvik.json",
+                  project_of("Α", {at("08:00", "09:30", "Α-1"), at("09:00", "10:30", "Α-2")}));
+    write_project(chain.path() / "b.orvik.json", project_of("Β", {at("10:00", "11:30", "Β-1")}));
+    write_project(chain.path() / "c.orvik.json", project_of("Γ", {at("11:00", "12:30", "Γ-1")}));
+    std::vector<std::string> lessons;
+    const std::vector<Clash> chained = read_folder(chain.path()).clashes();
+    ASSERT_EQ(chained.size(), 1u);
+    for (const ClashLesson &lesson : chained[0].lessons)
+        lessons.push_back(lesson.file + " " + minutes_to_time(lesson.start));
+    EXPECT_EQ(lessons, (std::vector<std::string>{"a.orvik.json 09:00", "b.orvik.json 10:00",
+                                                 "c.orvik.json 11:00"}));
+    EXPECT_EQ(minutes_to_time(chained[0].start) + "–" + minutes_to_time(chained[0].end),
+              "09:00–12:30");
+
+    TempDir classroom;
+    for (const char *name : {"a", "b", "c"})
+        write_project(classroom.path() / (std::string(name) + ".orvik.json"),
+                      project_of(name, {theory()}));
+    EXPECT_TRUE(read_folder(classroom.path()).clashes().empty()) << "one classroom lesson";
+    write_project(classroom.path() / "d.orvik.json", project_of("d", {LessonShape{}}));
+    const std::vector<Clash> taken = read_folder(classroom.path()).clashes();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(files_of(taken[0]), (std::vector<std::string>{"a.orvik.json", "b.orvik.json",
+                                                            "c.orvik.json", "d.orvik.json"}));
+}
+
+// Every lesson that meets another candidate's in one instructor or car lies in
+// a clash of that instructor or car, and no other does: the slots against the
+// rule read pair by pair, over a folder drawn at random.
+TEST(School, SlotsHoldExactlyTheLessonsThatMeetAnotherCandidates) {
+    TempDir dir;
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    struct Drawn {
+        std::string file;
+        LessonShape shape;
+        int start, end;
+    };
+    std::vector<Drawn> drawn;
+    for (int p = 0; p < 30; ++p) {
+        const std::string file = "p" + std::to_string(10 + p) + ".orvik.json";
+        std::vector<LessonShape> shapes;
+        for (int k = 0, count = 1 + pick(3); k < count; ++k) {
+            const int start = 8 * 60 + 15 * pick(24), end = start + 45 * (1 + pick(2));
+            LessonShape shape = pick(2) == 0 ? theory() : LessonShape{};
+            shape.start = minutes_to_time(start);
+            shape.end = minutes_to_time(end);
+            shape.instructor = "Κ" + std::to_string(pick(3));
+            if (shape.practice)
+                shape.vehicle = "ΙΡΧ-" + std::to_string(pick(3));
+            shapes.push_back(shape);
+            drawn.push_back({file, shape, start, end});
+        }
+        write_project(dir.path() / file, project_of("Π" + std::to_string(p), shapes));
+    }
+    // Every theory lesson here is its program's first: one classroom kind.
+    using Booked = std::map<std::string, std::set<std::string>>;
+    Booked instructors, cars;
+    for (const Drawn &a : drawn)
+        for (const Drawn &b : drawn) {
+            if (a.file == b.file || a.start >= b.end || b.start >= a.end)
+                continue;
+            const std::string lesson = a.file + " " + a.shape.start;
+            if (a.shape.instructor == b.shape.instructor && (a.shape.practice || b.shape.practice))
+                instructors[a.shape.instructor].insert(lesson);
+            if (a.shape.practice && b.shape.practice && a.shape.vehicle == b.shape.vehicle)
+                cars[a.shape.vehicle].insert(lesson);
+        }
+    Booked found_instructors, found_cars;
+    const std::vector<Clash> clashes = read_folder(dir.path()).clashes();
+    for (const Clash &clash : clashes)
+        for (const ClashLesson &lesson : clash.lessons) {
+            const std::string key = lesson.file + " " + minutes_to_time(lesson.start);
+            if (clash.kind != ClashKind::Vehicle)
+                found_instructors[clash.instructor].insert(key);
+            if (clash.kind != ClashKind::Instructor)
+                found_cars[clash.vehicle].insert(key);
+        }
+    EXPECT_GT(clashes.size(), 3u);
+    EXPECT_EQ(found_instructors, instructors);
+    EXPECT_EQ(found_cars, cars);
 }
 
 TEST(School, RefusedFilesAreListedWithTheWindowsReasons) {
@@ -407,8 +529,8 @@ TEST(School, UpdateOfOneFileGivesWhatAFreshReadGives) {
     write_project(dir.path() / "b.orvik.json", project_of("Β", {moved}));
     school.update("b.orvik.json");
     ASSERT_EQ(school.clashes().size(), 1u);
-    EXPECT_EQ(school.clashes()[0].first.file, "b.orvik.json");
-    EXPECT_EQ(school.clashes()[0].second.file, "c.orvik.json");
+    EXPECT_EQ(files_of(school.clashes()[0]),
+              (std::vector<std::string>{"b.orvik.json", "c.orvik.json"}));
     same_as_fresh();
 
     write_project(dir.path() / "d.orvik.json", project_of("Δ", {{}}));
@@ -526,7 +648,10 @@ TEST(School, CopiesOfOneCandidateAreDuplicatesNotClashes) {
 
     const SchoolFolder school = read_folder(dir.path());
     for (const Clash &clash : school.clashes())
-        EXPECT_FALSE(clash.first.name == clash.second.name) << clash.text;
+        EXPECT_TRUE(
+            std::any_of(clash.lessons.begin(), clash.lessons.end(),
+                        [](const ClashLesson &lesson) { return lesson.name == "ΓΑΜΜΑ ΒΗΤΑ"; }))
+            << clash.text;
     EXPECT_FALSE(school.clashes().empty()) << "each copy still meets the other candidate";
     EXPECT_EQ(school.duplicates(), (std::vector<std::vector<std::string>>{
                                        {"A - αντίγραφο.orvik.json", "A.orvik.json"}}));
