@@ -97,20 +97,28 @@ public:
         for (const CivilDate &day : options.closed_days)
             closed_.insert(days_from_civil(day));
         for (const OtherLesson &other : options.others)
-            others_[days_from_civil(other.day)].push_back(
-                {{other.start, other.end}, trim(other.instructor), plate_key(other.vehicle)});
+            others_[days_from_civil(other.day)].push_back({{other.start, other.end},
+                                                           other.practice,
+                                                           trim(other.instructor),
+                                                           plate_key(other.vehicle),
+                                                           trim(other.kind)});
     }
 
-    // Nobody else has the instructor or the car (when one is given) then.
-    bool others_free(long day, Span span, const std::string &instructor,
-                     const std::string &plate) const {
+    // Nobody else has the instructor or the car (a `plate_key`, when one is
+    // given) then, by the school's clash rule; a theory lesson (of
+    // `theory_kind`) may join another candidate's class of its kind.
+    bool others_free(long day, Span span, const std::string &instructor, const std::string &plate,
+                     const std::optional<std::string> &theory_kind = std::nullopt) const {
         const auto found = others_.find(day);
-        return found == others_.end() ||
-               std::none_of(found->second.begin(), found->second.end(), [&](const Other &other) {
-                   const bool shared = (!instructor.empty() && other.instructor == instructor) ||
-                                       (!plate.empty() && other.plate == plate);
-                   return shared && span.start < other.span.end && other.span.start < span.end;
-               });
+        if (found == others_.end())
+            return true;
+        const BookedLesson own{span.start, span.end, !theory_kind,
+                               instructor, plate,    theory_kind.value_or(std::string())};
+        return std::none_of(found->second.begin(), found->second.end(), [&](const Other &other) {
+            return static_cast<bool>(
+                clash_between(own, {other.span.start, other.span.end, other.practice,
+                                    other.instructor, other.plate, other.kind}));
+        });
     }
 
     bool teaches(long day) {
@@ -163,7 +171,8 @@ private:
     std::map<long, std::vector<Span>> busy_;
     struct Other {
         Span span;
-        std::string instructor, plate;
+        bool practice;
+        std::string instructor, plate, kind;
     };
     std::map<long, std::vector<Other>> others_;
 };
@@ -481,6 +490,12 @@ private:
         if (std::optional<long> kept = last_day(program))
             day = std::max(day, *kept + 1);
         const bool day_kinds = !kind_for_day(category, 1).empty();
+        // Kinds by day number: the planned days follow every kept one.
+        std::set<std::string> kept_days;
+        for (const TheoryLesson &lesson : program.lessons)
+            if (parse_date(lesson.date))
+                kept_days.insert(lesson.date);
+        int day_number = static_cast<int>(kept_days.size()) + 1;
         std::size_t next = 0;
         for (long tried = 0; next < open.size(); ++day, ++tried) {
             if (tried > SEARCH_DAYS)
@@ -490,6 +505,7 @@ private:
                 continue;
             const std::string date = format_date(civil_from_days(day));
             const std::string first_kind = program.lessons[open[next]].kind;
+            const std::size_t day_first = next;
             for (std::size_t slot = 0;
                  slot < static_cast<std::size_t>(options_.theory_per_day) && next < open.size();
                  ++slot, ++next) {
@@ -502,8 +518,11 @@ private:
                     !trim(options_.instructor).empty() || trim(lesson.instructor).empty()
                         ? instructor
                         : trim(lesson.instructor);
-                // The instructor teaching another candidate then ends the day here.
-                if (!calendar_.others_free(day, {start, start + LESSON_MINUTES}, teacher, ""))
+                // The instructor teaching another candidate then ends the day
+                // here, unless it is a class of the kind this lesson will have.
+                const std::string kind =
+                    day_kinds ? kind_for_day(category, day_number) : trim(lesson.kind);
+                if (!calendar_.others_free(day, {start, start + LESSON_MINUTES}, teacher, "", kind))
                     break;
                 lesson.date = date;
                 lesson.start = minutes_to_time(start);
@@ -512,6 +531,8 @@ private:
                 calendar_.book(day, {start, start + LESSON_MINUTES});
                 count(day);
             }
+            if (next > day_first)
+                ++day_number;
         }
         std::vector<std::optional<CivilDate>> dates;
         dates.reserve(program.lessons.size());

@@ -40,6 +40,10 @@ struct OtherLesson {
     CivilDate day;
     int start = 0, end = 0; // minutes since midnight
     std::string instructor, vehicle;
+    // A classroom lesson of this kind, when not practice: a theory lesson of
+    // the same kind may join it.
+    bool practice = true;
+    std::string kind;
 };
 
 struct PlanOptions {

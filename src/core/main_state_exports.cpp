@@ -52,7 +52,8 @@ std::vector<SchoolLesson> OrvikLessonsState::school_lessons(const CivilDate &fir
 std::vector<OtherLesson> OrvikLessonsState::school_others() const {
     std::vector<OtherLesson> others;
     for (const SchoolLesson &lesson : school_lessons({1, 1, 1}, {9999, 12, 31}))
-        others.push_back({lesson.day, lesson.start, lesson.end, lesson.instructor, lesson.vehicle});
+        others.push_back({lesson.day, lesson.start, lesson.end, lesson.instructor, lesson.vehicle,
+                          lesson.practice, lesson.kind});
     return others;
 }
 
@@ -103,16 +104,18 @@ std::vector<std::string> OrvikLessonsState::school_clash_warnings() const {
     std::vector<std::string> warnings;
     for (const SchoolLesson &other : school_lessons(first, last))
         for (const OwnLesson &lesson : own) {
-            if (!(lesson.day == other.day) || !(lesson.start < other.end) ||
-                !(other.start < lesson.end))
+            if (!(lesson.day == other.day))
                 continue;
-            const bool instructor =
-                !lesson.instructor.empty() && lesson.instructor == other.instructor &&
-                (lesson.practice || other.practice || lesson.kind != other.kind);
-            const bool vehicle = lesson.practice && other.practice && !lesson.vehicle.empty() &&
-                                 plate_key(lesson.vehicle) == plate_key(other.vehicle);
-            if (!instructor && !vehicle)
+            const std::string own_car = plate_key(lesson.vehicle);
+            const std::string other_car = plate_key(other.vehicle);
+            const SharedBooking shared = clash_between(
+                {lesson.start, lesson.end, lesson.practice, lesson.instructor, own_car,
+                 lesson.kind},
+                {other.start, other.end, other.practice, other.instructor, other_car, other.kind});
+            if (!shared)
                 continue;
+            const bool instructor = shared.instructor;
+            const bool vehicle = shared.vehicle;
             std::string text = "Σύγκρουση με " + other.name + " (" + other.file + ") στις " +
                                format_date(other.day) + ", " + minutes_to_time(other.start) + "–" +
                                minutes_to_time(other.end) + ": ";

@@ -407,10 +407,11 @@ private:
 using LessonSlot = std::vector<const SchoolFolder::Lesson *>;
 
 // The slots of one day's lessons that share one instructor or one car, in
-// start order: the lessons that overlap one of another candidate (for an
-// instructor, unless both are classroom lessons of one kind), gathered into
-// runs of overlapping time. Counting per candidate and per kind keeps this
-// near-linear however many candidates meet at once.
+// start order: the lessons that `clash_between` pairs with one of another
+// candidate, gathered into runs of overlapping time. The rule is counted
+// rather than asked pair by pair (all overlapping, less the candidate's own,
+// less for an instructor the classroom lessons of the same kind), which keeps
+// this near-linear however many candidates meet at once.
 std::vector<LessonSlot> slots_of(const LessonSlot &group, bool instructor) {
     if (group.size() < 2)
         return {};
@@ -494,6 +495,16 @@ Json clash_lesson_json(const ClashLesson &lesson) {
 }
 
 } // namespace
+
+SharedBooking clash_between(const BookedLesson &a, const BookedLesson &b) {
+    SharedBooking shared;
+    if (!(a.start < b.end && b.start < a.end))
+        return shared;
+    shared.instructor = !a.instructor.empty() && a.instructor == b.instructor &&
+                        (a.practice || b.practice || a.kind != b.kind);
+    shared.vehicle = a.practice && b.practice && !a.plate_key.empty() && a.plate_key == b.plate_key;
+    return shared;
+}
 
 std::string clash_subject(const Clash &clash) {
     switch (clash.kind) {

@@ -23,6 +23,28 @@ namespace rurez {
 // that look like Latin ones written as those (ΙΡΧ-1234 and irx-1234 are one car).
 std::string plate_key(std::string_view plate);
 
+// A timed lesson of one day as the clash rule reads it.
+struct BookedLesson {
+    int start = 0, end = 0; // minutes since midnight
+    bool practice = false;
+    std::string_view instructor; // trimmed; "" is nobody
+    std::string_view plate_key;  // `plate_key` of a practice lesson's car; "" is none
+    std::string_view kind;       // a theory lesson's kind, trimmed
+};
+
+// What two overlapping lessons of different candidates on one day both need
+// at once. The school's clashes, the warnings before an export and the
+// planner all ask this one rule.
+struct SharedBooking {
+    // The same instructor, unless both are classroom lessons of one kind: one
+    // class taught to several candidates at once.
+    bool instructor = false;
+    // The same car, both being practice lessons.
+    bool vehicle = false;
+    explicit operator bool() const { return instructor || vehicle; }
+};
+SharedBooking clash_between(const BookedLesson &a, const BookedLesson &b);
+
 // One candidate's line of the school's list.
 struct CandidateSummary {
     std::string name;                  // last name and first name

@@ -363,10 +363,10 @@ TEST(AutoPlan, AvoidsWhatOtherCandidatesHaveBooked) {
     project.practice_programs[0].lessons = {practice_row("ΙΡΧ-1", "2")};
     PlanOptions options = from("16/03/2026");
     options.instructor = "Κ1";
-    options.others = {{day("16/03/2026"), 8 * 60, 9 * 60, " Κ1 ", ""},
-                      {day("17/03/2026"), 10 * 60, 11 * 60, "Κ1", ""},
-                      {day("24/03/2026"), 10 * 60, 12 * 60, "Κ9", "ipx-1"},
-                      {day("24/03/2026"), 9 * 60, 13 * 60, "Κ8", "ΙΡΧ-2"}};
+    options.others = {{day("16/03/2026"), 8 * 60, 9 * 60, " Κ1 ", "", true, ""},
+                      {day("17/03/2026"), 10 * 60, 11 * 60, "Κ1", "", true, ""},
+                      {day("24/03/2026"), 10 * 60, 12 * 60, "Κ9", "ipx-1", true, ""},
+                      {day("24/03/2026"), 9 * 60, 13 * 60, "Κ8", "ΙΡΧ-2", true, ""}};
     const PlanOutcome outcome = plan_project(project, shipped_catalogue(), VEHICLES, options, {});
     ASSERT_EQ(outcome.error, "");
     const auto &theory = outcome.project.theory_programs[0].lessons;
@@ -379,4 +379,28 @@ TEST(AutoPlan, AvoidsWhatOtherCandidatesHaveBooked) {
     EXPECT_EQ(practice.start, "12:00")
         << "the same car, its plate in Latin look-alikes, till 12:00";
     EXPECT_EQ(theory_messages(outcome.project), std::vector<std::string>{});
+}
+
+// One class is taught to several candidates at once: a theory lesson joins
+// another candidate's class of the kind it will have that day, and only that.
+TEST(AutoPlan, TheoryJoinsAnotherCandidatesClassOfItsKind) {
+    const struct {
+        const char *kind;
+        const char *first_date;
+    } cases[] = {{"ΚΟΚ 1", "16/03/2026"}, {"ΚΟΚ 2", "17/03/2026"}};
+    for (const auto &c : cases) {
+        Project project = b_and_a1();
+        project.theory_programs.resize(1);
+        project.practice_programs.clear();
+        PlanOptions options = from("16/03/2026");
+        options.instructor = "Κ1";
+        options.others = {{day("16/03/2026"), 8 * 60, 8 * 60 + 45, "Κ1", "", false, c.kind}};
+        const PlanOutcome outcome =
+            plan_project(project, shipped_catalogue(), VEHICLES, options, {});
+        ASSERT_EQ(outcome.error, "") << c.kind;
+        const TheoryLesson &first = outcome.project.theory_programs[0].lessons[0];
+        EXPECT_EQ(first.date + " " + first.start + " " + first.kind,
+                  std::string(c.first_date) + " 08:00 ΚΟΚ 1")
+            << "another candidate's class of " << c.kind;
+    }
 }

@@ -381,16 +381,22 @@ TEST(School, SlotsHoldExactlyTheLessonsThatMeetAnotherCandidates) {
         write_project(dir.path() / file, project_of("Π" + std::to_string(p), shapes));
     }
     // Every theory lesson here is its program's first: one classroom kind.
+    auto booked = [](const Drawn &d) {
+        return BookedLesson{d.start,          d.end,
+                            d.shape.practice, d.shape.instructor,
+                            d.shape.vehicle,  d.shape.practice ? "" : "first"};
+    };
     using Booked = std::map<std::string, std::set<std::string>>;
     Booked instructors, cars;
     for (const Drawn &a : drawn)
         for (const Drawn &b : drawn) {
-            if (a.file == b.file || a.start >= b.end || b.start >= a.end)
+            if (a.file == b.file)
                 continue;
+            const SharedBooking shared = clash_between(booked(a), booked(b));
             const std::string lesson = a.file + " " + a.shape.start;
-            if (a.shape.instructor == b.shape.instructor && (a.shape.practice || b.shape.practice))
+            if (shared.instructor)
                 instructors[a.shape.instructor].insert(lesson);
-            if (a.shape.practice && b.shape.practice && a.shape.vehicle == b.shape.vehicle)
+            if (shared.vehicle)
                 cars[a.shape.vehicle].insert(lesson);
         }
     Booked found_instructors, found_cars;
