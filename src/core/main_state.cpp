@@ -89,7 +89,8 @@ void OrvikLessonsState::install_blank_program() {
 }
 
 void OrvikLessonsState::clear_all() {
-    if (!ui_.ask_yes_no("Νέο", "Να καθαριστούν όλα τα στοιχεία και οι γραμμές;"))
+    // «Νέο» cannot be undone: unsaved work is asked about as closing asks.
+    if (!confirm_unsaved_work())
         return;
     for (auto &[key, var] : student_vars)
         var->set("");

@@ -200,14 +200,14 @@ private slots:
         QCOMPARE(cell_of(window, 0, TheoryLessonModel::Start).data().toString(), QString());
         choose_type(window, 1);
 
-        // path_from_utf8("Νέο") answered no: everything stays.
+        // «Νέο» over unsaved work, cancelled: everything stays.
         clear_all->click();
-        QCOMPARE(ui.messages.back().title, std::string("Νέο"));
+        QCOMPARE(ui.messages.back().kind, std::string("unsaved"));
         QCOMPARE(last_name->text(), QString("Παπαδόπουλος"));
         QCOMPARE(window.state().rows.size(), std::size_t{11});
 
-        // Answered yes: fields, rows and type are cleared, the hint is back.
-        ui.yes_no_answers.push_back(true);
+        // Discarded: fields, rows and type are cleared, the hint is back.
+        ui.unsaved_answers.push_back(UnsavedChoice::Discard);
         clear_all->click();
         QCOMPARE(last_name->text(), QString());
         QCOMPARE(category_of(window)->currentIndex(), -1);

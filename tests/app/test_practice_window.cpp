@@ -380,7 +380,7 @@ private slots:
         QVERIFY(practice);
         named<QPushButton>(*practice, "add_row")->click();
 
-        ui.yes_no_answers.push_back(true);
+        ui.unsaved_answers.push_back(UnsavedChoice::Discard);
         named<QPushButton>(window, "clear_all")->click();
         settle();
         QVERIFY(practice.isNull());

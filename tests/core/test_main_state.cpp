@@ -73,24 +73,38 @@ TEST(MainState, FirstRunPromptIsDueOnceWhenTheSchoolHasNoName) {
     }
 }
 
-TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
+// «Νέο» cannot be undone, so unsaved work is asked about as closing asks:
+// Άκυρο keeps everything, a failed save keeps everything, Απόρριψη clears.
+TEST(MainState, NewAsksAboutUnsavedWorkAndClearsOnlyWhenItMayGo) {
     Fixture f;
     f.state.student_var("last_name").set("Παπάς");
     f.state.category_var.set("ΜΟΤΟ");
     f.state.rebuild_lessons();
     f.state.current_project_path = "/tmp/x.orvik.json";
     f.state.practice_lessons.emplace_back();
+    f.state.commit_edit("Επεξεργασία");
+    ASSERT_TRUE(f.state.has_unsaved_changes());
 
-    f.state.clear_all();
+    f.state.clear_all(); // no answer: the box closed, Άκυρο
     ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].title, "Νέο");
-    EXPECT_EQ(f.ui.messages[0].text, "Να καθαριστούν όλα τα στοιχεία και οι γραμμές;");
+    EXPECT_EQ(f.ui.messages[0].kind, "unsaved");
+    EXPECT_EQ(f.ui.messages[0].title, "Μη αποθηκευμένες αλλαγές");
+    EXPECT_EQ(f.ui.messages[0].text, OrvikLessonsState::UNSAVED_QUESTION);
     EXPECT_EQ(f.state.student_var("last_name").get(), "Παπάς");
     EXPECT_EQ(f.state.rows.size(), 1u);
     EXPECT_TRUE(f.state.current_project_path.has_value());
 
-    f.ui.yes_no_answers.push_back(true);
+    f.state.current_project_path.reset();
+    f.ui.unsaved_answers = {UnsavedChoice::Save}; // and the file dialog cancelled
     f.state.clear_all();
+    EXPECT_EQ(f.state.student_var("last_name").get(), "Παπάς");
+    EXPECT_TRUE(f.state.has_unsaved_changes());
+
+    f.ui.messages.clear();
+    f.ui.unsaved_answers = {UnsavedChoice::Discard};
+    f.state.clear_all();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].kind, "unsaved");
     for (const auto &[key, var] : f.state.student_vars)
         EXPECT_EQ(var->get(), "") << key;
     EXPECT_EQ(f.state.category_var.get(), "");
@@ -99,6 +113,10 @@ TEST(MainState, NewAnsweredNoChangesNothingAndYesClearsEverything) {
     EXPECT_TRUE(f.state.practice_lessons.empty());
     EXPECT_EQ(f.state.theory_programs.size(), 1u);
     EXPECT_EQ(f.state.status_var.get(), "Νέο κενό έργο.");
+
+    f.ui.messages.clear();
+    f.state.clear_all();
+    EXPECT_TRUE(f.ui.messages.empty()) << "nothing unsaved: no question";
 }
 
 TEST(TheoryPrograms, SetProgramsSkipsNonRecordsAndTakesTheInferredType) {
@@ -289,7 +307,7 @@ TEST(MainState, PracticeWindowHandsBackOnCloseAndIsDiscardedByNew) {
 
     f.state.open_practice_lessons();
     view.calls.clear();
-    f.ui.yes_no_answers.push_back(true);
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.state.clear_all();
     EXPECT_FALSE(f.state.practice_window);
     EXPECT_TRUE(f.state.practice_programs.empty()) << "no hand-back after «Νέο»";

@@ -89,7 +89,7 @@ TEST(ProjectFiles, SaveOpenAndSaveAgainGivesTheSameBytes) {
     ASSERT_TRUE(h.save_as(second));
     EXPECT_EQ(read_text(second), saved_once) << "byte for byte, whoever saves it";
 
-    h.ui.yes_no_answers.push_back(true);
+    h.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     h.state.clear_all();
     h.state.category_var.set("ΜΟΤΟ");
     EXPECT_FALSE(h.state.save_project_action()) << "after «Νέο» the save asks again (cancelled)";

@@ -210,7 +210,7 @@ TEST(UndoRedo, OpeningAProjectAndNewClearTheHistory) {
 
     f.state.student_var("last_name").set("Β");
     f.state.commit_edit("Επεξεργασία πεδίου");
-    f.ui.yes_no_answers.push_back(true);
+    f.ui.unsaved_answers.push_back(UnsavedChoice::Discard);
     f.state.clear_all();
     EXPECT_FALSE(f.state.can_undo());
     EXPECT_FALSE(f.state.can_redo());
