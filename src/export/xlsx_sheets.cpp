@@ -23,6 +23,9 @@ using namespace xlsx;
 
 constexpr int COLUMNS = 7;
 constexpr int HEADING_ROW = 10; // the lesson table's headings; lessons start below
+// Greek offices print on A4; a workbook that leaves the paper unsaid prints on
+// Letter in LibreOffice and in an Excel set up for the United States.
+constexpr uint8_t A4_PAPER = 9;
 constexpr std::string_view CANDIDATE_SHEET = "Στοιχεία ΔΕΕ";
 
 const Json &student_of(const Json &project) {
@@ -202,6 +205,7 @@ void write_program_sheet(lxw_worksheet *sheet, const Styles &styles, const Sheet
 
     worksheet_freeze_panes(sheet, HEADING_ROW, 0);
     worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, A4_PAPER);
     worksheet_fit_to_pages(sheet, 1, 0);
     if (kind.filter_and_print_titles) {
         check(worksheet_autofilter(sheet, HEADING_ROW - 1, 0, static_cast<lxw_row_t>(last_row - 1),
@@ -237,6 +241,7 @@ void write_candidate_sheet(lxw_worksheet *sheet, const Styles &styles, const Jso
     // The two columns are wider than a portrait page: printed unscaled, the
     // labels and their values would fall on different pages.
     worksheet_set_portrait(sheet);
+    worksheet_set_paper(sheet, A4_PAPER);
     worksheet_fit_to_pages(sheet, 1, 0);
 }
 
@@ -323,6 +328,7 @@ void write_week_sheet(lxw_worksheet *sheet, const Styles &styles, const Instruct
 
     worksheet_freeze_panes(sheet, DAY_ROW, 1);
     worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, A4_PAPER);
     worksheet_fit_to_pages(sheet, 1, 0);
     check(worksheet_repeat_rows(sheet, DAY_ROW - 1, DAY_ROW - 1));
 }

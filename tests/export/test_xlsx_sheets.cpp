@@ -346,6 +346,7 @@ TEST_F(Workbooks, TheorySheetHeaderTableAndSettings) {
     EXPECT_TRUE(sheet.has("topLeftCell=\"A11\""));
     EXPECT_TRUE(sheet.has("state=\"frozen\""));
     EXPECT_TRUE(sheet.has("orientation=\"landscape\""));
+    EXPECT_TRUE(sheet.has("paperSize=\"9\"")) << "A4";
     EXPECT_TRUE(sheet.has("fitToPage=\"1\""));
     EXPECT_TRUE(sheet.has("fitToHeight=\"0\""));
     EXPECT_TRUE(sheet.has("<col min=\"7\" max=\"7\" width=\"70.7"));
@@ -659,6 +660,7 @@ TEST_F(Workbooks, CandidateSheetPrintsOnePageWideInPortrait) {
         // One page wide is the default a file leaves unsaid.
         EXPECT_FALSE(sheet->has("fitToWidth="));
         EXPECT_TRUE(sheet->has("orientation=\"portrait\""));
+        EXPECT_TRUE(sheet->has("paperSize=\"9\"")) << "A4";
     }
 }
 
@@ -707,6 +709,7 @@ TEST_F(Workbooks, PracticeSheetRowsAndColumns) {
     EXPECT_FALSE(sheet.has("<autoFilter"));
     EXPECT_TRUE(sheet.has("topLeftCell=\"A11\""));
     EXPECT_TRUE(sheet.has("orientation=\"landscape\""));
+    EXPECT_TRUE(sheet.has("paperSize=\"9\"")) << "A4";
     EXPECT_TRUE(sheet.has("fitToPage=\"1\""));
     EXPECT_TRUE(sheet.has("<col min=\"4\" max=\"4\" width=\"42.7"));
     EXPECT_EQ(book.workbook_xml.find("_xlnm.Print_Titles"), std::string::npos);
@@ -825,6 +828,7 @@ TEST_F(Workbooks, InstructorWeekSheetsNamesHoursAndLessonCells) {
     EXPECT_EQ(sheet.at("H17"), "17:00–18:00 ΑΛΦΑ · Θεωρία · ΚΟΚ 4");
     EXPECT_GT(sheet.heights.at(9), 15); // two lines
     EXPECT_TRUE(sheet.has("orientation=\"landscape\""));
+    EXPECT_TRUE(sheet.has("paperSize=\"9\"")) << "A4";
     EXPECT_TRUE(sheet.has("fitToPage=\"1\""));
     EXPECT_TRUE(sheet.has("fitToHeight=\"0\""));
     EXPECT_EQ(book.sheet(1).at("A15"), "15:00");
