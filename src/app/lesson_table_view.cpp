@@ -334,6 +334,23 @@ void LessonTableView::keyPressEvent(QKeyEvent *event) {
     QTableView::keyPressEvent(event);
 }
 
+bool LessonTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Every editor opens with its text selected, so a key typed into a cell
+    // replaces it, as in a spreadsheet; F2 and a double-click edit in place.
+    if (trigger == DoubleClicked || trigger == EditKeyPressed) {
+        QWidget *editor = indexWidget(index);
+        auto *combo = qobject_cast<QComboBox *>(editor);
+        auto *field = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit *>(editor);
+        if (field != nullptr) {
+            field->deselect();
+            field->end(false);
+        }
+    }
+    return true;
+}
+
 void LessonTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     // An editor closed because another cell became current (a click, a
     // program's move) has nowhere to move on to: the new cell stays current.
@@ -474,9 +491,11 @@ void ChoiceDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
     if (combo == nullptr)
         return;
     const QString value = index.data(Qt::EditRole).toString();
-    if (combo->isEditable())
+    if (combo->isEditable()) {
         combo->setEditText(value);
-    else
+        // Qt selects a line edit editor's text itself, not a list's.
+        combo->lineEdit()->selectAll();
+    } else
         combo->setCurrentIndex(combo->findText(value));
 }
 

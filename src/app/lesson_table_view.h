@@ -63,6 +63,7 @@ public:
     explicit LessonTableView(QWidget *parent = nullptr);
 
     LessonTableModel *lesson_model() const;
+    using QTableView::edit;
     // A model that is reset (a rebuilt table, an undo) keeps the current cell
     // where it was, so the keyboard goes on from there.
     void setModel(QAbstractItemModel *model) override;
@@ -77,6 +78,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

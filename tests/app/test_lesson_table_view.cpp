@@ -194,6 +194,47 @@ private slots:
         QCOMPARE(table.view.currentIndex(), table.model.index(2, 2));
     }
 
+    // Each key to whatever has the focus then, as a user's keys go, and Return.
+    static void type_keys(const QString &text) {
+        for (const QChar key : text)
+            testing::type_text(QApplication::focusWidget(), QString(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // As in a spreadsheet: typing into a selected cell replaces what it held,
+    // whether it was reached by keys or by a click; F2 edits in place.
+    void typing_into_a_filled_cell_replaces_it_and_f2_edits_in_place() {
+        Table table(2);
+        QVERIFY(table.active);
+        table.model.cells[0] = QStringList{"31/01/2026", "09:00", "ΒΒΒ", ""};
+        table.model.cells[1] = QStringList{"31/01/2026", "09:00", "ΒΒΒ", ""};
+        const struct {
+            int column;
+            const char *typed, *written;
+        } cases[] = {
+            {0, "01/02/2026", "0,0=01/02/2026"}, {1, "1015", "0,1=10:15"}, {2, "ΑΑΑ", "0,2=ΑΑΑ"}};
+        for (const auto &c : cases) {
+            for (const bool by_click : {false, true}) {
+                table.model.writes.clear();
+                const QModelIndex cell = table.model.index(0, c.column);
+                table.view.setCurrentIndex(cell);
+                if (by_click) // a click on the cell already current
+                    QTest::mouseClick(table.view.viewport(), Qt::LeftButton, {},
+                                      table.view.visualRect(cell).topLeft() + QPoint(4, 4));
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                type_keys(c.typed);
+                QTRY_COMPARE(table.model.writes, QStringList{c.written});
+                table.model.cells[0] = table.model.cells[1];
+            }
+        }
+
+        table.model.writes.clear();
+        table.view.setCurrentIndex(table.model.index(1, 2));
+        QTest::keyClick(&table.view, Qt::Key_F2);
+        type_keys("Χ");
+        QTRY_COMPARE(table.model.writes, QStringList{"1,2=ΒΒΒΧ"});
+    }
+
     void only_a_pick_from_the_list_is_a_choice() {
         Table table(2);
         table.view.setCurrentIndex(table.model.index(0, 2));
