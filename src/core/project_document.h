@@ -3,9 +3,16 @@
 // Pure rules over plain records; the state gathers and installs it.
 #pragma once
 
+#include "failure.h"
+#include "project_history.h"
 #include "project_model.h"
 #include "records.h"
+#include "storage.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,5 +93,104 @@ std::vector<std::string> unknown_training_types(const Json &programs, const Json
 std::string suggested_filename(std::string_view last_name,
                                const std::vector<TheoryProgram> &programs,
                                std::string_view extension);
+
+// ---------------------------------------------------------------- the open document
+
+// One project open as data, with no window: its typed records, the file it
+// came from with that file's stamp, and a history of its edits with their own
+// undo. Views, the school's folder and the command line read and edit
+// projects through it; it tells its listeners what each edit, undo or redo
+// changed. The practice lessons live in their programs only while it is
+// open; the file's flat list is made from them when it is saved.
+class ProjectDocument {
+public:
+    // What changed: the candidate, rows of one program's lessons (rows
+    // [row, row + removed) became `inserted` rows; a field edit is one row
+    // for one, naming its field), one program's own fields, or a whole list
+    // of programs.
+    struct Change {
+        enum class Part {
+            Candidate,
+            TheoryLessons,
+            PracticeLessons,
+            TheoryProgram,
+            PracticeProgram,
+            TheoryPrograms,
+            PracticePrograms,
+            Project
+        };
+        Part part = Part::Project;
+        std::size_t program = 0, row = 0, removed = 0, inserted = 0;
+        std::string field; // a field edit's member, as the file names it; else ""
+    };
+    using Listener = std::function<void(const Change &)>;
+
+    ProjectDocument();
+    // `project` as it stands, bound to no file.
+    explicit ProjectDocument(Project project);
+
+    // Reads `path` (refused as the window's opening refuses it); on a
+    // refusal the document is left as it was.
+    std::optional<Failure> open(const std::filesystem::path &path, const Json &catalogue);
+    // Writes the file form to the bound file, or to `path`, which it is then
+    // bound to; the current step becomes the clean one.
+    std::optional<Failure> save(const Json &settings);
+    std::optional<Failure> save_as(const std::filesystem::path &path, const Json &settings);
+    // The bound file was written by someone else since it was read or saved here.
+    bool changed_on_disk() const;
+
+    const Project &project() const { return history_.project(); }
+    // The project as its file lists it, the flat practice list made anew.
+    Project file_form() const;
+    const std::optional<std::filesystem::path> &path() const { return path_; }
+    bool is_modified() const { return !history_.is_clean(); }
+
+    // Edits, each one step named as the window names it. With `typing`, a
+    // field edit that follows one of the same field joins its step. An edit
+    // that changes nothing is no step.
+    void set_candidate_field(std::string Candidate::*member, std::string value,
+                             bool typing = false);
+    void set_theory_field(std::size_t program, std::size_t row, std::string TheoryLesson::*member,
+                          std::string value, bool typing = false);
+    void set_practice_field(std::size_t program, std::size_t row,
+                            std::string PracticeLesson::*member, std::string value,
+                            bool typing = false);
+    void insert_theory_lessons(std::size_t program, std::size_t at,
+                               std::vector<TheoryLesson> lessons);
+    void insert_practice_lessons(std::size_t program, std::size_t at,
+                                 std::vector<PracticeLesson> lessons);
+    void remove_theory_lessons(std::size_t program, std::size_t at, std::size_t count);
+    void remove_practice_lessons(std::size_t program, std::size_t at, std::size_t count);
+    // A program's lessons replaced (quick fill, rebuild, paste), as one step.
+    void replace_theory_lessons(const std::string &name, std::size_t program,
+                                std::vector<TheoryLesson> lessons);
+    void replace_practice_lessons(const std::string &name, std::size_t program,
+                                  std::vector<PracticeLesson> lessons);
+    // The project replaced by `project` (a plan of every program), as one
+    // step holding only what differs.
+    void replace_project(const std::string &name, const Project &project);
+
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
+    std::string undo_name() const { return history_.undo_name(); }
+    std::string redo_name() const { return history_.redo_name(); }
+    bool undo();
+    bool redo();
+
+    // `listener` hears every change until `unsubscribe` with the number it got.
+    std::size_t subscribe(Listener listener);
+    void unsubscribe(std::size_t id);
+
+private:
+    void commit(const std::string &name, std::vector<ProjectEdit> edits, bool typing);
+    std::vector<Change> changes_of(const std::vector<ProjectEdit> &edits, bool forward) const;
+    void tell(const std::vector<Change> &changes) const;
+
+    ProjectHistory history_;
+    std::optional<std::filesystem::path> path_;
+    std::optional<FileStamp> stamp_;
+    std::vector<std::pair<std::size_t, Listener>> listeners_;
+    std::size_t next_listener_ = 0;
+};
 
 } // namespace rurez

@@ -1,218 +1,172 @@
 #include "project_history.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace rurez {
 
 namespace {
 
-template <typename T> using Shared = std::shared_ptr<const T>;
-template <typename T> using SharedList = Shared<std::vector<Shared<T>>>;
-
-// `value`, sharing the record of the step before when it is the same.
-template <typename T> Shared<T> share(const T &value, const Shared<T> *before) {
-    if (before && *before && **before == value)
-        return *before;
-    return std::make_shared<const T>(value);
+template <typename E> bool same_field(const E &a, const E &b) {
+    if constexpr (requires { a.row; })
+        return a.program == b.program && a.row == b.row && a.member == b.member;
+    else
+        return a.member == b.member;
 }
 
-template <typename T>
-SharedList<T> share_list(const std::vector<T> &values, const SharedList<T> *before) {
-    const std::vector<Shared<T>> *old = before && *before ? before->get() : nullptr;
-    auto list = std::make_shared<std::vector<Shared<T>>>();
-    list->reserve(values.size());
-    bool same = old && old->size() == values.size();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const Shared<T> *was = old && i < old->size() ? &(*old)[i] : nullptr;
-        list->push_back(share(values[i], was));
-        same = same && list->back() == *was;
-    }
-    if (same)
-        return *before;
-    return list;
-}
-
-template <typename T> std::vector<T> thaw_list(const SharedList<T> &list) {
-    std::vector<T> values;
-    values.reserve(list->size());
-    for (const Shared<T> &item : *list)
-        values.push_back(*item);
-    return values;
-}
-
-// A program without its lessons, which are shared one by one.
-template <typename Program> Program head_of(const Program &program) {
-    Program head;
-    head.protocol_number = program.protocol_number;
-    head.requested_category = program.requested_category;
-    head.protocol_raw = program.protocol_raw;
-    head.training_category = program.training_category;
-    head.default_instructor = program.default_instructor;
-    if constexpr (requires(Program p) { p.practice_category; })
-        head.practice_category = program.practice_category;
-    head.extra = program.extra;
-    // Which members the file lacked: an older file's programs without lessons
-    // keep theirs in the flat list, and only this says so.
-    head.missing = program.missing;
-    return head;
-}
-
-template <typename Program, typename Lesson> struct FrozenProgram {
-    Shared<Program> head;
-    SharedList<Lesson> lessons;
-};
-
-template <typename Program, typename Lesson>
-std::vector<FrozenProgram<Program, Lesson>>
-freeze_programs(const std::vector<Program> &programs,
-                const std::vector<FrozenProgram<Program, Lesson>> *before) {
-    std::vector<FrozenProgram<Program, Lesson>> frozen;
-    frozen.reserve(programs.size());
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        const FrozenProgram<Program, Lesson> *was =
-            before && i < before->size() ? &(*before)[i] : nullptr;
-        frozen.push_back({share(head_of(programs[i]), was ? &was->head : nullptr),
-                          share_list(programs[i].lessons, was ? &was->lessons : nullptr)});
-    }
-    return frozen;
-}
-
-template <typename Program, typename Lesson>
-std::vector<Program> thaw_programs(const std::vector<FrozenProgram<Program, Lesson>> &frozen) {
-    std::vector<Program> programs;
-    programs.reserve(frozen.size());
-    for (const auto &item : frozen) {
-        Program program = *item.head;
-        program.lessons = thaw_list(item.lessons);
-        programs.push_back(std::move(program));
-    }
-    return programs;
+bool edit_is_void(const ProjectEdit &edit) {
+    return std::visit(
+        [](const auto &e) {
+            if constexpr (requires { e.removed; })
+                return e.removed == e.inserted;
+            else
+                return e.before == e.after;
+        },
+        edit);
 }
 
 } // namespace
 
-struct ProjectHistory::Frozen {
-    Shared<Candidate> candidate;
-    Shared<Json> extra;
-    std::vector<FrozenProgram<TheoryProgram, TheoryLesson>> theory;
-    std::vector<FrozenProgram<PracticeProgram, PracticeLesson>> practice;
-    SharedList<PracticeLesson> practice_lessons;
-
-    static Frozen of(const Project &project, const Frozen *before) {
-        Frozen frozen;
-        frozen.candidate = share(project.candidate, before ? &before->candidate : nullptr);
-        frozen.extra = share(project.extra, before ? &before->extra : nullptr);
-        frozen.theory =
-            freeze_programs(project.theory_programs, before ? &before->theory : nullptr);
-        frozen.practice =
-            freeze_programs(project.practice_programs, before ? &before->practice : nullptr);
-        frozen.practice_lessons =
-            share_list(project.practice_lessons, before ? &before->practice_lessons : nullptr);
-        return frozen;
-    }
-
-    // Frozen over `other`, an unchanged project shares every part with it.
-    bool same_as(const Frozen &other) const {
-        auto same_programs = [](const auto &a, const auto &b) {
-            if (a.size() != b.size())
-                return false;
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (a[i].head != b[i].head || a[i].lessons != b[i].lessons)
-                    return false;
-            return true;
-        };
-        return candidate == other.candidate && extra == other.extra &&
-               practice_lessons == other.practice_lessons && same_programs(theory, other.theory) &&
-               same_programs(practice, other.practice);
-    }
-
-    Project thaw() const {
-        Project project;
-        project.candidate = *candidate;
-        project.extra = *extra;
-        project.theory_programs = thaw_programs(theory);
-        project.practice_programs = thaw_programs(practice);
-        project.practice_lessons = thaw_list(practice_lessons);
-        return project;
-    }
-};
-
-struct ProjectHistory::Step {
-    std::string name; // the action that led here; "" for the first state
-    Frozen project;
-};
-
 ProjectHistory::ProjectHistory() {
     reset(Project{});
 }
-ProjectHistory::~ProjectHistory() = default;
 
 void ProjectHistory::reset(const Project &project) {
+    current_ = project;
     steps_.clear();
-    steps_.push_back({"", Frozen::of(project, nullptr)});
     position_ = 0;
     clean_ = 0;
 }
 
-void ProjectHistory::rebase(const Project &project) {
-    steps_[position_].project = Frozen::of(project, &steps_[position_].project);
-}
-
-bool ProjectHistory::is_current(const Project &project) const {
-    const Frozen &now = steps_[position_].project;
-    return Frozen::of(project, &now).same_as(now);
-}
-
-Project ProjectHistory::current() const {
-    return steps_[position_].project.thaw();
-}
-
-bool ProjectHistory::record(const std::string &name, const Project &project) {
-    Frozen frozen = Frozen::of(project, &steps_[position_].project);
-    if (frozen.same_as(steps_[position_].project))
-        return false;
-    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(position_) + 1, steps_.end());
+void ProjectHistory::push(std::string name, std::vector<ProjectEdit> edits) {
+    steps_.resize(position_);
     if (clean_ && *clean_ > position_)
         clean_.reset();
-    steps_.push_back({name, std::move(frozen)});
+    steps_.push_back({std::move(name), std::move(edits)});
     ++position_;
-    if (steps_.size() > MAX_STEPS) {
+    if (steps_.size() + 1 > MAX_STEPS) {
         steps_.erase(steps_.begin());
         --position_;
         if (clean_)
             clean_ = *clean_ == 0 ? std::nullopt : std::optional<std::size_t>(*clean_ - 1);
     }
+}
+
+bool ProjectHistory::record(const std::string &name, const Project &project) {
+    std::vector<ProjectEdit> edits = diff_projects(current_, project);
+    if (edits.empty())
+        return false;
+    current_ = project;
+    push(name, std::move(edits));
     return true;
 }
 
-bool ProjectHistory::can_redo() const {
-    return position_ + 1 < steps_.size();
+bool ProjectHistory::record(const std::string &name, Project &&project) {
+    std::vector<ProjectEdit> edits = diff_projects(current_, project);
+    if (edits.empty())
+        return false;
+    current_ = std::move(project);
+    push(name, std::move(edits));
+    return true;
 }
 
-std::size_t ProjectHistory::size() const {
-    return steps_.size();
+bool ProjectHistory::apply(const std::string &name, std::vector<ProjectEdit> edits, bool merge) {
+    if (edits.empty())
+        return false;
+    apply_edits(current_, edits, true);
+    const bool on_top = position_ > 0 && position_ == steps_.size() && !is_clean();
+    if (merge && on_top && edits.size() == 1 && steps_.back().edits.size() == 1) {
+        ProjectEdit &last = steps_.back().edits.front();
+        const bool joined = std::visit(
+            [&](auto &was) {
+                using E = std::decay_t<decltype(was)>;
+                const E *next = std::get_if<E>(&edits.front());
+                if constexpr (requires { was.member; }) {
+                    if (next == nullptr || !same_field(was, *next))
+                        return false;
+                    was.after = next->after;
+                    return true;
+                } else {
+                    return false;
+                }
+            },
+            last);
+        if (joined && steps_.back().edits.size() == 1 && edit_is_void(last)) {
+            // Typed back to where it began: the step is no edit.
+            steps_.pop_back();
+            --position_;
+        }
+        if (joined)
+            return true;
+    }
+    push(name, std::move(edits));
+    return true;
+}
+
+void ProjectHistory::rebase(const Project &project) {
+    std::vector<ProjectEdit> change = diff_projects(current_, project);
+    if (change.empty())
+        return;
+    // The step into this state now ends in the fuller form, and the step out
+    // of it starts from there.
+    if (position_ > 0) {
+        std::vector<ProjectEdit> &into = steps_[position_ - 1].edits;
+        into.insert(into.end(), change.begin(), change.end());
+    }
+    if (position_ < steps_.size()) {
+        std::vector<ProjectEdit> back;
+        for (auto it = change.rbegin(); it != change.rend(); ++it)
+            back.push_back(inverse(*it));
+        std::vector<ProjectEdit> &out = steps_[position_].edits;
+        out.insert(out.begin(), back.begin(), back.end());
+    }
+    current_ = project;
 }
 
 std::string ProjectHistory::undo_name() const {
-    return can_undo() ? steps_[position_].name : std::string();
+    return can_undo() ? steps_[position_ - 1].name : std::string();
 }
 
 std::string ProjectHistory::redo_name() const {
-    return can_redo() ? steps_[position_ + 1].name : std::string();
+    return can_redo() ? steps_[position_].name : std::string();
+}
+
+const std::vector<ProjectEdit> &ProjectHistory::undo_edits() const {
+    static const std::vector<ProjectEdit> none;
+    return can_undo() ? steps_[position_ - 1].edits : none;
+}
+
+const std::vector<ProjectEdit> &ProjectHistory::redo_edits() const {
+    static const std::vector<ProjectEdit> none;
+    return can_redo() ? steps_[position_].edits : none;
+}
+
+bool ProjectHistory::step_back() {
+    if (!can_undo())
+        return false;
+    --position_;
+    apply_edits(current_, steps_[position_].edits, false);
+    return true;
+}
+
+bool ProjectHistory::step_forward() {
+    if (!can_redo())
+        return false;
+    apply_edits(current_, steps_[position_].edits, true);
+    ++position_;
+    return true;
 }
 
 std::optional<Project> ProjectHistory::undo() {
-    if (!can_undo())
+    if (!step_back())
         return std::nullopt;
-    --position_;
-    return current();
+    return current_;
 }
 
 std::optional<Project> ProjectHistory::redo() {
-    if (!can_redo())
+    if (!step_forward())
         return std::nullopt;
-    ++position_;
-    return current();
+    return current_;
 }
 
 } // namespace rurez
