@@ -109,6 +109,15 @@ OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *pract
     state_->export_kinds = export_kinds();
     install_drop_down_guard();
     build_ui();
+    // The open project's file is watched, and looked at every few seconds as
+    // well: that is what notices a change in a network folder.
+    file_watcher_ = new QFileSystemWatcher(this);
+    connect(file_watcher_, &QFileSystemWatcher::fileChanged, this,
+            [this] { check_project_file_soon(); });
+    auto *file_poll = new QTimer(this);
+    file_poll->setInterval(3000);
+    connect(file_poll, &QTimer::timeout, this, [this] { check_project_file_soon(); });
+    file_poll->start();
     restore_window_geometry(*this, "main");
     restore_splitter_state(*main_paned, "main_splitter");
     if (state_->first_run_prompt_due())
@@ -526,6 +535,31 @@ void OrvikLessonsApp::history_changed() {
 
 void OrvikLessonsApp::project_file_changed(const std::filesystem::path &path) {
     remember_project(qstring_from_utf8(path_to_utf8(path)));
+    watch_project_file();
+}
+
+void OrvikLessonsApp::check_project_file_soon() {
+    QTimer::singleShot(300, this, [this] {
+        if (QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr)
+            return; // asked at the next look
+        state_->check_project_file();
+        watch_project_file();
+    });
+}
+
+void OrvikLessonsApp::watch_project_file() {
+    if (file_watcher_ == nullptr)
+        return;
+    const QString bound = state_->current_project_path
+                              ? qstring_from_utf8(path_to_utf8(*state_->current_project_path))
+                              : QString();
+    QStringList others = file_watcher_->files();
+    others.removeAll(bound);
+    if (!others.isEmpty())
+        file_watcher_->removePaths(others);
+    if (!bound.isEmpty() && !file_watcher_->files().contains(bound) && QFileInfo::exists(bound))
+        file_watcher_->addPath(bound);
 }
 
 void OrvikLessonsApp::closeEvent(QCloseEvent *event) {

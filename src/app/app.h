@@ -5,6 +5,7 @@
 #include "main_state.h"
 #include "user_port.h"
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -97,6 +98,11 @@ private:
     QWidget *build_lower_pane();
     // The columns at their least widths, the two wide ones sharing what is left.
     void fit_lesson_columns();
+    // The bound file looked at a moment after a notice (a writer's rename
+    // settles first), never over an open dialog; and watched again, since a
+    // file replaced by a rename is no longer the one watched.
+    void check_project_file_soon();
+    void watch_project_file();
 
     std::unique_ptr<UserPort> owned_ui_;
     UserPort *ui_;
@@ -109,6 +115,7 @@ private:
     // The one practice window while it is open.
     QPointer<PracticeLessonsWindow> practice_window_;
     QPointer<SchoolWindow> school_window_;
+    QFileSystemWatcher *file_watcher_ = nullptr;
 };
 
 // The product name, a blank, an em dash, a blank and the version.

@@ -259,6 +259,15 @@ public:
     static constexpr const char *UNSAVED_QUESTION =
         "Υπάρχουν αλλαγές που δεν έχουν αποθηκευτεί. Να αποθηκευτούν πριν συνεχίσετε;";
 
+    // --- the bound file, watched (main_state_project.cpp) ---
+    // What the bound file on disk holds now that this state has not read: the
+    // window asks on every notice of its watcher and every few seconds (what
+    // works on network folders). Written elsewhere while nothing is unsaved
+    // here: read again, and the status line says so; with unsaved work: asked
+    // (reload, keep mine and save as, cancel), once per content; gone: said
+    // once in the status line.
+    void check_project_file();
+
     // --- the checks before the exports (main_state_exports.cpp) ---
     // The theory plan's messages, in rule order; empty when it may be exported.
     std::vector<std::string> validate_project();
@@ -370,6 +379,11 @@ private:
     Json project_extra_ = Json::object();
     // What the bound project file held when this state last read or wrote it.
     std::optional<FileStamp> project_file_stamp_;
+    // The file's content the user chose to keep over, so that it is asked
+    // about once; and whether its absence was told.
+    std::optional<FileStamp> kept_over_stamp_;
+    bool file_gone_told_ = false;
+    bool checking_file_ = false;
 };
 
 } // namespace rurez

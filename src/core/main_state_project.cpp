@@ -59,6 +59,8 @@ std::optional<Failure> OrvikLessonsState::write_project(const fs::path &path) {
     }
     current_project_path = path;
     project_file_stamp_ = stamp;
+    kept_over_stamp_.reset();
+    file_gone_told_ = false;
     view().project_file_changed(path);
     mark_saved();
     status_var.set("Το έργο αποθηκεύτηκε: " + path_to_utf8(path));
@@ -139,11 +141,69 @@ std::optional<Failure> OrvikLessonsState::open_project(const fs::path &path) {
     install_project(opened);
     current_project_path = path;
     project_file_stamp_ = stamp;
+    kept_over_stamp_.reset();
+    file_gone_told_ = false;
     view().project_file_changed(path);
     reset_history();
     status_var.set("Άνοιξε το έργο με " + std::to_string(theory_programs.size()) +
                    " πρόγραμμα/προγράμματα: " + path_to_utf8(path));
     return std::nullopt;
+}
+
+void OrvikLessonsState::check_project_file() {
+    if (!current_project_path || !project_file_stamp_ || checking_file_)
+        return;
+    const fs::path path = *current_project_path;
+    const std::string name = path_to_utf8(path.filename());
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        if (!error && !file_gone_told_)
+            status_var.set(
+                "Το αρχείο «" + name +
+                "» του έργου δεν υπάρχει πια στον δίσκο· η αποθήκευση θα το γράψει ξανά.");
+        file_gone_told_ = !error;
+        return;
+    }
+    file_gone_told_ = false;
+    if (!file_changed_since(path, *project_file_stamp_) ||
+        (kept_over_stamp_ && !file_changed_since(path, *kept_over_stamp_)))
+        return;
+    FileStamp now;
+    try {
+        now = file_stamp(path, read_file(path));
+    } catch (const std::exception &) {
+        return; // unreadable now: asked again when it reads
+    }
+    checking_file_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{checking_file_};
+    std::size_t choice = 0;
+    if (has_unsaved_changes())
+        choice = ui_.ask_choice(
+            "Το έργο άλλαξε στον δίσκο",
+            "Το αρχείο «" + name +
+                "» άλλαξε στον δίσκο (από άλλο πρόγραμμα ή άλλον υπολογιστή), ενώ εδώ υπάρχουν "
+                "αλλαγές που δεν έχουν αποθηκευτεί. Αν το ξαναδιαβάσετε, οι αλλαγές αυτές θα "
+                "χαθούν.",
+            {"Επαναφόρτωση", "Κράτηση των δικών μου και Αποθήκευση ως…", "Άκυρο"}, 2);
+    if (choice == 0) {
+        const int program = current_program_index;
+        if (std::optional<Failure> failure = open_project(path)) {
+            kept_over_stamp_ = now;
+            status_var.set("Το αρχείο «" + name +
+                           "» άλλαξε στον δίσκο αλλά δεν ξαναδιαβάστηκε: " + failure->message);
+            return;
+        }
+        if (program > 0 && static_cast<std::size_t>(program) < theory_programs.size())
+            on_program_selected(program);
+        status_var.set("Το έργο ξαναδιαβάστηκε, γιατί το αρχείο «" + name + "» άλλαξε στον δίσκο.");
+        return;
+    }
+    kept_over_stamp_ = now;
+    if (choice == 1)
+        save_project_as_action();
 }
 
 } // namespace rurez

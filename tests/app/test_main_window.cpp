@@ -495,6 +495,26 @@ private slots:
         QCOMPARE(rows_with("Κ"), 1);
     }
 
+    // The open project's file written by another program: the window reads it
+    // again on its own, and says so in the status line.
+    void a_project_written_elsewhere_is_read_again() {
+        testing::TempDir files;
+        const std::filesystem::path path = files.path() / "watched.orvik.json";
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state().student_var("last_name").set("ΠΡΩΤΟΣ");
+        choose_type(window, 1);
+        QVERIFY(window.state().write_project(path) == std::nullopt);
+        std::string text = testing::read_text(path);
+        text.replace(text.find("ΠΡΩΤΟΣ"), std::string("ΠΡΩΤΟΣ").size(), "ΔΕΥΤΕΡΟΣ");
+        testing::write_text(path, text);
+        QTRY_COMPARE_WITH_TIMEOUT(named<QLineEdit>(window, "last_name")->text(),
+                                  QString("ΔΕΥΤΕΡΟΣ"), 8000);
+        QVERIFY(named<QLabel>(window, "status_var")->text().startsWith("Το έργο ξαναδιαβάστηκε"));
+        QVERIFY(ui.messages.empty());
+    }
+
     // Without a PDF viewer, "Προβολή ΔΕΕ" says so over the main window.
     void showing_the_card_without_a_viewer_is_told_why() {
 #ifdef Q_OS_WIN

@@ -455,6 +455,73 @@ TEST(ProjectFiles, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
+// The bound file, watched: written elsewhere while nothing is unsaved here,
+// it is read again; with unsaved work the user is asked, once per content
+// (Άκυρο, Κράτηση… and Αποθήκευση ως, Επαναφόρτωση); gone, it is said once.
+TEST(ProjectFiles, TheBoundFileWrittenElsewhereIsReadAgainOrAskedAbout) {
+    Fixture f;
+    f.plan();
+    const fs::path path = f.files.path() / "w.orvik.json";
+    const fs::path mine = f.files.path() / "mine.orvik.json";
+    f.state.student_var("first_name").set("ΝΙΚΟΣ");
+    ASSERT_TRUE(f.save_as(path));
+    std::string shown = "ΝΙΚΟΣ";
+    auto written_elsewhere = [&](const std::string &name) {
+        std::string text = read_text(path);
+        text.replace(text.find("\"" + shown + "\""), shown.size() + 2, "\"" + name + "\"");
+        write_text(path, text);
+        shown = name;
+    };
+    auto first_name = [&] { return f.state.student_var("first_name").get(); };
+    f.state.check_project_file();
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    written_elsewhere("ΓΙΑΝΝΗΣ");
+    f.state.check_project_file();
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(first_name(), "ΓΙΑΝΝΗΣ");
+    EXPECT_FALSE(f.state.has_unsaved_changes());
+    EXPECT_EQ(f.state.status_var.get(),
+              "Το έργο ξαναδιαβάστηκε, γιατί το αρχείο «w.orvik.json» άλλαξε στον δίσκο.");
+
+    f.state.student_var("first_name").set("ΜΑΡΙΑ");
+    written_elsewhere("ΠΕΤΡΟΣ");
+    f.ui.choice_answers = {2};
+    f.state.check_project_file();
+    f.state.check_project_file();
+    ASSERT_EQ(f.ui.messages.size(), 1u) << "asked once about one content";
+    EXPECT_EQ(f.ui.messages[0].kind, "choice");
+    EXPECT_EQ(f.ui.messages[0].title, "Το έργο άλλαξε στον δίσκο");
+    EXPECT_EQ(first_name(), "ΜΑΡΙΑ");
+
+    written_elsewhere("ΛΕΝΑ");
+    f.ui.choice_answers = {1};
+    f.ui.file_answers.push_back(mine);
+    f.state.check_project_file();
+    EXPECT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.state.current_project_path, mine);
+    EXPECT_NE(read_text(mine).find("\"ΜΑΡΙΑ\""), std::string::npos);
+    EXPECT_NE(read_text(path).find("\"ΛΕΝΑ\""), std::string::npos) << "theirs stays";
+
+    f.state.current_project_path = path;
+    f.state.student_var("first_name").set("ΕΛΕΝΗ");
+    written_elsewhere("ΚΩΣΤΑΣ");
+    f.ui.choice_answers = {0};
+    f.state.check_project_file();
+    EXPECT_EQ(f.ui.messages.size(), 3u);
+    EXPECT_EQ(first_name(), "ΚΩΣΤΑΣ");
+    EXPECT_FALSE(f.state.has_unsaved_changes());
+
+    fs::remove(path);
+    f.state.check_project_file();
+    EXPECT_EQ(f.state.status_var.get(), "Το αρχείο «w.orvik.json» του έργου δεν υπάρχει πια "
+                                        "στον δίσκο· η αποθήκευση θα το γράψει ξανά.");
+    f.state.status_var.set("");
+    f.state.check_project_file();
+    EXPECT_EQ(f.state.status_var.get(), "") << "said once";
+    EXPECT_EQ(f.ui.messages.size(), 3u);
+}
+
 // A file handed to the program: a project opens after the unsaved-work
 // question, a name ending in .pdf is read as a card.
 TEST(ProjectFiles, AGivenFileOpensAsAProjectOrACard) {
