@@ -77,13 +77,9 @@ QFrame *card_frame(QWidget *parent) {
 
 } // namespace
 
-QString main_window_title() {
-    return QString("%1 — %2").arg(PRODUCT_NAME, APP_VERSION);
-}
-
 OrvikLessonsApp::OrvikLessonsApp(StartupData data, UserPort *ui, UserPort *practice_ui)
     : QMainWindow(nullptr), practice_ui_(practice_ui ? practice_ui : ui) {
-    setWindowTitle(main_window_title());
+    setWindowTitle(PRODUCT_NAME);
     resize(1500, 900);
     setMinimumSize(1100, 700);
     if (ui == nullptr) {
@@ -511,6 +507,7 @@ void OrvikLessonsApp::show_practice_window() {
     }
     practice_window_ = new PracticeLessonsWindow(this, *state_->practice_window, practice_ui_);
     practice_window_->on_closed = [this] { state_->close_practice_window(); };
+    update_titles();
     practice_window_->show();
 }
 
@@ -525,8 +522,23 @@ void OrvikLessonsApp::practice_window_closed() {
     practice_window_ = nullptr;
 }
 
+void OrvikLessonsApp::update_titles() {
+    setWindowTitle(qstring_from_utf8(state_->window_title()));
+    if (practice_window_)
+        practice_window_->setWindowTitle(
+            qstring_from_utf8(state_->window_title(PRACTICE_WINDOW_TITLE)));
+}
+
+void OrvikLessonsApp::project_replaced() {
+    if (lesson_table != nullptr) {
+        lesson_table->scrollToTop();
+        if (lesson_table->model() != nullptr)
+            lesson_table->setCurrentIndex(lesson_table->model()->index(0, 0));
+    }
+}
+
 void OrvikLessonsApp::history_changed() {
-    setWindowTitle(main_window_title() + (state_->is_modified() ? " *" : ""));
+    update_titles();
     if (history_buttons_)
         history_buttons_->refresh();
     if (practice_window_)
@@ -536,6 +548,7 @@ void OrvikLessonsApp::history_changed() {
 void OrvikLessonsApp::project_file_changed(const std::filesystem::path &path) {
     remember_project(qstring_from_utf8(path_to_utf8(path)));
     watch_project_file();
+    update_titles();
 }
 
 void OrvikLessonsApp::check_project_file_soon() {

@@ -70,6 +70,7 @@ public:
     void show_practice_window() override;
     void practice_window_closed() override;
     void history_changed() override;
+    void project_replaced() override;
     void project_file_changed(const std::filesystem::path &path) override;
 
 protected:
@@ -102,6 +103,9 @@ private:
     // settles first), never over an open dialog; and watched again, since a
     // file replaced by a rename is no longer the one watched.
     void check_project_file_soon();
+    // Both windows' titles say whose project is open, in which file, and
+    // whether it is saved.
+    void update_titles();
     void watch_project_file();
 
     std::unique_ptr<UserPort> owned_ui_;
@@ -117,8 +121,5 @@ private:
     QPointer<SchoolWindow> school_window_;
     QFileSystemWatcher *file_watcher_ = nullptr;
 };
-
-// The product name, a blank, an em dash, a blank and the version.
-QString main_window_title();
 
 } // namespace rurez

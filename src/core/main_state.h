@@ -92,6 +92,9 @@ public:
     // A step was recorded, undone or redone, or the history was cleared or
     // saved: the undo buttons and the title's " *" may change.
     virtual void history_changed() {}
+    // A whole other project stands now (opened, read from a card, «Νέο»):
+    // its tables show their first rows.
+    virtual void project_replaced() {}
     // The project is now bound to `path`: it was just opened from or saved to it.
     virtual void project_file_changed(const std::filesystem::path & /*path*/) {}
 };
@@ -171,6 +174,10 @@ public:
     void redo();
     // The project is not the one last saved, opened, read from a card or cleared.
     bool is_modified() const { return !history_.is_clean(); }
+    // "ΕΠΩΝΥΜΟ ΟΝΟΜΑ — αρχείο.orvik.json* — `window` — product": the
+    // candidate, the file (or «Νέο έργο» while unsaved and unbound, "*" while
+    // modified), the window's own name when given; empty parts left out.
+    std::string window_title(const std::string &window = {}) const;
     const ProjectHistory &history() const { return history_; }
 
     // --- start-up and the toolbar (main_state.cpp) ---

@@ -1,6 +1,7 @@
 // The open project as typed records, and its undo history: each user action
 // commits one step, undo and redo put an earlier or later project in place.
 #include "main_state.h"
+#include "product_config.h"
 
 #include "project_document.h"
 
@@ -76,7 +77,25 @@ bool OrvikLessonsState::has_unsaved_changes() const {
 void OrvikLessonsState::reset_history() {
     history_.reset(project());
     edits_pending_ = false;
+    view().project_replaced();
     history_changed();
+}
+
+std::string OrvikLessonsState::window_title(const std::string &window) const {
+    std::vector<std::string> parts;
+    const std::string name = join_non_empty(
+        {trim(student_var("last_name").get()), trim(student_var("first_name").get())}, " ");
+    if (!name.empty())
+        parts.push_back(name);
+    const std::string modified = is_modified() ? "*" : "";
+    if (current_project_path)
+        parts.push_back(path_to_utf8(current_project_path->filename()) + modified);
+    else if (is_modified())
+        parts.push_back("Νέο έργο*");
+    if (!window.empty())
+        parts.push_back(window);
+    parts.push_back(PRODUCT_NAME);
+    return join_non_empty(parts, " — ");
 }
 
 void OrvikLessonsState::mark_saved() {

@@ -124,7 +124,7 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.windowTitle(), QString("Rurez Uvoveve Zeduvid — 1.0.2"));
+        QCOMPARE(window.windowTitle(), QString("Rurez Uvoveve Zeduvid"));
         QCOMPARE(window.size(), QSize(1500, 900));
         QCOMPARE(window.minimumSize(), QSize(1100, 700));
         auto *programs = named<QComboBox>(window, "program_selector_var");
@@ -497,6 +497,7 @@ private slots:
 
     // The open project's file written by another program: the window reads it
     // again on its own, and says so in the status line.
+    // Its title says whose project it is, in which file, and whether saved.
     void a_project_written_elsewhere_is_read_again() {
         testing::TempDir files;
         const std::filesystem::path path = files.path() / "watched.orvik.json";
@@ -504,13 +505,27 @@ private slots:
         OrvikLessonsApp window(startup(), &ui);
         window.show();
         window.state().student_var("last_name").set("ΠΡΩΤΟΣ");
-        choose_type(window, 1);
+        choose_type(window, 0); // 21 rows, more than the table shows
         QVERIFY(window.state().write_project(path) == std::nullopt);
         std::string text = testing::read_text(path);
         text.replace(text.find("ΠΡΩΤΟΣ"), std::string("ΠΡΩΤΟΣ").size(), "ΔΕΥΤΕΡΟΣ");
         testing::write_text(path, text);
+        QCOMPARE(window.windowTitle(),
+                 QString("ΠΡΩΤΟΣ — watched.orvik.json — Rurez Uvoveve Zeduvid"));
+        window.state().student_var("first_name").set("ΝΙΚΟΣ");
+        window.state().commit_edit("Επεξεργασία πεδίου");
+        QCOMPARE(window.windowTitle(),
+                 QString("ΠΡΩΤΟΣ ΝΙΚΟΣ — watched.orvik.json* — Rurez Uvoveve Zeduvid"));
+        window.state().undo();
+        // Read again, it shows its first rows, wherever the table was scrolled.
+        table_of(window)->scrollToBottom();
+        const int scrolled = table_of(window)->verticalScrollBar()->value();
         QTRY_COMPARE_WITH_TIMEOUT(named<QLineEdit>(window, "last_name")->text(),
                                   QString("ΔΕΥΤΕΡΟΣ"), 8000);
+        QCOMPARE(window.windowTitle(),
+                 QString("ΔΕΥΤΕΡΟΣ — watched.orvik.json — Rurez Uvoveve Zeduvid"));
+        QVERIFY(scrolled > 0);
+        QCOMPARE(table_of(window)->verticalScrollBar()->value(), 0);
         QVERIFY(named<QLabel>(window, "status_var")->text().startsWith("Το έργο ξαναδιαβάστηκε"));
         QVERIFY(ui.messages.empty());
     }

@@ -30,7 +30,9 @@ private slots:
 
         PracticeLessonsWindow *practice = open_practice(window);
         QVERIFY(practice != nullptr);
-        QCOMPARE(practice->windowTitle(), QString("Πρακτικά Μαθήματα Οδήγησης"));
+        QVERIFY(practice->windowTitle().startsWith("ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΙΑΝΝΗΣ — "));
+        QVERIFY(practice->windowTitle().endsWith(
+            " — Πρακτικά Μαθήματα Οδήγησης — Rurez Uvoveve Zeduvid"));
         QCOMPARE(practice->size(), QSize(1450, 850));
         QCOMPARE(practice->minimumSize(), QSize(1050, 680));
         QVERIFY(named<QLabel>(*practice, "candidate_line")
@@ -424,13 +426,14 @@ private slots:
         named<QPushButton>(*practice, "add_row")->click();
         ui.file_answers.push_back(files.path() / "p.orvik.json");
         named<QPushButton>(*practice, "save_project_action")->click();
-        QVERIFY(!window.windowTitle().endsWith(" *"));
+        QVERIFY(!window.windowTitle().contains("*"));
 
         auto vehicles = [&] { return column_texts(*practice, Col::Vehicle); };
         QCOMPARE(vehicles(), QStringList({"", ""}));
         QVERIFY(pick_from_open_list(named<QComboBox>(*practice, "default_vehicle_var"), 0));
         QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
-        QVERIFY(window.windowTitle().endsWith(" *"));
+        QVERIFY(window.windowTitle().contains("*"));
+        QVERIFY(practice->windowTitle().contains("*"));
         auto *undo = named<QPushButton>(*practice, "undo");
         QVERIFY(undo->isEnabled());
         QVERIFY(undo->toolTip().startsWith("Αναίρεση: Γρήγορη συμπλήρωση ("));
@@ -442,7 +445,7 @@ private slots:
 
         undo->click();
         QCOMPARE(vehicles(), QStringList({"", ""}));
-        QVERIFY2(!window.windowTitle().endsWith(" *"), "back at the saved project");
+        QVERIFY2(!window.windowTitle().contains("*"), "back at the saved project");
         QVERIFY(named<QPushButton>(window, "redo")->isEnabled());
         if (!dir.isEmpty())
             QVERIFY(practice->grab().save(QString(dir) + "/undo-after.png"));
@@ -451,7 +454,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(vehicles(), QStringList({"ΙΡΧ-1234", "ΙΡΧ-1234"}));
-        QVERIFY(window.windowTitle().endsWith(" *"));
+        QVERIFY(window.windowTitle().contains("*"));
+        QVERIFY(practice->windowTitle().contains("*"));
         QVERIFY(!named<QPushButton>(*practice, "redo")->isEnabled());
     }
 

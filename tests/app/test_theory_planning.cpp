@@ -148,7 +148,10 @@ private slots:
         QVERIFY(window.findChild<QPushButton *>("open_saved_source_pdf")->isEnabled());
         QCOMPARE(window.findChild<QLineEdit *>("last_name")->text(), QString("ΠΑΠΑΔΟΠΟΥΛΟΣ"));
         QTest::qWait(0);
-        QCOMPARE(window.windowTitle(), main_window_title()); // a card just read is not unsaved work
+        // A card just read is not unsaved work.
+        QVERIFY(window.windowTitle().startsWith("ΠΑΠΑΔΟΠΟΥΛΟΣ "));
+        QVERIFY(window.windowTitle().endsWith(" — Rurez Uvoveve Zeduvid"));
+        QVERIFY(!window.windowTitle().contains("*"));
 
         // The default instructor picked from its list fills every row.
         auto *instructor = window.findChild<QComboBox *>("default_instructor_var");
@@ -182,7 +185,7 @@ private slots:
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 4"));
 
         // The planned day is unsaved work: the title says so, and closing asks first.
-        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().endsWith(" *"); }));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().contains("*"); }));
         ui.messages.clear();
         QVERIFY(!window.close()); // no answer scripted: cancelled, the window stays
         QCOMPARE(ui.messages.size(), std::size_t{1});
@@ -249,7 +252,7 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>("total_hours_var")->text(),
                  QString("Άθροισμα των συνολικών ωρών εκπαίδευσης: 21"));
         QCOMPARE(window.state().undo_name(), std::string("Αυτόματος προγραμματισμός"));
-        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().endsWith(" *"); }));
+        QVERIFY(QTest::qWaitFor([&] { return window.windowTitle().contains("*"); }));
         if (const char *dir = std::getenv("RUREZ_SCREENSHOT_DIR"))
             QVERIFY(window.grab().save(QString(dir) + "/auto-planned.png"));
 
@@ -257,7 +260,7 @@ private slots:
         for (int row = 0; row < 21; ++row)
             QCOMPARE(text_at(window, row, TheoryLessonModel::Date), QString());
         QVERIFY2(!window.state().can_undo(), "one step for the whole plan");
-        QVERIFY(QTest::qWaitFor([&] { return !window.windowTitle().endsWith(" *"); }));
+        QVERIFY(QTest::qWaitFor([&] { return !window.windowTitle().contains("*"); }));
         window.state().redo();
         QCOMPARE(text_at(window, 20, TheoryLessonModel::Date), QString("25/04/2025"));
     }

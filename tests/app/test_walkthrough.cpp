@@ -390,7 +390,7 @@ private slots:
 
         // Saved again where it is bound, without a dialog; nothing is left unsaved.
         named<QPushButton>(window, "save_project_action")->click();
-        QTRY_VERIFY(!window.windowTitle().endsWith(" *"));
+        QTRY_VERIFY(!window.windowTitle().contains("*"));
         QVERIFY(window.close());
     }
 };
