@@ -2,6 +2,7 @@
 
 #include "bindings.h"
 #include "main_state.h"
+#include "style.h"
 #include "training_types.h"
 
 namespace rurez {
@@ -123,8 +124,13 @@ void PracticeLessonModel::rows_rebuilt() {
 }
 
 void PracticeLessonModel::vehicle_choices_changed() {
-    if (state_)
-        plates_ = qstring_list(state_->vehicle_plates());
+    if (!state_)
+        return;
+    plates_ = qstring_list(state_->vehicle_plates());
+    // The marks of plates the school lacks follow its list.
+    if (!rows_.empty())
+        emit dataChanged(index(0, Vehicle), index(static_cast<int>(rows_.size()) - 1, Vehicle),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void PracticeLessonModel::instructor_choices_changed() {
@@ -162,6 +168,12 @@ QVariant PracticeLessonModel::data(const QModelIndex &index, int role) const {
             return QStringLiteral("Διαγραφή γραμμής");
         if (column == Date)
             return QStringLiteral("Επιλογή ημερομηνίας: 📅 ή F4");
+        if (column == Vehicle && !known_plate(index.row()))
+            return QStringLiteral("Η πινακίδα δεν είναι στα οχήματα της σχολής.");
+        return {};
+    case Qt::BackgroundRole:
+        if (column == Vehicle && !known_plate(index.row()))
+            return QColor::fromRgb(colours::wrong);
         return {};
     case ChoicesRole:
         switch (column) {
@@ -179,6 +191,12 @@ QVariant PracticeLessonModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
+}
+
+bool PracticeLessonModel::known_plate(int row) const {
+    // A school that lists no vehicles has nothing to hold a plate against.
+    const std::string plate = trim(rows_[static_cast<std::size_t>(row)].row->vehicle.get());
+    return plate.empty() || plates_.isEmpty() || state_->school_plate(plate).has_value();
 }
 
 Qt::ItemFlags PracticeLessonModel::flags(const QModelIndex &index) const {

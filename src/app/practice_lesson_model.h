@@ -46,6 +46,8 @@ public:
     void detach();
 
 private:
+    // The row's plate is empty or one of the school's vehicles.
+    bool known_plate(int row) const;
     struct Shown {
         PracticeRow *row;
         std::array<int, 7> watches;

@@ -17,6 +17,7 @@ inline constexpr QRgb white = 0xffffffff;       // cards, tables, panels
 inline constexpr QRgb navy = 0xff17365d;        // titles, headers, totals
 inline constexpr QRgb card_border = 0xffb8c4d2; // cards' frames, the practice grid
 inline constexpr QRgb current = 0xffd9e4ef;     // the current cell, the status line
+inline constexpr QRgb wrong = 0xfff8d7d7;       // a cell whose value is not what it must be
 } // namespace colours
 
 // Gives a widget one of the named looks, at once and on the widget itself:

@@ -2,6 +2,7 @@
 
 #include "lesson_times.h"
 #include "project_document.h"
+#include "school.h"
 #include "training_types.h"
 #include "unicode_text.h"
 
@@ -179,14 +180,30 @@ std::vector<std::string> vehicle_plates(const Json &vehicles) {
     return plates;
 }
 
-std::string vehicle_category(const Json &vehicles, std::string_view plate) {
-    if (!vehicles.is_array())
-        return {};
-    const std::string wanted = unicode_upper(trim(plate));
+namespace {
+
+const Json *school_vehicle(const Json &vehicles, std::string_view plate) {
+    const std::string wanted = plate_key(plate);
+    if (!vehicles.is_array() || wanted.empty())
+        return nullptr;
     for (const Json &vehicle : vehicles)
-        if (unicode_upper(trimmed_text_of(vehicle, "plate")) == wanted)
-            return trimmed_text_of(vehicle, "category");
-    return {};
+        if (plate_key(text_of(vehicle, "plate")) == wanted)
+            return &vehicle;
+    return nullptr;
+}
+
+} // namespace
+
+std::string vehicle_category(const Json &vehicles, std::string_view plate) {
+    const Json *vehicle = school_vehicle(vehicles, plate);
+    return vehicle != nullptr ? trimmed_text_of(*vehicle, "category") : std::string();
+}
+
+std::optional<std::string> school_plate(const Json &vehicles, std::string_view plate) {
+    const Json *vehicle = school_vehicle(vehicles, plate);
+    if (vehicle == nullptr)
+        return std::nullopt;
+    return trimmed_text_of(*vehicle, "plate");
 }
 
 PracticeLesson PracticeRowValues::to_lesson(Json extra) const {

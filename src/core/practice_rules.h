@@ -54,9 +54,12 @@ std::string practice_row_label(std::string_view protocol_number,
 
 // The trimmed non-empty plates of the vehicles list, in order.
 std::vector<std::string> vehicle_plates(const Json &vehicles);
-// The trimmed category of the first vehicle whose plate equals `plate` without
-// regard to case (both trimmed); "" when none.
+// The trimmed category of the first vehicle whose plate is `plate` by
+// `plate_key` (case, and the letters alike in both alphabets, aside); "" when none.
 std::string vehicle_category(const Json &vehicles, std::string_view plate);
+// The plate as the school's vehicles list spells it (IPX-1234 typed, ΙΡΧ-1234
+// stored); nothing when no vehicle of the school has it.
+std::optional<std::string> school_plate(const Json &vehicles, std::string_view plate);
 
 // The window's quick-fill values, as they stand.
 struct QuickFill {

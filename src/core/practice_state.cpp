@@ -292,6 +292,10 @@ std::string PracticeLessonsState::vehicle_category(const std::string &plate) con
     return rurez::vehicle_category(vehicles(), plate);
 }
 
+std::optional<std::string> PracticeLessonsState::school_plate(const std::string &plate) const {
+    return rurez::school_plate(vehicles(), plate);
+}
+
 void PracticeLessonsState::refresh_vehicles() {
     view().vehicle_choices_changed();
 }
@@ -399,6 +403,10 @@ void PracticeLessonsState::apply_date(std::uint64_t serial, const std::string &d
 void PracticeLessonsState::on_vehicle_changed(PracticeRow &row) {
     OrvikLessonsState::EditScope step(main_, "Όχημα");
     batch([&] {
+        // A plate typed in Latin look-alikes is the school's car, spelled as the school does.
+        if (const auto spelled = school_plate(row.vehicle.get());
+            spelled && *spelled != row.vehicle.get())
+            row.vehicle.set(*spelled);
         if (std::string category = vehicle_category(row.vehicle.get()); !category.empty())
             row.category.set(category);
         // Within edited rows (a paste, a Delete) each plate is its own row's:

@@ -159,6 +159,8 @@ public:
     std::vector<std::string> vehicle_plates() const;
     std::vector<std::string> instructors() const;
     std::string vehicle_category(const std::string &plate) const;
+    // The plate as the school spells it; nothing for a plate the school lacks.
+    std::optional<std::string> school_plate(const std::string &plate) const;
     // The main state saved the vehicles or the instructors: offer the new lists.
     void refresh_vehicles();
     void refresh_instructors();

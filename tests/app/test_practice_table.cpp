@@ -69,6 +69,29 @@ private slots:
         picker->reject();
     }
 
+    // A plate typed into the cell in Latin look-alikes becomes the school's
+    // car as the school spells it; one the school lacks is marked in its cell.
+    void a_typed_plate_is_the_schools_car_or_marked() {
+        ScriptedUserPort ui;
+        OrvikLessonsApp window(startup(), &ui);
+        window.show();
+        window.state().set_theory_programs(theory_programs_from_records(programs_of("B")));
+        window.state().practice_programs = practice_programs_from_records(Json::array(
+            {{{"protocol_number", "11/2025"}, {"lessons", Json::array({Json::object()})}}}));
+        PracticeLessonsWindow *practice = open_practice(window);
+        QVERIFY(practice != nullptr);
+        QAbstractItemModel *model = table_of(*practice)->model();
+        const QModelIndex plate = cell(*practice, 0, Col::Vehicle);
+        QVERIFY(model->setData(plate, "IPX-1234", Qt::EditRole));
+        QCOMPARE(text_at(*practice, 0, Col::Vehicle), QString("ΙΡΧ-1234"));
+        QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
+        QVERIFY(!plate.data(Qt::BackgroundRole).isValid());
+        QVERIFY(model->setData(plate, "ΧΧΧ-9", Qt::EditRole));
+        QVERIFY(plate.data(Qt::BackgroundRole).isValid());
+        QCOMPARE(plate.data(Qt::ToolTipRole).toString(),
+                 QString("Η πινακίδα δεν είναι στα οχήματα της σχολής."));
+    }
+
     // ✖ clicked, or Delete on a selected whole row: the row goes, one step undone.
     void deleting_rows_by_click_and_key_is_undoable() {
         ScriptedUserPort ui;

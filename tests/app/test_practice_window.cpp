@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
 
         // A listed plate typed in lower case gives its category on leaving,
-        // to every row with the same-vehicle box on; the plate stays as typed.
+        // to every row with the same-vehicle box on, spelled as the school does.
         auto *vehicle = qobject_cast<QComboBox *>(edit_cell(*practice, 0, Col::Vehicle));
         QVERIFY(vehicle != nullptr);
         QVERIFY(retype(vehicle, "ιρχ-1234"));
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList({"", ""}));
         QCOMPARE(text_at(*practice, 0, Col::Category), QString("ΜΟΤΟ A1"));
         QTest::keyClick(vehicle, Qt::Key_Tab);
-        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(2, "ιρχ-1234"));
+        QCOMPARE(column_texts(*practice, Col::Vehicle), QStringList(2, "ΙΡΧ-1234"));
         QCOMPARE(column_texts(*practice, Col::Category), QStringList(2, "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"));
 
         // Cleared in one row and left: every row loses its vehicle and takes this row's category.

@@ -225,6 +225,18 @@ TEST(PracticeRows, StartingValuesWithAndWithoutStoredKeys) {
     EXPECT_EQ(row_extra(&older), Json::parse(R"({"note": 1})"));
     EXPECT_EQ(vehicle_plates(vehicles), (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2"}));
     EXPECT_EQ(vehicle_category(vehicles, "ιρχ-3"), "");
+    // A plate is the school's by its letters' look, in either alphabet and case.
+    const struct {
+        const char *typed;
+        std::optional<std::string> school;
+    } plates[] = {{"IPX-1", "ΙΡΧ-1"},
+                  {" ιρχ-2 ", "ΙΡΧ-2"},
+                  {"ΙΡΧ-1", "ΙΡΧ-1"},
+                  {"IPX-3", std::nullopt},
+                  {"", std::nullopt}};
+    for (const auto &p : plates)
+        EXPECT_EQ(school_plate(vehicles, p.typed), p.school) << p.typed;
+    EXPECT_EQ(vehicle_category(vehicles, "ipx-1"), "ΜΟΤΟ A2");
 }
 
 TEST(PracticeRows, AutoEndFromStartAndHours) {

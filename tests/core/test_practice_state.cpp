@@ -244,10 +244,11 @@ TEST(PracticeRows, VehicleAndInstructorPropagate) {
     PracticeLessonsState &state = f.open();
     state.add_row();
     state.add_row();
-    f.row(1).vehicle.set(" ιρχ-1 ");
+    // Typed in Latin look-alikes, the plate is the school's car, spelled as the school does.
+    f.row(1).vehicle.set(" ipx-1 ");
     state.on_vehicle_changed(f.row(1));
     EXPECT_EQ(column(state, &PracticeRow::vehicle),
-              (std::vector<std::string>{"ιρχ-1", "ιρχ-1", "ιρχ-1"}));
+              (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-1", "ΙΡΧ-1"}));
     EXPECT_EQ(column(state, &PracticeRow::category),
               (std::vector<std::string>{"ΜΟΤΟ A2", "ΜΟΤΟ A2", "ΜΟΤΟ A2"}));
 
@@ -278,7 +279,7 @@ TEST(PracticeRows, VehicleAndInstructorPropagate) {
         state.on_vehicle_changed(f.row(1));
     });
     EXPECT_EQ(column(state, &PracticeRow::vehicle),
-              (std::vector<std::string>{"ιρχ-1", "ΙΡΧ-2", ""}));
+              (std::vector<std::string>{"ΙΡΧ-1", "ΙΡΧ-2", ""}));
     EXPECT_EQ(column(state, &PracticeRow::category),
               (std::vector<std::string>{"ΜΟΤΟ A2", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β", "ΕΡΑΣΙΤΕΧΝΙΚΗ Β"}));
 }
