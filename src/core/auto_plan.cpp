@@ -112,8 +112,9 @@ public:
         const auto found = others_.find(day);
         if (found == others_.end())
             return true;
-        const BookedLesson own{span.start, span.end, !theory_kind,
-                               instructor, plate,    theory_kind.value_or(std::string())};
+        // The rule reads views: the kind it is given must outlive them.
+        const std::string kind = theory_kind.value_or(std::string());
+        const BookedLesson own{span.start, span.end, !theory_kind, instructor, plate, kind};
         return std::none_of(found->second.begin(), found->second.end(), [&](const Other &other) {
             return static_cast<bool>(
                 clash_between(own, {other.span.start, other.span.end, other.practice,
