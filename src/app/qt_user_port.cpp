@@ -132,6 +132,29 @@ void QtUserPort::show_warning(const std::string &title, const std::string &text)
     show_message(parent_, QMessageBox::Warning, title, text);
 }
 
+std::size_t QtUserPort::show_with_buttons(const std::string &title, const std::string &text,
+                                          bool warning, const std::vector<std::string> &buttons) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
+                    qstring_from_utf8(title), qstring_from_utf8(text), QMessageBox::NoButton,
+                    parent_);
+    std::vector<QPushButton *> pressed;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        pressed.push_back(box.addButton(qstring_from_utf8(buttons[i]),
+                                        i + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                                : QMessageBox::ActionRole));
+    const std::size_t close = buttons.empty() ? 0 : buttons.size() - 1;
+    if (!pressed.empty()) {
+        // Enter and Escape both just close it.
+        box.setDefaultButton(pressed.back());
+        box.setEscapeButton(pressed.back());
+    }
+    box.exec();
+    for (std::size_t i = 0; i < pressed.size(); ++i)
+        if (box.clickedButton() == pressed[i])
+            return i;
+    return close;
+}
+
 void QtUserPort::show_error(const std::string &title, const std::string &text) {
     show_message(parent_, QMessageBox::Critical, title, text);
 }
@@ -177,19 +200,26 @@ namespace {
 const char *const FILE_NOT_FOUND = "το αρχείο δεν βρέθηκε.";
 const char *const NO_PDF_VIEWER =
     "δεν βρέθηκε εφαρμογή για την προβολή αρχείων PDF. Εγκαταστήστε ένα πρόγραμμα προβολής PDF.";
+const char *const NO_APPLICATION =
+    "δεν βρέθηκε εφαρμογή του συστήματος που να ανοίγει αυτό το είδος αρχείου.";
 
 QString error_code_failure(long long code) {
     return QString("το σύστημα απάντησε με σφάλμα (κωδικός %1) στο άνοιγμα του αρχείου.").arg(code);
 }
 } // namespace
 
-QString xdg_open_failure(int exit_code) {
+QString xdg_open_failure(int exit_code, OpenIntent intent) {
+    // The card is a PDF; a written document may be a workbook, or a folder.
+    const bool pdf = intent != OpenIntent::Written;
     switch (exit_code) {
     case 2:
         return FILE_NOT_FOUND;
     case 3:
-        return NO_PDF_VIEWER;
+        return pdf ? NO_PDF_VIEWER : NO_APPLICATION;
     case 4:
+        if (!pdf)
+            return "η εφαρμογή του συστήματος για αυτό το είδος αρχείου δεν μπόρεσε να το "
+                   "ανοίξει.";
         return "η εφαρμογή προβολής PDF του συστήματος δεν μπόρεσε να το ανοίξει. Ελέγξτε ότι "
                "είναι εγκατεστημένο και ορισμένο ένα πρόγραμμα προβολής PDF.";
     default:
@@ -199,13 +229,13 @@ QString xdg_open_failure(int exit_code) {
 
 // The codes ShellExecuteEx leaves, as winerror.h numbers them: a test runs
 // this on every system.
-QString shell_open_failure(unsigned long error) {
+QString shell_open_failure(unsigned long error, OpenIntent intent) {
     switch (error) {
     case 2: // ERROR_FILE_NOT_FOUND
     case 3: // ERROR_PATH_NOT_FOUND
         return FILE_NOT_FOUND;
     case 1155: // ERROR_NO_ASSOCIATION
-        return NO_PDF_VIEWER;
+        return intent == OpenIntent::Written ? NO_APPLICATION : NO_PDF_VIEWER;
     case 5: // ERROR_ACCESS_DENIED
         return "δεν επιτρέπεται η πρόσβαση στο αρχείο.";
     default:
@@ -247,12 +277,13 @@ void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent intent,
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info) && on_failure)
-        on_failure(utf8_from_qstring(shell_open_failure(GetLastError())));
+        on_failure(utf8_from_qstring(shell_open_failure(GetLastError(), intent)));
 }
 
 #else
 
-void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent, OpenFailure on_failure) {
+void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent intent,
+                           OpenFailure on_failure) {
     // Both intents hand the file URL to xdg-open, as the desktop's own opener
     // would; it may wait for the viewer it started, so it is never waited for.
     const QUrl url = QUrl::fromLocalFile(qstring_from_utf8(path_to_utf8(path)));
@@ -275,12 +306,12 @@ void QtUserPort::open_file(const std::filesystem::path &path, OpenIntent, OpenFa
                               "την εφαρμογή τους. Εγκαταστήστε το πακέτο xdg-utils.");
                      });
     QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, tell](int exit_code, QProcess::ExitStatus status) {
+                     [opener, tell, intent](int exit_code, QProcess::ExitStatus status) {
                          opener->deleteLater();
                          if (status != QProcess::NormalExit)
                              tell("το xdg-open του συστήματος σταμάτησε απρόσμενα.");
                          else if (exit_code != 0)
-                             tell(xdg_open_failure(exit_code));
+                             tell(xdg_open_failure(exit_code, intent));
                      });
     opener->start("xdg-open", {url.toString(QUrl::FullyEncoded)});
 }

@@ -25,6 +25,8 @@ public:
                            std::size_t default_button) override;
     void show_info(const std::string &title, const std::string &text) override;
     void show_warning(const std::string &title, const std::string &text) override;
+    std::size_t show_with_buttons(const std::string &title, const std::string &text, bool warning,
+                                  const std::vector<std::string> &buttons) override;
     void show_error(const std::string &title, const std::string &text) override;
     std::optional<std::filesystem::path> ask_open_file(const std::string &title,
                                                        const std::vector<FileType> &types) override;
@@ -47,11 +49,11 @@ private:
 
 // Why xdg-open could not open a file, from its exit code; a code it does not
 // document gets a sentence with the code.
-QString xdg_open_failure(int exit_code);
+QString xdg_open_failure(int exit_code, OpenIntent intent = OpenIntent::Document);
 
 // Why the Windows shell could not open a file, from its error code, in Greek
 // whatever the system's language; the same sentences as xdg-open's.
-QString shell_open_failure(unsigned long error);
+QString shell_open_failure(unsigned long error, OpenIntent intent = OpenIntent::Document);
 
 // The file types as a file dialog's filter list: "Έργα (*.orvik.json);;JSON (*.json)".
 QString file_dialog_filter(const std::vector<FileType> &types);

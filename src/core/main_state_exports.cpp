@@ -155,15 +155,24 @@ bool OrvikLessonsState::write_export(
     }
     if (on_written)
         on_written(result->path);
-    if (result->warnings.empty()) {
-        ui.show_info(kind->title, kind->success_text);
-        return true;
-    }
     // No word of success over a document with a blank: nobody signs one unknowingly.
-    std::string text = EXPORT_INCOMPLETE_TEXT;
-    for (const std::string &warning : result->warnings)
-        text += "\n• " + warning;
-    ui.show_warning(kind->title, text);
+    std::string text = kind->success_text;
+    if (!result->warnings.empty()) {
+        text = EXPORT_INCOMPLETE_TEXT;
+        for (const std::string &warning : result->warnings)
+            text += "\n• " + warning;
+    }
+    const std::size_t choice = ui.show_with_buttons(kind->title, text, !result->warnings.empty(),
+                                                    {"Άνοιγμα", "Άνοιγμα φακέλου", "Κλείσιμο"});
+    if (choice < 2) {
+        const std::filesystem::path written = std::filesystem::absolute(result->path);
+        ui.open_file(choice == 0 ? written : written.parent_path(), OpenIntent::Written,
+                     [&ui, title = kind->title,
+                      what = choice == 0 ? "το αρχείο" : "ο φάκελος"](const std::string &reason) {
+                         ui.show_error(title, std::string("Δεν ήταν δυνατό να ανοίξει ") + what +
+                                                  ": " + reason);
+                     });
+    }
     return true;
 }
 

@@ -32,6 +32,7 @@ std::filesystem::path with_default_suffix(const std::filesystem::path &chosen,
 enum class OpenIntent {
     Document, // the stored card, in the system's application for it
     Browser,  // a new PDF export, in the default web browser
+    Written,  // a document just written, or its folder, at the user's asking
 };
 
 // Told why a file could not be opened.
@@ -54,6 +55,11 @@ public:
                                    std::size_t default_button) = 0;
     virtual void show_info(const std::string &title, const std::string &text) = 0;
     virtual void show_warning(const std::string &title, const std::string &text) = 0;
+    // A message, informing or warning, with buttons of its own; the index of
+    // the one pressed, or the last one's (which closes it) when the box is closed.
+    virtual std::size_t show_with_buttons(const std::string &title, const std::string &text,
+                                          bool warning,
+                                          const std::vector<std::string> &buttons) = 0;
     virtual void show_error(const std::string &title, const std::string &text) = 0;
     // Nothing when cancelled.
     virtual std::optional<std::filesystem::path>
@@ -84,9 +90,10 @@ public:
         std::vector<FileType> types;
     };
 
-    std::deque<bool> yes_no_answers;                               // empty: answers no
-    std::deque<UnsavedChoice> unsaved_answers;                     // empty: cancels
-    std::deque<std::size_t> choice_answers;                        // empty: the last button
+    std::deque<bool> yes_no_answers;           // empty: answers no
+    std::deque<UnsavedChoice> unsaved_answers; // empty: cancels
+    std::deque<std::size_t> choice_answers;    // empty: the last button
+    std::deque<std::size_t> message_answers;   // of a message with buttons; empty: the last
     std::deque<std::optional<std::filesystem::path>> file_answers; // empty: cancelled
     std::vector<Message> messages;
     std::vector<FileQuestion> file_questions;
@@ -126,6 +133,16 @@ public:
     }
     void show_warning(const std::string &title, const std::string &text) override {
         messages.push_back({"warning", title, text});
+    }
+    std::size_t show_with_buttons(const std::string &title, const std::string &text, bool warning,
+                                  const std::vector<std::string> &buttons) override {
+        messages.push_back({warning ? "warning" : "info", title, text});
+        const std::size_t close = buttons.empty() ? 0 : buttons.size() - 1;
+        if (message_answers.empty())
+            return close;
+        const std::size_t answer = message_answers.front();
+        message_answers.pop_front();
+        return answer;
     }
     void show_error(const std::string &title, const std::string &text) override {
         messages.push_back({"error", title, text});

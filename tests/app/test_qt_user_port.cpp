@@ -102,6 +102,34 @@ private slots:
         QCOMPARE(seen, expected);
     }
 
+    // A message with buttons of its own: the icon of its kind, the buttons in
+    // order, the one pressed; closed with Escape, the last one's.
+    void a_message_with_buttons_answers_the_one_pressed() {
+        QtUserPort ui(nullptr);
+        QStringList seen;
+        int icon = -1;
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            icon = box->icon();
+            for (QAbstractButton *button : box->buttons())
+                seen.append(button->text());
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == "Άνοιγμα φακέλου")
+                    button->click();
+        });
+        const std::vector<std::string> buttons = {"Άνοιγμα", "Άνοιγμα φακέλου", "Κλείσιμο"};
+        QCOMPARE(ui.show_with_buttons("Εξαγωγή Excel", "Έγινε.", false, buttons), std::size_t{1});
+        QCOMPARE(icon, int(QMessageBox::Information));
+        seen.sort();
+        QCOMPARE(seen, QStringList({"Άνοιγμα", "Άνοιγμα φακέλου", "Κλείσιμο"}));
+        answer_when_open<QMessageBox>([&](QMessageBox *box) {
+            icon = box->icon();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(ui.show_with_buttons("Εξαγωγή Excel", "Όχι πλήρες.", true, buttons),
+                 std::size_t{2});
+        QCOMPARE(icon, int(QMessageBox::Warning));
+    }
+
     void messages_close_with_entaxei_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("icon");
@@ -222,6 +250,11 @@ private slots:
         QCOMPARE(rurez::shell_open_failure(2), QString("το αρχείο δεν βρέθηκε."));
         QCOMPARE(rurez::shell_open_failure(3), QString("το αρχείο δεν βρέθηκε."));
         QCOMPARE(rurez::shell_open_failure(1155), rurez::xdg_open_failure(3));
+        // A written workbook or folder is no PDF: its reason names no PDF viewer.
+        QCOMPARE(rurez::shell_open_failure(1155, rurez::OpenIntent::Written),
+                 rurez::xdg_open_failure(3, rurez::OpenIntent::Written));
+        QVERIFY(!rurez::xdg_open_failure(3, rurez::OpenIntent::Written).contains("PDF"));
+        QVERIFY(!rurez::xdg_open_failure(4, rurez::OpenIntent::Written).contains("PDF"));
         QCOMPARE(rurez::shell_open_failure(5), QString("δεν επιτρέπεται η πρόσβαση στο αρχείο."));
         QCOMPARE(rurez::shell_open_failure(1223),
                  QString("το σύστημα απάντησε με σφάλμα (κωδικός 1223) στο άνοιγμα του αρχείου."));

@@ -114,6 +114,41 @@ TEST(ExportActions, WarningsReplaceTheSuccessInOneWarningBox) {
               "• Πρώτη παρατήρηση.\n• Δεύτερη παρατήρηση.");
 }
 
+// The result box's own buttons open the document or its folder, each at the
+// user's asking; a system that cannot open it is said to.
+TEST(ExportActions, TheResultOpensTheDocumentOrItsFolderWhenAsked) {
+    const struct {
+        std::size_t button; // Άνοιγμα, Άνοιγμα φακέλου, Κλείσιμο
+        std::string failure;
+        bool folder;
+        std::string error;
+    } cases[] = {
+        {0, "", false, ""},
+        {1, "", true, ""},
+        {2, "", false, ""},
+        {0, "δεν βρέθηκε εφαρμογή.", false,
+         "Δεν ήταν δυνατό να ανοίξει το αρχείο: δεν βρέθηκε εφαρμογή."},
+        {1, "δεν βρέθηκε εφαρμογή.", true,
+         "Δεν ήταν δυνατό να ανοίξει ο φάκελος: δεν βρέθηκε εφαρμογή."},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        const fs::path target = f.files.path() / path_from_utf8("θεωρία.xlsx");
+        f.ui.file_answers.push_back(target);
+        f.ui.message_answers.push_back(c.button);
+        f.ui.open_failures.push_back(c.failure);
+        f.state.export_excel_action();
+        if (c.button == 2) {
+            EXPECT_TRUE(f.ui.opened.empty());
+            continue;
+        }
+        ASSERT_EQ(f.ui.opened.size(), 1u) << c.button;
+        EXPECT_EQ(f.ui.opened[0].first, c.folder ? target.parent_path() : target);
+        EXPECT_EQ(f.ui.opened[0].second, OpenIntent::Written);
+        EXPECT_EQ(f.ui.messages.back().text, c.error.empty() ? f.ui.messages[0].text : c.error);
+    }
+}
+
 TEST(ExportActions, WorkbookIsReportedAndNotOpened) {
     Fixture f;
     const fs::path target = f.files.path() / path_from_utf8("θεωρία.xlsx");
